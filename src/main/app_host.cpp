@@ -1,0 +1,49 @@
+#include "main/app_host.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/data_dir.h"
+#include "platform/preferences.h"
+
+namespace habitaro {
+
+AppHost::AppHost(const AppLaunch& launch) : memoryLog_(std::make_shared<MemoryLogSink>()) {
+  std::unique_ptr<Clock> clock;
+  if (launch.steppedClock) {
+    auto stepped = std::make_unique<SteppedClock>();
+    steppedClock_ = stepped.get();
+    clock = std::move(stepped);
+  } else {
+    clock = std::make_unique<RealClock>();
+  }
+  scene_ = std::make_unique<Scene>(std::move(clock));
+  Scene& scene = *scene_;
+  scene.log().addSink(memoryLog_);
+  if (launch.consoleLog) scene.log().addSink(std::make_shared<ConsoleLogSink>());
+  if (launch.logFile) scene.log().addSink(std::make_shared<JsonLinesLogSink>(*launch.logFile));
+  scene.setPlatform(launch.platform);
+  scene.screen() = launch.screen;
+
+  scene.setDataDirectory(std::make_unique<DataDirectory>(launch.dataDir));
+  auto preferences =
+      std::make_unique<Preferences>(launch.dataDir / "preferences.json", scene.log());
+  for (const auto& [key, value] : launch.preferences)
+    preferences->setString(key, value);
+  scene.setPreferences(std::move(preferences));
+
+  app_ = buildAppScene(scene);
+}
+
+TemporaryDirectory::TemporaryDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "habitaro-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+  path_ = pattern;
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace habitaro

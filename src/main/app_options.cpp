@@ -1,0 +1,69 @@
+#include "main/app_options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace habitaro {
+
+const char* appUsage() {
+  return "usage: habitaro [--headless] [--script FILE] [--endpoint URL] [--data-dir DIR]\n"
+         "                [--platform android|editor] [--screen WxH] [--log FILE] [--verbose]\n";
+}
+
+std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std::string* error) {
+  AppOptions options;
+  auto fail = [&](std::string message) -> std::optional<AppOptions> {
+    if (error) *error = std::move(message);
+    return std::nullopt;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string_view(argv[++i]);
+    };
+    if (option == "--headless") {
+      options.headless = true;
+    } else if (option == "--verbose") {
+      options.verbose = true;
+    } else if (option == "--help" || option == "-h") {
+      options.help = true;
+    } else if (option == "--script" || option == "--endpoint" || option == "--data-dir" ||
+               option == "--platform" || option == "--screen" || option == "--log") {
+      auto given = value();
+      if (!given) return fail(std::string(option) + " needs a value");
+      if (option == "--script") options.script = std::filesystem::path(*given);
+      if (option == "--endpoint") options.endpoint = std::string(*given);
+      if (option == "--data-dir") options.dataDir = std::filesystem::path(*given);
+      if (option == "--log") options.logFile = std::filesystem::path(*given);
+      if (option == "--platform") {
+        if (*given == "android") {
+          options.platform = PlatformFlavour::Android;
+        } else if (*given == "editor") {
+          options.platform = PlatformFlavour::Editor;
+        } else {
+          return fail("--platform takes android or editor, not " + std::string(*given));
+        }
+      }
+      if (option == "--screen") {
+        const auto x = given->find('x');
+        int width = 0;
+        int height = 0;
+        const char* end = given->data() + given->size();
+        if (x == std::string_view::npos ||
+            std::from_chars(given->data(), given->data() + x, width).ptr != given->data() + x ||
+            std::from_chars(given->data() + x + 1, end, height).ptr != end || width <= 0 ||
+            height <= 0) {
+          return fail("--screen takes WIDTHxHEIGHT, not " + std::string(*given));
+        }
+        options.screenWidth = width;
+        options.screenHeight = height;
+      }
+    } else {
+      return fail("unknown option " + std::string(option));
+    }
+  }
+  return options;
+}
+
+}  // namespace habitaro

@@ -1,0 +1,175 @@
+#include "main/scenario_commands.h"
+
+#include <charconv>
+#include <cmath>
+#include <initializer_list>
+#include <map>
+
+namespace habitaro {
+namespace {
+
+// Argument kinds a command table entry checks.
+enum class Arg { Word, Number, Integer, Text, YesNo, OnOff, Optional };
+
+struct CommandSpec {
+  CommandStage stage;
+  std::vector<Arg> args;  // a trailing Optional makes the previous argument optional
+  bool variadic = false;  // any number of words after the fixed ones
+  bool available = true;  // false: its subsystem is not part of this build yet
+};
+
+const std::map<std::string, CommandSpec>& commandTable() {
+  using enum Arg;
+  using enum CommandStage;
+  static const std::map<std::string, CommandSpec> table = {
+      {"pref", {BeforeLaunch, {Word, Text}}},
+      {"platform", {BeforeLaunch, {Word}}},
+      {"screen", {BeforeLaunch, {Integer, Integer, Integer, Optional}}},
+      {"location", {BeforeLaunch, {Word}, true, false}},
+      {"permission", {BeforeLaunch, {Word, Word}, false, false}},
+      {"vibration", {BeforeLaunch, {YesNo}, false, false}},
+      {"launch", {BeforeLaunch, {}}},
+      {"dt", {Running, {Number}}},
+      {"frames", {Running, {Integer}}},
+      {"wait", {Running, {Number}}},
+      {"wait-net", {Running, {Number, Optional}, false, false}},
+      {"tap", {Running, {Text}}},
+      {"type", {Running, {Text, Text}}},
+      {"select", {Running, {Text, Integer}}},
+      {"toggle", {Running, {Text, OnOff}}},
+      {"touch", {Running, {Integer, Word}, true}},
+      {"mouse", {Running, {Word}, true}},
+      {"key", {Running, {Word, Word}}},
+      {"pick-image", {Running, {Text}, false, false}},
+      {"ar-camera", {Running, {Number, Number, Number, Number, Number}, false, false}},
+      {"screenshot", {Running, {Text}, false, false}},
+      {"dump", {Running, {Text, Optional}}},
+      {"expect-page", {Running, {Text}}},
+      {"expect-history", {Running, {}, true}},
+      {"expect-mode", {Running, {Word}}},
+      {"expect-active", {Running, {Text, YesNo}}},
+      {"expect-text", {Running, {Text, Text}}},
+      {"expect-toast", {Running, {Text}}},
+      {"expect-green-toast", {Running, {Text}}},
+      {"expect-no-toast", {Running, {}}},
+      {"expect-no-green-toast", {Running, {}}},
+      {"expect-loading", {Running, {YesNo}}},
+      {"expect-children", {Running, {Text, Integer}}},
+      {"expect-pref", {Running, {Word, Text}}},
+      {"expect-log", {Running, {Text}, true}},
+      {"expect-no-log", {Running, {Text}}},
+      {"expect-requests", {Running, {Integer}, false, false}},
+      {"expect-vibrations", {Running, {Integer}, false, false}},
+      {"expect-opened-url", {Running, {Text}, false, false}},
+  };
+  return table;
+}
+
+std::optional<std::string> checkArg(Arg kind, const std::string& word) {
+  switch (kind) {
+    case Arg::Number:
+      if (!parseScenarioNumber(word)) return "expected a number, found \"" + word + "\"";
+      break;
+    case Arg::Integer:
+      if (!parseScenarioInteger(word)) return "expected a whole number, found \"" + word + "\"";
+      break;
+    case Arg::YesNo:
+      if (word != "yes" && word != "no") return "expected yes or no, found \"" + word + "\"";
+      break;
+    case Arg::OnOff:
+      if (word != "on" && word != "off") return "expected on or off, found \"" + word + "\"";
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> checkWordChoices(const ScenarioCommand& command) {
+  auto oneOf = [&](std::size_t index,
+                   std::initializer_list<const char*> choices) -> std::optional<std::string> {
+    if (index >= command.argCount()) return std::nullopt;
+    for (const char* choice : choices) {
+      if (command.arg(index) == choice) return std::nullopt;
+    }
+    return "unknown option \"" + command.arg(index) + "\"";
+  };
+  const std::string& name = command.name();
+  if (name == "platform") return oneOf(0, {"android", "editor"});
+  if (name == "expect-mode") return oneOf(0, {"ui", "ar", "viewer"});
+  if (name == "key") {
+    if (auto problem = oneOf(0, {"down", "up"})) return problem;
+    return oneOf(1, {"escape", "a", "s"});
+  }
+  if (name == "mouse") {
+    if (auto problem = oneOf(0, {"down", "move", "up"})) return problem;
+    const std::size_t wanted = command.arg(0) == "up" ? 1 : 3;
+    if (command.argCount() != wanted) return "mouse " + command.arg(0) + " takes X Y";
+    for (std::size_t i = 1; i < wanted; ++i) {
+      if (auto problem = checkArg(Arg::Number, command.arg(i))) return problem;
+    }
+  }
+  if (name == "touch") {
+    if (auto problem = oneOf(1, {"down", "move", "up"})) return problem;
+    const std::size_t wanted = command.arg(1) == "up" ? 2 : 4;
+    if (command.argCount() != wanted) return "touch ID " + command.arg(1) + " takes X Y";
+    for (std::size_t i = 2; i < wanted; ++i) {
+      if (auto problem = checkArg(Arg::Number, command.arg(i))) return problem;
+    }
+  }
+  if (name == "expect-log" && command.argCount() == 2) {
+    return oneOf(0, {"info", "warning", "error"});
+  }
+  if (name == "expect-log" && command.argCount() != 1) return "expect-log takes [LEVEL] TEXT";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<double> parseScenarioNumber(const std::string& word) {
+  double value = 0.0;
+  const char* end = word.data() + word.size();
+  auto [ptr, error] = std::from_chars(word.data(), end, value);
+  if (error != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<long long> parseScenarioInteger(const std::string& word) {
+  long long value = 0;
+  const char* end = word.data() + word.size();
+  auto [ptr, error] = std::from_chars(word.data(), end, value);
+  if (error != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+std::optional<CommandStage> scenarioCommandStage(const std::string& name) {
+  auto found = commandTable().find(name);
+  if (found == commandTable().end()) return std::nullopt;
+  return found->second.stage;
+}
+
+std::optional<std::string> checkScenarioCommand(const ScenarioCommand& command) {
+  auto found = commandTable().find(command.name());
+  if (found == commandTable().end()) return "unknown command \"" + command.name() + "\"";
+  const CommandSpec& spec = found->second;
+  if (!spec.available) {
+    return "command \"" + command.name() + "\" is not available in this build yet";
+  }
+  std::size_t required = spec.args.size();
+  const bool lastOptional = !spec.args.empty() && spec.args.back() == Arg::Optional;
+  if (lastOptional) required -= 2;
+  const std::size_t maximum = lastOptional ? spec.args.size() - 1 : spec.args.size();
+  const std::size_t given = command.argCount();
+  if (given < required || (!spec.variadic && given > maximum)) {
+    return "\"" + command.name() + "\" takes " +
+           (required == maximum ? std::to_string(required)
+                                : std::to_string(required) + " to " + std::to_string(maximum)) +
+           " argument(s), found " + std::to_string(given);
+  }
+  for (std::size_t i = 0; i < given && i < maximum; ++i) {
+    if (auto problem = checkArg(spec.args[i], command.arg(i))) return problem;
+  }
+  return checkWordChoices(command);
+}
+
+}  // namespace habitaro

@@ -1,0 +1,337 @@
+#include "main/scenario_runner.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "main/object_path.h"
+#include "main/scenario_commands.h"
+#include "main/scene_dump.h"
+#include "main/scene_input.h"
+#include "platform/preferences.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+#include "shell/toast_message.h"
+
+namespace habitaro {
+namespace {
+
+// A mistake in the script (a path that matches nothing, a widget of the wrong kind): the run
+// stops with exit code 2.
+struct ScriptError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::string quote(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+double number(const std::string& word) {
+  return *parseScenarioNumber(word);
+}
+long long integer(const std::string& word) {
+  return *parseScenarioInteger(word);
+}
+
+std::string nameOf(const Ref<GameObject>& object) {
+  return object ? object->name() : "none";
+}
+
+// The text a check reads at a path: an input field's text, a text widget's, or the first text
+// widget below the object.
+std::optional<std::string> shownText(GameObject& object) {
+  if (auto* field = object.getComponent<InputField>()) return field->text();
+  if (auto* text = object.getComponentInChildren<Text>(true)) return text->text;
+  return std::nullopt;
+}
+
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(const AppOptions& options, std::ostream& out)
+    : options_(options), out_(&out) {
+  launch_.platform = options.platform;
+  launch_.screen.width = options.screenWidth;
+  launch_.screen.height = options.screenHeight;
+  launch_.logFile = options.logFile;
+  launch_.consoleLog = options.verbose;
+  launch_.steppedClock = true;
+}
+
+ScenarioRunner::~ScenarioRunner() {
+  // The app goes before its data folder.
+  host_.reset();
+  temporaryData_.reset();
+}
+
+int ScenarioRunner::run(const ScenarioScript& script) {
+  // Order errors are script errors too, found before anything runs.
+  bool launched = false;
+  for (const auto& command : script.commands) {
+    const CommandStage stage = *scenarioCommandStage(command.name());
+    const bool isLaunch = command.name() == "launch";
+    if (stage == CommandStage::BeforeLaunch && launched) {
+      *out_ << "line " << command.line << ": error: " << command.name()
+            << (isLaunch ? " can only be given once" : " must come before launch") << '\n';
+      return kScriptError;
+    }
+    if (stage == CommandStage::Running && !launched) {
+      *out_ << "line " << command.line << ": error: " << command.name() << " needs launch first\n";
+      return kScriptError;
+    }
+    launched = launched || isLaunch;
+  }
+  for (const auto& command : script.commands) {
+    try {
+      execute(command);
+    } catch (const ScriptError& error) {
+      *out_ << "line " << command.line << ": error: " << error.what() << '\n';
+      return kScriptError;
+    }
+  }
+  *out_ << "scenario: " << passed_ << " passed, " << failed_ << " failed\n";
+  return failed_ > 0 ? kFailed : kPassed;
+}
+
+void ScenarioRunner::execute(const ScenarioCommand& command) {
+  const std::string& name = command.name();
+  if (scenarioCommandStage(name) == CommandStage::BeforeLaunch) {
+    setUp(command);
+  } else if (name.rfind("expect-", 0) == 0) {
+    check(command);
+  } else {
+    drive(command);
+  }
+}
+
+void ScenarioRunner::setUp(const ScenarioCommand& command) {
+  const std::string& name = command.name();
+  if (name == "pref") {
+    launch_.preferences.emplace_back(command.arg(0), command.arg(1));
+  } else if (name == "platform") {
+    launch_.platform =
+        command.arg(0) == "editor" ? PlatformFlavour::Editor : PlatformFlavour::Android;
+  } else if (name == "screen") {
+    const long long width = integer(command.arg(0));
+    const long long height = integer(command.arg(1));
+    const long long hz = command.argCount() > 2 ? integer(command.arg(2)) : 60;
+    if (width <= 0 || height <= 0 || hz <= 0) throw ScriptError("screen sizes must be positive");
+    launch_.screen.width = static_cast<int>(width);
+    launch_.screen.height = static_cast<int>(height);
+    launch_.screen.refreshRate = static_cast<int>(hz);
+  } else if (name == "launch") {
+    if (options_.dataDir) {
+      launch_.dataDir = *options_.dataDir;
+    } else {
+      temporaryData_ = std::make_unique<TemporaryDirectory>();
+      launch_.dataDir = temporaryData_->path();
+    }
+    host_ = std::make_unique<AppHost>(launch_);
+    runFrames(1);
+  }
+}
+
+void ScenarioRunner::runFrames(long long count) {
+  for (long long i = 0; i < count; ++i)
+    host_->scene().runFrame();
+}
+
+GameObject& ScenarioRunner::objectAt(const std::string& path) {
+  std::string error;
+  GameObject* object = resolveObjectPath(host_->scene(), path, &error);
+  if (!object) throw ScriptError(error);
+  return *object;
+}
+
+UIManager& ScenarioRunner::shell() {
+  return *host_->app().uiManager;
+}
+
+void ScenarioRunner::drive(const ScenarioCommand& command) {
+  const std::string& name = command.name();
+  Scene& scene = host_->scene();
+  Input& input = scene.input();
+  if (name == "dt") {
+    const double delta = number(command.arg(0));
+    if (delta <= 0.0) throw ScriptError("dt must be positive");
+    host_->steppedClock()->setDelta(delta);
+  } else if (name == "frames") {
+    const long long count = integer(command.arg(0));
+    if (count < 0) throw ScriptError("frames takes a count of zero or more");
+    runFrames(count);
+  } else if (name == "wait") {
+    const double seconds = number(command.arg(0));
+    if (seconds < 0.0) throw ScriptError("wait takes zero or more seconds");
+    const double delta = host_->steppedClock()->delta();
+    runFrames(static_cast<long long>(std::ceil(seconds / delta - 1e-9)));
+  } else if (name == "tap") {
+    if (!tapObject(scene, objectAt(command.arg(0)))) {
+      throw ScriptError(command.arg(0) + " has no rectangle to tap");
+    }
+  } else if (name == "type") {
+    auto* field = objectAt(command.arg(0)).getComponent<InputField>();
+    if (!field) throw ScriptError(command.arg(0) + " is not an input field");
+    field->setText(command.arg(1));
+  } else if (name == "select") {
+    auto* dropdown = objectAt(command.arg(0)).getComponent<Dropdown>();
+    if (!dropdown) throw ScriptError(command.arg(0) + " is not a drop-down");
+    const long long index = integer(command.arg(1));
+    if (index < 0 || index >= static_cast<long long>(dropdown->options.size())) {
+      throw ScriptError("option " + command.arg(1) + " does not exist");
+    }
+    dropdown->setValue(static_cast<int>(index));
+  } else if (name == "toggle") {
+    auto* toggle = objectAt(command.arg(0)).getComponent<Toggle>();
+    if (!toggle) throw ScriptError(command.arg(0) + " is not a toggle");
+    toggle->setIsOn(command.arg(1) == "on");
+  } else if (name == "touch") {
+    const int id = static_cast<int>(integer(command.arg(0)));
+    const std::string& action = command.arg(1);
+    if (action == "up") {
+      input.touchUp(id);
+    } else {
+      const glm::vec2 point(number(command.arg(2)), number(command.arg(3)));
+      action == "down" ? input.touchDown(id, point) : input.touchMove(id, point);
+    }
+  } else if (name == "mouse") {
+    const std::string& action = command.arg(0);
+    if (action != "up")
+      input.setMousePosition(glm::vec2(number(command.arg(1)), number(command.arg(2))));
+    if (action == "down") input.setMouseButton(true);
+    if (action == "up") input.setMouseButton(false);
+  } else if (name == "key") {
+    input.setKey(*keyFromName(command.arg(1)), command.arg(0) == "down");
+  } else if (name == "dump") {
+    if (command.argCount() == 0) {
+      dumpScene(scene, *out_);
+    } else {
+      dumpObjectTree(objectAt(command.arg(0)), *out_);
+    }
+  }
+}
+
+void ScenarioRunner::report(const ScenarioCommand& command, bool held, const std::string& expected,
+                            const std::string& found) {
+  if (held) {
+    ++passed_;
+    return;
+  }
+  ++failed_;
+  *out_ << "line " << command.line << ": " << command.name() << ": expected " << expected
+        << ", found " << found << '\n';
+}
+
+void ScenarioRunner::check(const ScenarioCommand& command) {
+  const std::string& name = command.name();
+  UIManager& ui = shell();
+  if (name == "expect-page") {
+    const std::string found = nameOf(ui.ActivePageTracker);
+    report(command, found == command.arg(0), quote(command.arg(0)), quote(found));
+  } else if (name == "expect-history") {
+    std::string expected;
+    std::string found;
+    bool same = ui.PagesTracker.size() == command.argCount();
+    for (std::size_t i = 0; i < command.argCount(); ++i) {
+      expected += (i ? " " : "") + command.arg(i);
+    }
+    for (std::size_t i = 0; i < ui.PagesTracker.size(); ++i) {
+      const std::string page = nameOf(ui.PagesTracker[i]);
+      found += (i ? " " : "") + page;
+      same = same && page == command.arg(i);
+    }
+    report(command, same, "[" + expected + "]", "[" + found + "]");
+  } else if (name == "expect-mode") {
+    std::string mode = "ar";
+    if (ui.UIPagesHolder && ui.UIPagesHolder->activeSelf()) {
+      mode = "ui";
+    } else if (ui.VrSceneToolsPageUI && ui.VrSceneToolsPageUI->activeSelf()) {
+      mode = "viewer";
+    }
+    report(command, mode == command.arg(0), command.arg(0), mode);
+  } else if (name == "expect-active") {
+    const bool active = objectAt(command.arg(0)).activeInHierarchy();
+    const bool wanted = command.arg(1) == "yes";
+    report(command, active == wanted, command.arg(0) + (wanted ? " active" : " inactive"),
+           active ? "active" : "inactive");
+  } else if (name == "expect-text") {
+    const auto text = shownText(objectAt(command.arg(0)));
+    if (!text) throw ScriptError(command.arg(0) + " shows no text");
+    report(command, *text == command.arg(1), quote(command.arg(1)), quote(*text));
+  } else if (name == "expect-toast" || name == "expect-green-toast" || name == "expect-no-toast" ||
+             name == "expect-no-green-toast") {
+    const bool green = name.find("green") != std::string::npos;
+    const Ref<GameObject>& toastObject = green ? ui.GreenToastMessageUI : ui.ToastMessageUI;
+    auto* toast = toastObject ? toastObject->getComponent<ToastMessage>() : nullptr;
+    if (!toast) throw ScriptError("the app has no such toast");
+    const bool visible = toast->messageObj && toast->messageObj->activeInHierarchy();
+    const std::string text = toast->txt ? toast->txt->text : "";
+    const std::string found = visible ? "toast " + quote(text) : "no toast";
+    if (name.find("no-") != std::string::npos) {
+      report(command, !visible, "no toast", found);
+    } else {
+      report(command, visible && text == command.arg(0), "toast " + quote(command.arg(0)), found);
+    }
+  } else if (name == "expect-loading") {
+    const bool active = ui.LoadingPageUI && ui.LoadingPageUI->activeInHierarchy();
+    const bool wanted = command.arg(0) == "yes";
+    report(command, active == wanted, wanted ? "loading" : "no loading",
+           active ? "loading" : "no loading");
+  } else if (name == "expect-children") {
+    const auto count = objectAt(command.arg(0)).childCount();
+    report(command, static_cast<long long>(count) == integer(command.arg(1)), command.arg(1),
+           std::to_string(count));
+  } else if (name == "expect-pref") {
+    const std::string value = host_->scene().preferences().getString(command.arg(0), "none");
+    report(command, value == command.arg(1), quote(command.arg(1)), quote(value));
+  } else if (name == "expect-log") {
+    const bool leveled = command.argCount() == 2;
+    const std::string& text = command.arg(leveled ? 1 : 0);
+    const auto& entries = host_->memoryLog().entries();
+    bool held = false;
+    for (std::size_t i = logCursor_; i < entries.size(); ++i) {
+      if ((!leveled || logLevelName(entries[i].level) == command.arg(0)) &&
+          entries[i].text.find(text) != std::string::npos) {
+        logCursor_ = i + 1;
+        held = true;
+        break;
+      }
+    }
+    report(command, held,
+           (leveled ? command.arg(0) + " " : std::string()) + "log entry containing " + quote(text),
+           held ? "it" : "none since the last matched entry");
+  } else if (name == "expect-no-log") {
+    const auto& entries = host_->memoryLog().entries();
+    std::string found;
+    for (const auto& entry : entries) {
+      if (entry.text.find(command.arg(0)) != std::string::npos) {
+        found = entry.text;
+        break;
+      }
+    }
+    report(command, found.empty(), "no log entry containing " + quote(command.arg(0)),
+           quote(found));
+  }
+}
+
+int runScenarioFile(const AppOptions& options, std::ostream& out) {
+  std::ifstream file(*options.script, std::ios::binary);
+  if (!file) {
+    out << "error: cannot read script " << options.script->string() << '\n';
+    return ScenarioRunner::kScriptError;
+  }
+  std::stringstream text;
+  text << file.rdbuf();
+  std::vector<ScenarioParseError> errors;
+  auto script = parseScenario(text.str(), errors);
+  if (!script) {
+    for (const auto& error : errors)
+      out << "line " << error.line << ": error: " << error.message << '\n';
+    return ScenarioRunner::kScriptError;
+  }
+  ScenarioRunner runner(options, out);
+  return runner.run(*script);
+}
+
+}  // namespace habitaro

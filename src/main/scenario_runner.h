@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "main/app_host.h"
+#include "main/app_options.h"
+#include "main/scenario_script.h"
+
+namespace habitaro {
+
+// Drives the real app frame by frame through a scenario script and checks what it shows.
+// Exit codes: 0 every check held, 1 a check failed, 2 the script itself is wrong.
+class ScenarioRunner {
+ public:
+  static constexpr int kPassed = 0;
+  static constexpr int kFailed = 1;
+  static constexpr int kScriptError = 2;
+
+  ScenarioRunner(const AppOptions& options, std::ostream& out);
+  ~ScenarioRunner();
+
+  int run(const ScenarioScript& script);
+  // The app once launched (tests look inside it after a run).
+  AppHost* host() { return host_.get(); }
+
+ private:
+  void execute(const ScenarioCommand& command);
+  void setUp(const ScenarioCommand& command);
+  void drive(const ScenarioCommand& command);
+  void check(const ScenarioCommand& command);
+  void report(const ScenarioCommand& command, bool held, const std::string& expected,
+              const std::string& found);
+  void runFrames(long long count);
+  GameObject& objectAt(const std::string& path);
+  UIManager& shell();
+
+  AppOptions options_;
+  std::ostream* out_;
+  AppLaunch launch_;
+  std::unique_ptr<TemporaryDirectory> temporaryData_;
+  std::unique_ptr<AppHost> host_;
+  std::size_t logCursor_ = 0;
+  int passed_ = 0;
+  int failed_ = 0;
+};
+
+// Reads and runs the script file; prints parse errors, failed checks and a closing count.
+int runScenarioFile(const AppOptions& options, std::ostream& out);
+
+}  // namespace habitaro

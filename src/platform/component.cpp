@@ -1,0 +1,58 @@
+#include "platform/component.h"
+
+#include "platform/game_object.h"
+#include "platform/scene.h"
+
+namespace habitaro {
+
+Component::Component(const Component& other)
+    : Entity(other), cloner_(other.cloner_), phases_(other.phases_), enabled_(other.enabled_) {}
+
+Component::~Component() = default;
+
+Scene& Component::scene() const {
+  return owner_->scene();
+}
+
+void Component::setEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!owner_ || isDestroyed() || owner_->scene().building() || !owner_->activeInHierarchy()) {
+    return;
+  }
+  if (enabled) {
+    owner_->scene().enable(*this);
+  } else {
+    owner_->scene().disable(*this);
+  }
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && owner_ && owner_->activeInHierarchy() && !isDestroyed();
+}
+
+RoutineHandle Component::startRoutine(Routine routine) {
+  // A component on its way out could not stop the routine any more: refuse it as well.
+  if (!owner_ || ending() || owner_->ending() || !owner_->activeInHierarchy()) {
+    if (owner_) {
+      owner_->scene().log().warning("Routine not started: object " + owner_->name() +
+                                    " is inactive or destroyed");
+    }
+    return {};
+  }
+  return RoutineHandle(owner_->scene().routines().start(*this, std::move(routine)));
+}
+
+void Component::stopRoutine(const RoutineHandle& handle) {
+  auto state = handle.lock();
+  if (state && state->owner == this) owner_->scene().routines().stop(*state);
+}
+
+void Component::stopAllRoutines() {
+  while (!routines_.empty()) {
+    auto state = routines_.back();
+    owner_->scene().routines().stop(*state);
+  }
+}
+
+}  // namespace habitaro

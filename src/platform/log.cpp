@@ -1,0 +1,191 @@
+#include "platform/log.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <iostream>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace habitaro {
+namespace {
+
+constexpr std::string_view kMask = "***";
+
+std::string jsonEscaped(std::string_view text) {
+  std::string quoted = nlohmann::json(std::string(text))
+                           .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return quoted.substr(1, quoted.size() - 2);
+}
+
+std::string percentEncoded(std::string_view text) {
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  std::string encoded;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                            (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' ||
+                            c == '~';
+    if (unreserved) {
+      encoded += c;
+    } else {
+      encoded += '%';
+      encoded += kHex[byte >> 4];
+      encoded += kHex[byte & 0x0F];
+    }
+  }
+  return encoded;
+}
+
+std::string escapeLineBreaks(std::string_view text) {
+  std::string line;
+  line.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\r') {
+      line += "\\r";
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
+}  // namespace
+
+std::string_view logLevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
+  }
+  return "error";
+}
+
+ConsoleLogSink::ConsoleLogSink() : ConsoleLogSink(std::cout, std::cerr) {}
+
+ConsoleLogSink::ConsoleLogSink(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+void ConsoleLogSink::write(const LogEntry& entry) {
+  std::ostream& stream = entry.level == LogLevel::Info ? out_ : err_;
+  stream << '[' << logLevelName(entry.level) << "] " << escapeLineBreaks(entry.text) << '\n';
+  stream.flush();
+}
+
+JsonLinesLogSink::JsonLinesLogSink(const std::filesystem::path& file) {
+  errno = 0;
+  stream_.open(file, std::ios::out | std::ios::app | std::ios::binary);
+  if (!stream_.is_open()) {
+    const std::string reason =
+        errno != 0 ? std::generic_category().message(errno) : "unknown error";
+    throw std::runtime_error("cannot open log file '" + file.string() +
+                             "' for appending: " + reason);
+  }
+}
+
+void JsonLinesLogSink::write(const LogEntry& entry) {
+  const nlohmann::json line = {{"level", logLevelName(entry.level)}, {"text", entry.text}};
+  stream_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  stream_.flush();
+}
+
+void MemoryLogSink::write(const LogEntry& entry) {
+  entries_.push_back(entry);
+}
+
+const std::vector<LogEntry>& MemoryLogSink::entries() const {
+  return entries_;
+}
+
+void MemoryLogSink::clear() {
+  entries_.clear();
+}
+
+void Log::addSink(std::shared_ptr<LogSink> sink) {
+  if (!sink) return;
+  const std::lock_guard lock(mutex_);
+  sinks_.push_back(std::move(sink));
+}
+
+void Log::info(std::string_view text) {
+  write(LogLevel::Info, text);
+}
+
+void Log::warning(std::string_view text) {
+  write(LogLevel::Warning, text);
+}
+
+void Log::error(std::string_view text) {
+  write(LogLevel::Error, text);
+}
+
+void Log::write(LogLevel level, std::string_view text) {
+  const std::lock_guard lock(mutex_);
+  const LogEntry entry{level, mask(text)};
+  for (const auto& sink : sinks_) {
+    try {
+      sink->write(entry);
+    } catch (const std::exception&) {
+      // Logging is called from error paths and destructors; a full disk must not turn into a
+      // second failure there, and there is nowhere better to report it.
+    }
+  }
+}
+
+void Log::addSecret(std::string secret) {
+  if (secret.empty() || secret == "none") return;
+  const std::lock_guard lock(mutex_);
+  const bool known = std::any_of(secrets_.begin(), secrets_.end(),
+                                 [&](const Secret& s) { return s.value == secret; });
+  if (known) return;
+  Secret entry{secret, {secret}};
+  for (std::string spelling : {jsonEscaped(secret), percentEncoded(secret)}) {
+    if (std::find(entry.spellings.begin(), entry.spellings.end(), spelling) ==
+        entry.spellings.end()) {
+      entry.spellings.push_back(std::move(spelling));
+    }
+  }
+  secrets_.push_back(std::move(entry));
+}
+
+void Log::removeSecret(const std::string& secret) {
+  const std::lock_guard lock(mutex_);
+  std::erase_if(secrets_, [&](const Secret& s) { return s.value == secret; });
+}
+
+std::string Log::mask(std::string_view text) const {
+  if (secrets_.empty()) return std::string(text);
+  // Marking covered characters first, rather than replacing secret by secret, is what keeps a
+  // shorter secret from splitting a longer one and an overlapping occurrence from leaking its tail.
+  std::vector<bool> hidden(text.size(), false);
+  bool any = false;
+  for (const Secret& secret : secrets_) {
+    for (const std::string& spelling : secret.spellings) {
+      for (auto at = text.find(spelling); at != std::string_view::npos;
+           at = text.find(spelling, at + 1)) {
+        std::fill(hidden.begin() + static_cast<std::ptrdiff_t>(at),
+                  hidden.begin() + static_cast<std::ptrdiff_t>(at + spelling.size()), true);
+        any = true;
+      }
+    }
+  }
+  if (!any) return std::string(text);
+  std::string masked;
+  masked.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!hidden[i]) {
+      masked += text[i];
+    } else if (i == 0 || !hidden[i - 1]) {
+      masked += kMask;
+    }
+  }
+  return masked;
+}
+
+}  // namespace habitaro

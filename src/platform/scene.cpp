@@ -1,0 +1,348 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/data_dir.h"
+#include "platform/preferences.h"
+
+namespace habitaro {
+
+Scene::Scene(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {}
+
+Scene::~Scene() {
+  // Give every component its onDisable and onDestroy while the rest of the scene still exists;
+  // routines end before the components they belong to.
+  while (!roots_.empty())
+    destroyImmediate(*roots_.back());
+  pendingDestroy_.clear();
+  updateList_.clear();
+  lateUpdateList_.clear();
+  layoutList_.clear();
+  graveyard_.clear();
+  componentGraveyard_.clear();
+}
+
+GameObject& Scene::createObject(std::string name, GameObject* parent) {
+  auto object = std::make_shared<GameObject>(*this, std::move(name));
+  GameObject& created = *object;
+  created.parent_ = parent;
+  created.activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+  siblingsOf(created).push_back(std::move(object));
+  if (parent && parent->ending()) {
+    // Hung under an object that is going away: it goes with it, without ever running.
+    created.destroying_ = true;
+    created.endLife();
+    return created;
+  }
+  ++objectCount_;
+  return created;
+}
+
+std::vector<std::shared_ptr<GameObject>>& Scene::siblingsOf(GameObject& object) {
+  return object.parent_ ? object.parent_->children_ : roots_;
+}
+
+void Scene::registerComponent(Component& component) {
+  component.creationIndex_ = nextCreationIndex_++;
+  if (component.phases_ & kPhaseUpdate) updateList_.push_back(&component);
+  if (component.phases_ & kPhaseLateUpdate) lateUpdateList_.push_back(&component);
+  if (component.phases_ & kPhaseLayout) layoutList_.push_back(&component);
+}
+
+void Scene::wake(Component& component) {
+  if (component.awoken_ || component.ending()) return;
+  component.awoken_ = true;
+  component.awake();
+}
+
+void Scene::enable(Component& component) {
+  if (!component.awoken_ || component.enableDelivered_ || component.ending() ||
+      !component.isActiveAndEnabled()) {
+    return;
+  }
+  component.enableDelivered_ = true;
+  if (!component.started_) pendingStart_.emplace_back(&component);
+  component.onEnable();
+}
+
+void Scene::disable(Component& component) {
+  if (!component.enableDelivered_) return;
+  component.enableDelivered_ = false;
+  component.onDisable();
+}
+
+void Scene::deliverActivation(const std::vector<GameObject*>& changed, bool nowActive) {
+  // Callbacks may change the tree; act only on objects still alive and still in the new state.
+  std::vector<Ref<GameObject>> objects(changed.begin(), changed.end());
+  for (const auto& ref : objects) {
+    GameObject* object = ref.get();
+    if (!object || object->activeInHierarchy_ != nowActive) continue;
+    auto components = object->components_;
+    for (const auto& component : components) {
+      if (component->isDestroyed()) continue;
+      if (nowActive) {
+        wake(*component);
+        enable(*component);
+      } else {
+        disable(*component);
+        component->stopAllRoutines();
+      }
+    }
+  }
+}
+
+void Scene::wakeTree(GameObject& object) {
+  if (!object.activeInHierarchy_ || object.isDestroyed()) return;
+  Ref<GameObject> keep(object);
+  auto components = object.components_;
+  for (const auto& component : components) {
+    wake(*component);
+    enable(*component);
+  }
+  if (!keep) return;
+  auto children = object.children_;
+  for (const auto& child : children)
+    wakeTree(*child);
+}
+
+void Scene::beginBuild() {
+  building_ = true;
+}
+
+void Scene::endBuild() {
+  building_ = false;
+  auto roots = roots_;
+  for (const auto& root : roots)
+    wakeTree(*root);
+}
+
+GameObject* Scene::findWithTag(std::string_view tag) const {
+  std::vector<GameObject*> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
+    stack.push_back(it->get());
+  while (!stack.empty()) {
+    GameObject* object = stack.back();
+    stack.pop_back();
+    if (object->tag_ == tag) return object;
+    for (auto it = object->children_.rbegin(); it != object->children_.rend(); ++it) {
+      stack.push_back(it->get());
+    }
+  }
+  return nullptr;
+}
+
+GameObject* Scene::findByName(std::string_view name) const {
+  std::vector<GameObject*> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
+    stack.push_back(it->get());
+  while (!stack.empty()) {
+    GameObject* object = stack.back();
+    stack.pop_back();
+    if (object->name_ == name) return object;
+    for (auto it = object->children_.rbegin(); it != object->children_.rend(); ++it) {
+      stack.push_back(it->get());
+    }
+  }
+  return nullptr;
+}
+
+GameObject& Scene::cloneTree(const GameObject& original, GameObject* parent, EntityRemap& remap,
+                             std::vector<Component*>& copies, const GameObject* copyRoot) {
+  GameObject& copy = createObject(original.name_, parent);
+  if (!copyRoot) copyRoot = &copy;
+  remap[&original] = &copy;
+  copy.tag_ = original.tag_;
+  copy.layer_ = original.layer_;
+  copy.activeSelf_ = original.activeSelf_;
+  copy.activeInHierarchy_ = copy.activeSelf_ && (parent ? parent->activeInHierarchy_ : true);
+  copy.transform_.localPosition = original.transform_.localPosition;
+  copy.transform_.localRotation = original.transform_.localRotation;
+  copy.transform_.localScale = original.transform_.localScale;
+  for (const auto& component : original.components_) {
+    if (component->isDestroyed()) continue;
+    if (!component->cloner_) {
+      throw std::logic_error("instantiate: a component of " + original.name_ + " cannot be copied");
+    }
+    std::shared_ptr<Component> cloned = component->cloner_(*component);
+    Component& attached = *cloned;
+    attached.owner_ = &copy;
+    copy.components_.push_back(std::move(cloned));
+    registerComponent(attached);
+    remap[component.get()] = &attached;
+    copies.push_back(&attached);
+  }
+  for (const auto& child : original.children_) {
+    if (child.get() != copyRoot) cloneTree(*child, &copy, remap, copies, copyRoot);
+  }
+  return copy;
+}
+
+GameObject& Scene::instantiate(const GameObject& original, GameObject* parent, bool keepWorldPose) {
+  EntityRemap remap;
+  std::vector<Component*> copies;
+  const glm::mat4 world = original.transform_.localToWorld();
+  GameObject& copy = cloneTree(original, parent, remap, copies, nullptr);
+  for (Component* component : copies)
+    component->remapRefs(remap);
+  if (keepWorldPose) copy.transform_.setWorldMatrix(world);
+  if (!building_) wakeTree(copy);
+  return copy;
+}
+
+void Scene::destroyTree(GameObject& object) {
+  // Marked first: callbacks below that destroy this object again (or an ancestor, which comes
+  // back down here) must not deliver anything twice.
+  object.destroying_ = true;
+  // Children first, so that a component's onDestroy still finds its parent in place. A child that
+  // a callback moved elsewhere meanwhile is no longer part of this tree.
+  auto children = object.children_;
+  for (const auto& child : children) {
+    if (child->parent_ == &object && !child->ending()) destroyTree(*child);
+  }
+  auto components = object.components_;
+  for (const auto& component : components)
+    retire(*component);
+  object.endLife();
+  --objectCount_;
+}
+
+void Scene::retire(Component& component) {
+  if (component.ending()) return;
+  component.destroying_ = true;
+  disable(component);
+  component.stopAllRoutines();
+  if (component.awoken_) component.onDestroy();
+  component.endLife();
+}
+
+void Scene::destroyImmediate(GameObject& object) {
+  if (object.ending()) return;
+  destroyTree(object);
+  auto& siblings = siblingsOf(object);
+  auto found = std::find_if(siblings.begin(), siblings.end(),
+                            [&](const auto& sibling) { return sibling.get() == &object; });
+  if (found != siblings.end()) {
+    graveyard_.push_back(std::move(*found));
+    siblings.erase(found);
+  }
+  listsDirty_ = true;
+}
+
+void Scene::destroyImmediate(Component& component) {
+  if (component.ending()) return;
+  retire(component);
+  auto& list = component.owner_->components_;
+  auto found = std::find_if(list.begin(), list.end(),
+                            [&](const auto& entry) { return entry.get() == &component; });
+  if (found != list.end()) {
+    componentGraveyard_.push_back(std::move(*found));
+    list.erase(found);
+  }
+  listsDirty_ = true;
+}
+
+void Scene::destroy(GameObject& object) {
+  if (!object.ending()) pendingDestroy_.emplace_back(&object);
+}
+
+void Scene::runPhase(std::vector<Component*>& list, std::uint8_t phase) {
+  // Components added during the phase are appended; they have not started, so they wait for
+  // the next frame. Destroyed ones stay in the list (their memory too) until compactLists.
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Component* component = list[i];
+    if (!component->started_ || !component->enableDelivered_ || component->isDestroyed()) {
+      continue;
+    }
+    if (phase == kPhaseUpdate) {
+      component->update();
+    } else {
+      component->lateUpdate();
+    }
+  }
+}
+
+void Scene::runStarts() {
+  // In creation order, like every phase, whatever order the components were enabled in. One that
+  // a start() enables joins this frame's start phase in a further round.
+  auto byCreation = [](const Ref<Component>& a, const Ref<Component>& b) {
+    const Component* x = a.get();
+    const Component* y = b.get();
+    if (!x || !y) return x && !y;  // gone ones last
+    return x->creationIndex_ < y->creationIndex_;
+  };
+  while (!pendingStart_.empty()) {
+    auto batch = std::move(pendingStart_);
+    pendingStart_.clear();
+    if (batch.size() > 1) std::sort(batch.begin(), batch.end(), byCreation);
+    for (const auto& ref : batch) {
+      Component* component = ref.get();
+      if (!component || component->started_ || !component->enableDelivered_) continue;
+      component->started_ = true;
+      component->start();
+    }
+  }
+}
+
+void Scene::runLayout() {
+  for (std::size_t i = 0; i < layoutList_.size(); ++i) {
+    Component* component = layoutList_[i];
+    if (component->enableDelivered_ && !component->isDestroyed()) component->layout();
+  }
+}
+
+void Scene::compactLists() {
+  auto dead = [](const Component* component) { return component->isDestroyed(); };
+  std::erase_if(updateList_, dead);
+  std::erase_if(lateUpdateList_, dead);
+  std::erase_if(layoutList_, dead);
+  listsDirty_ = false;
+}
+
+void Scene::runFrame() {
+  time_.deltaTime = clock_->frameDelta();
+  if (!firstFrame_) time_.time += time_.deltaTime;
+  firstFrame_ = false;
+  time_.realTime = clock_->realTime();
+  ++time_.frameCount;
+  routines_.setFrameTime(time_.time);
+
+  input_.beginFrame();
+
+  runStarts();
+  runPhase(updateList_, kPhaseUpdate);
+  routines_.resumeFrameWaits();
+  runPhase(lateUpdateList_, kPhaseLateUpdate);
+  runLayout();
+  if (renderer_) renderer_(*this);
+  routines_.resumeEndOfFrame();
+
+  auto pending = std::move(pendingDestroy_);
+  pendingDestroy_.clear();
+  for (const auto& ref : pending) {
+    if (GameObject* object = ref.get()) destroyImmediate(*object);
+  }
+  if (listsDirty_) compactLists();
+  graveyard_.clear();
+  componentGraveyard_.clear();
+}
+
+Preferences& Scene::preferences() {
+  if (!preferences_) throw std::logic_error("the scene has no preferences");
+  return *preferences_;
+}
+
+void Scene::setPreferences(std::unique_ptr<Preferences> preferences) {
+  preferences_ = std::move(preferences);
+}
+
+DataDirectory& Scene::dataDirectory() {
+  if (!dataDirectory_) throw std::logic_error("the scene has no data directory");
+  return *dataDirectory_;
+}
+
+void Scene::setDataDirectory(std::unique_ptr<DataDirectory> dataDirectory) {
+  dataDirectory_ = std::move(dataDirectory);
+}
+
+}  // namespace habitaro

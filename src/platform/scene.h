@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/game_object.h"
+#include "platform/input.h"
+#include "platform/layer_names.h"
+#include "platform/log.h"
+#include "platform/routine_scheduler.h"
+#include "platform/screen.h"
+
+namespace habitaro {
+
+class DataDirectory;
+class Preferences;
+
+struct FrameTime {
+  double deltaTime = 0.0;  // duration of the last frame
+  double time = 0.0;       // frame time since start: the sum of the frame durations
+  double realTime = 0.0;   // real time since start
+  std::uint64_t frameCount = 0;
+};
+
+// Owns every object and component and runs the frame loop. Every service a component needs is
+// reached through its scene, so several scenes can live side by side (tests do).
+//
+// One frame: read input -> start pending components -> update -> resume routines waiting for the
+// next frame or for time -> late update -> layout and render -> resume end-of-frame routines ->
+// destroy objects marked for end-of-frame destruction.
+class Scene {
+ public:
+  explicit Scene(std::unique_ptr<Clock> clock = std::make_unique<SteppedClock>());
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  ~Scene();
+
+  // Objects. A new object is active and becomes the last child of `parent` (or a root).
+  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  // Deep copy with children and components. Handles inside the copy that pointed into the
+  // original point to the copy's own objects; handles pointing outside stay. With
+  // `keepWorldPose` the copy keeps the original's world pose, otherwise its local pose.
+  GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr,
+                          bool keepWorldPose = false);
+  // Removes the object and its children at once.
+  void destroyImmediate(GameObject& object);
+  void destroyImmediate(Component& component);
+  // Removes the object at the end of the frame; it stays a child until then.
+  void destroy(GameObject& object);
+
+  // While building, components are attached without lifecycle calls; endBuild() then wakes
+  // every component of the active objects in hierarchy order, so that awake sees a fully wired
+  // scene.
+  void beginBuild();
+  void endBuild();
+  bool building() const { return building_; }
+
+  std::size_t rootCount() const { return roots_.size(); }
+  GameObject& root(std::size_t index) const { return *roots_.at(index); }
+  // First object with that tag, depth first over the roots in order; inactive ones included.
+  GameObject* findWithTag(std::string_view tag) const;
+  template <class T>
+  T* findComponentWithTag(std::string_view tag) const {
+    GameObject* object = findWithTag(tag);
+    return object ? object->getComponent<T>() : nullptr;
+  }
+  // First object with that name, depth first; inactive ones included.
+  GameObject* findByName(std::string_view name) const;
+
+  void runFrame();
+  // Drawing is supplied by the app (a renderer) after the layout pass; headless runs need none.
+  void setRenderer(std::function<void(Scene&)> renderer) { renderer_ = std::move(renderer); }
+  // Lays out the UI now (the frame loop does this before drawing).
+  void runLayout();
+
+  const FrameTime& time() const { return time_; }
+  Clock& clock() { return *clock_; }
+  Input& input() { return input_; }
+  Log& log() { return log_; }
+  RoutineScheduler& routines() { return routines_; }
+  LayerNames& layers() { return layers_; }
+  Screen& screen() { return screen_; }
+  PlatformFlavour platform() const { return platform_; }
+  void setPlatform(PlatformFlavour platform) { platform_ = platform; }
+
+  Preferences& preferences();
+  void setPreferences(std::unique_ptr<Preferences> preferences);
+  DataDirectory& dataDirectory();
+  void setDataDirectory(std::unique_ptr<DataDirectory> dataDirectory);
+
+  std::size_t objectCount() const { return objectCount_; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  void registerComponent(Component& component);
+  void wake(Component& component);
+  void enable(Component& component);
+  void disable(Component& component);
+  void deliverActivation(const std::vector<GameObject*>& changed, bool nowActive);
+  void wakeTree(GameObject& object);
+  void runPhase(std::vector<Component*>& list, std::uint8_t phase);
+  void compactLists();
+  void destroyTree(GameObject& object);
+  void retire(Component& component);
+  void runStarts();
+  // `copyRoot` is the top of the copy being made (null until it exists); when the copy is placed
+  // inside the original it is skipped, so only the tree as it was before the call is copied.
+  GameObject& cloneTree(const GameObject& original, GameObject* parent, EntityRemap& remap,
+                        std::vector<Component*>& copies, const GameObject* copyRoot);
+  std::vector<std::shared_ptr<GameObject>>& siblingsOf(GameObject& object);
+
+  std::unique_ptr<Clock> clock_;
+  Log log_;
+  RoutineScheduler routines_{log_};
+  Input input_;
+  LayerNames layers_;
+  Screen screen_;
+  PlatformFlavour platform_ = PlatformFlavour::Android;
+  std::unique_ptr<Preferences> preferences_;
+  std::unique_ptr<DataDirectory> dataDirectory_;
+  std::function<void(Scene&)> renderer_;
+
+  FrameTime time_;
+  bool firstFrame_ = true;
+  bool building_ = false;
+  bool listsDirty_ = false;
+  std::uint64_t nextCreationIndex_ = 0;
+  std::size_t objectCount_ = 0;
+  std::vector<std::shared_ptr<GameObject>> roots_;
+  std::vector<Component*> updateList_;
+  std::vector<Component*> lateUpdateList_;
+  std::vector<Component*> layoutList_;
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<GameObject>> pendingDestroy_;
+  // Destroyed objects and components are kept until the end of the frame so that loops that
+  // are walking them never touch freed memory; handles to them are already null.
+  std::vector<std::shared_ptr<GameObject>> graveyard_;
+  std::vector<std::shared_ptr<Component>> componentGraveyard_;
+};
+
+}  // namespace habitaro

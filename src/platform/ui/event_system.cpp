@@ -1,0 +1,235 @@
+#include "platform/ui/event_system.h"
+
+#include <unordered_set>
+#include <vector>
+
+#include "platform/scene.h"
+#include "platform/ui/control.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
+
+namespace habitaro {
+
+namespace {
+
+// The nearest enabled component of type T on `object` or its ancestors.
+template <class T>
+T* nearestEnabled(GameObject* object) {
+  for (; object; object = object->parent()) {
+    for (T* found : object->getComponents<T>()) {
+      if (found->isActiveAndEnabled()) return found;
+    }
+  }
+  return nullptr;
+}
+
+void collectViewports(const GameObject& object, std::unordered_set<const GameObject*>& viewports) {
+  if (!object.activeInHierarchy()) return;
+  for (const ScrollRect* scroll : object.getComponents<ScrollRect>()) {
+    if (const RectTransform* view = scroll->viewport.get()) viewports.insert(&view->gameObject());
+  }
+  for (std::size_t i = 0; i < object.childCount(); ++i)
+    collectViewports(object.child(i), viewports);
+}
+
+// Depth first in draw order, so the last hit seen is the top-most.
+void hitTree(GameObject& object, glm::vec2 point,
+             const std::unordered_set<const GameObject*>& viewports, GameObject*& top) {
+  if (!object.activeInHierarchy()) return;
+  if (viewports.contains(&object)) {
+    const RectTransform* clip = object.getComponent<RectTransform>();
+    if (clip && !clip->screenRect().contains(point)) return;
+  }
+  for (const Graphic* graphic : object.getComponents<Graphic>()) {
+    if (graphic->raycastTarget && graphic->isActiveAndEnabled() &&
+        graphic->screenRect().contains(point)) {
+      top = &object;
+      break;
+    }
+  }
+  for (std::size_t i = 0; i < object.childCount(); ++i)
+    hitTree(object.child(i), point, viewports, top);
+}
+
+}  // namespace
+
+GameObject* EventSystem::hitTest(glm::vec2 screenPoint) const {
+  const Scene& owner = scene();
+  std::unordered_set<const GameObject*> viewports;
+  for (std::size_t i = 0; i < owner.rootCount(); ++i)
+    collectViewports(owner.root(i), viewports);
+  GameObject* top = nullptr;
+  for (std::size_t i = 0; i < owner.rootCount(); ++i)
+    hitTree(owner.root(i), screenPoint, viewports, top);
+  return top;
+}
+
+EventSystem* EventSystem::find(Scene& scene) {
+  for (std::size_t i = 0; i < scene.rootCount(); ++i) {
+    if (auto* found = scene.root(i).getComponentInChildren<EventSystem>()) return found;
+  }
+  return nullptr;
+}
+
+InputField* EventSystem::focusedField() const {
+  InputField* field = focused_.get();
+  return field && field->focused() ? field : nullptr;
+}
+
+void EventSystem::noteFocus(InputField& field) {
+  InputField* before = focusedField();
+  focused_.reset(&field);
+  if (before && before != &field) before->unfocus();
+}
+
+void EventSystem::typeText(std::string_view utf8) {
+  if (InputField* field = focusedField()) field->insertText(utf8);
+}
+
+void EventSystem::update() {
+  if (scene().platform() == PlatformFlavour::Editor) {
+    readMouse();
+  } else {
+    readTouch();
+  }
+  Input& input = scene().input();
+  if (input.scrollDelta() != 0.0f) {
+    if (ScrollRect* scroll = nearestEnabled<ScrollRect>(hitTest(input.mousePosition()))) {
+      scroll->scroll(input.scrollDelta());
+    }
+  }
+  routeKeys();
+}
+
+void EventSystem::readMouse() {
+  const Input& input = scene().input();
+  const glm::vec2 position = input.mousePosition();
+  if (input.mouseButtonDown()) {
+    cancelPress();
+    pointerPressed(kMousePointerId, position);
+  } else if (press_ && input.mouseButton()) {
+    pointerMoved(position);
+  }
+  if (press_ && input.mouseButtonUp()) pointerReleased(position);
+}
+
+void EventSystem::readTouch() {
+  const Input& input = scene().input();
+  if (press_) {
+    const Touch* tracked = nullptr;
+    for (const Touch& touch : input.touches()) {
+      if (touch.fingerId == press_->pointerId) tracked = &touch;
+    }
+    if (!tracked || tracked->phase == TouchPhase::Canceled || tracked->phase == TouchPhase::Began) {
+      // Lost, cancelled, or already down again: the old press ends without a tap.
+      cancelPress();
+    } else if (tracked->phase == TouchPhase::Ended) {
+      pointerReleased(tracked->position);
+    } else {
+      pointerMoved(tracked->position);
+    }
+  }
+  if (!press_ && input.touchCount() > 0 && input.touch(0).phase == TouchPhase::Began) {
+    pointerPressed(input.touch(0).fingerId, input.touch(0).position);
+  }
+}
+
+PointerEvent EventSystem::eventAt(glm::vec2 position) const {
+  PointerEvent event;
+  event.pointerId = press_ ? press_->pointerId : kMousePointerId;
+  event.position = position;
+  event.delta = press_ ? position - press_->lastPosition : glm::vec2(0.0f);
+  event.pressPosition = press_ ? press_->pressPosition : position;
+  return event;
+}
+
+void EventSystem::pointerPressed(int pointerId, glm::vec2 position) {
+  // Hit-test the rects as they will be drawn this frame, not as the last frame left them.
+  scene().runLayout();
+  GameObject* hit = hitTest(position);
+  Press press;
+  press.pointerId = pointerId;
+  press.pressPosition = position;
+  press.lastPosition = position;
+  press.control.reset(nearestEnabled<Control>(hit));
+  press.scroll.reset(nearestEnabled<ScrollRect>(hit));
+
+  InputField* editing = focusedField();
+  if (editing && press.control != static_cast<Control*>(editing)) editing->unfocus();
+
+  press_ = press;
+  if (ScrollRect* scroll = press_->scroll.get())
+    scroll->onInitializePotentialDrag(eventAt(position));
+}
+
+void EventSystem::pointerMoved(glm::vec2 position) {
+  if (!press_) return;
+  const PointerEvent event = eventAt(position);
+  if (!press_->dragging && press_->scroll &&
+      glm::length(position - press_->pressPosition) > dragThreshold) {
+    press_->dragging = true;
+    press_->tapEligible = false;
+    press_->scroll->onBeginDrag(event);
+  }
+  if (!press_) return;  // a callback ended the press
+  if (press_->dragging && event.delta != glm::vec2(0.0f)) {
+    if (ScrollRect* scroll = press_->scroll.get(); scroll && scroll->isActiveAndEnabled()) {
+      scroll->onDrag(event);
+    }
+  }
+  if (press_) press_->lastPosition = position;
+}
+
+void EventSystem::pointerReleased(glm::vec2 position) {
+  pointerMoved(position);
+  if (!press_) return;
+  const Press press = *press_;
+  const PointerEvent event = eventAt(position);
+  press_.reset();
+  if (press.dragging) {
+    if (ScrollRect* scroll = press.scroll.get(); scroll && scroll->isActiveAndEnabled()) {
+      scroll->onEndDrag(event);
+    }
+    return;
+  }
+  Control* pressed = press.control.get();
+  if (press.tapEligible && pressed && nearestEnabled<Control>(hitTest(position)) == pressed) {
+    pressed->tap();
+  }
+}
+
+void EventSystem::cancelPress() {
+  if (!press_) return;
+  const Press press = *press_;
+  const PointerEvent event = eventAt(press.lastPosition);
+  press_.reset();
+  if (ScrollRect* scroll = press.scroll.get();
+      press.dragging && scroll && scroll->isActiveAndEnabled()) {
+    scroll->onEndDrag(event);
+  }
+}
+
+void EventSystem::routeKeys() {
+  InputField* field = focusedField();
+  if (!field) return;
+  const Input& input = scene().input();
+  if (input.keyDown(Key::Backspace)) field->backspace();
+  if (input.keyDown(Key::Delete)) field->deleteForward();
+  if (input.keyDown(Key::Left)) field->moveCaret(-1);
+  if (input.keyDown(Key::Right)) field->moveCaret(1);
+  if (input.keyDown(Key::Home)) field->setCaret(0);
+  if (input.keyDown(Key::End)) field->setCaret(field->length());
+  if (input.keyDown(Key::Return)) field->unfocus();
+}
+
+void EventSystem::remapRefs(const EntityRemap& remap) {
+  focused_.remap(remap);
+  if (press_) {
+    press_->control.remap(remap);
+    press_->scroll.remap(remap);
+  }
+}
+
+}  // namespace habitaro

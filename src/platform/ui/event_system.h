@@ -1,0 +1,86 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+
+#include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/ref.h"
+#include "platform/ui/pointer_event.h"
+
+namespace habitaro {
+
+class Control;
+class InputField;
+class ScrollRect;
+
+// Turns the pointer into taps and drags. One per scene, created before the pages so that its
+// update runs first each frame.
+//
+// The pointer is the first touch (on PlatformFlavour::Editor the primary mouse button at the
+// mouse position); further fingers are left to gesture code. At the press the event system
+// hit-tests (see hitTest) and remembers the nearest enabled Control (button, toggle, drop-down,
+// input field) and the nearest enabled ScrollRect on the hit object or its ancestors; the scroll
+// view gets onInitializePotentialDrag. A press anywhere but on the focused input field unfocuses
+// it. Once the pointer is more than dragThreshold pixels from where it went down, the scroll view
+// gets onBeginDrag and the tap is off; then onDrag each frame the pointer moves and onEndDrag at
+// the release (or when the touch is cancelled). A release without a drag over the same control
+// taps it (Control::tap); a control that is not interactable takes the tap and ignores it.
+//
+// The mouse wheel scrolls the scroll view under the mouse. While an input field is focused the
+// editing keys go to it (Backspace, Delete, Left, Right, Home, End; Return ends the editing) and
+// typeText() inserts what the platform's keyboard typed.
+class EventSystem : public Component {
+ public:
+  float dragThreshold = 10.0f;  // screen pixels
+
+  // The object of the top-most graphic that takes the pointer at this point, or null: among the
+  // enabled Graphics with raycastTarget on objects active in the hierarchy whose screen rect
+  // contains the point, and inside the viewport of every ScrollRect above them, the last in
+  // hierarchy order (a later sibling and its subtree are on top of an earlier one, children on
+  // top of their parent).
+  GameObject* hitTest(glm::vec2 screenPoint) const;
+
+  bool pointerDown() const { return press_.has_value(); }
+  bool dragging() const { return press_ && press_->dragging; }
+  // The focused input field, if any.
+  InputField* focusedField() const;
+  void typeText(std::string_view utf8);
+
+  // The first active event system of the scene (depth first over the roots), or null.
+  static EventSystem* find(Scene& scene);
+  // Called by InputField::focus: the field before loses its focus.
+  void noteFocus(InputField& field);
+
+  void update() override;
+  void onDisable() override { cancelPress(); }
+  void remapRefs(const EntityRemap& remap) override;
+
+ private:
+  struct Press {
+    int pointerId = 0;
+    glm::vec2 pressPosition{0.0f};
+    glm::vec2 lastPosition{0.0f};
+    Ref<Control> control;
+    Ref<ScrollRect> scroll;
+    bool dragging = false;
+    bool tapEligible = true;
+  };
+
+  void readMouse();
+  void readTouch();
+  void pointerPressed(int pointerId, glm::vec2 position);
+  void pointerMoved(glm::vec2 position);
+  void pointerReleased(glm::vec2 position);
+  void cancelPress();
+  void routeKeys();
+  PointerEvent eventAt(glm::vec2 position) const;
+
+  std::optional<Press> press_;
+  Ref<InputField> focused_;
+};
+
+}  // namespace habitaro

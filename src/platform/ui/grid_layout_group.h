@@ -1,0 +1,35 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include "platform/component.h"
+
+namespace habitaro {
+
+// Lays the object's children out in a grid of constraintCount columns, row by row from the upper
+// left corner inside the padding. Every child gets the cell size and is anchored to the group's
+// upper left corner; its own pivot is kept. Children that are inactive (their own flag) or have
+// no RectTransform take no cell.
+//
+// With fitContentHeight the group's own height follows its rows:
+// paddingTop + paddingBottom + rows * cellSize.y + (rows - 1) * spacing.y, with its top edge kept
+// where it is.
+//
+// Runs in the layout pass before every frame is drawn, and at once through layoutNow() for code
+// that must read the positions in the same frame.
+class GridLayoutGroup : public Component {
+ public:
+  glm::vec2 cellSize{100.0f, 100.0f};
+  glm::vec2 spacing{0.0f};
+  float paddingLeft = 0.0f;
+  float paddingRight = 0.0f;
+  float paddingTop = 0.0f;
+  float paddingBottom = 0.0f;
+  int constraintCount = 2;  // columns; values below 1 count as 1
+  bool fitContentHeight = true;
+
+  void layoutNow();
+  void layout() override { layoutNow(); }
+};
+
+}  // namespace habitaro

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/ref.h"
+#include "platform/ui/control.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_event.h"
+
+namespace habitaro {
+
+// A single-line text entry. The text is UTF-8 and counted in characters (code points): the
+// limit, the caret and deletions never split a multi-byte sequence, and ill-formed input is
+// stored with U+FFFD in place of the bad bytes. Control characters (line breaks, tabs) are
+// dropped from typed text.
+//
+// textComponent shows displayText(); placeholder is enabled only while the text is empty. Both
+// are refreshed on every change and by forceLabelUpdate() (after contentType was switched, say).
+//
+// Typing (insertText, backspace, deleteForward, moveCaret) only acts while the field is focused.
+// A tap focuses it through the event system, which also unfocuses it on a tap elsewhere, routes
+// the editing keys to it and takes typed text (EventSystem::typeText). Only one field is focused
+// per scene: focusing one unfocuses the one before. Losing focus, also by being disabled, fires
+// onEndEdit.
+class InputField : public Control {
+ public:
+  enum class ContentType { Standard, Password };
+
+  ContentType contentType = ContentType::Standard;
+  Ref<Text> textComponent;
+  Ref<Text> placeholder;
+  int characterLimit = 0;  // characters; 0: no limit
+  UiEvent<const std::string&> onValueChanged;
+  UiEvent<const std::string&> onEndEdit;
+
+  const std::string& text() const { return text_; }
+  // Cut to characterLimit; fires onValueChanged when the text changes. Keeps the caret inside.
+  void setText(std::string text);
+  // The text, or one "•" per character for a password.
+  std::string displayText() const;
+  void forceLabelUpdate();
+
+  bool focused() const { return focused_; }
+  // No effect when not interactable or not active; puts the caret at the end.
+  void focus();
+  void unfocus();
+
+  // Inserts at the caret as much of `utf8` as the limit allows and moves the caret past it.
+  void insertText(std::string_view utf8);
+  void backspace();
+  void deleteForward();
+  int caret() const { return caret_; }
+  void moveCaret(int delta);
+  void setCaret(int caret);
+  int length() const;
+
+  void tap() override { focus(); }
+  // A copy of a focused field starts unfocused: the focus belongs to the original.
+  void awake() override { focused_ = false; }
+  void onEnable() override { forceLabelUpdate(); }
+  void start() override { forceLabelUpdate(); }
+  void onDisable() override { unfocus(); }
+  void remapRefs(const EntityRemap& remap) override;
+
+ private:
+  // Stores the new text (already sanitised and within the limit), notifies and redraws.
+  void changeText(std::string text);
+
+  std::string text_;
+  int caret_ = 0;
+  bool focused_ = false;
+};
+
+}  // namespace habitaro

@@ -1,0 +1,82 @@
+#include "platform/ui/utf8.h"
+
+namespace habitaro {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+bool isContinuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+// Length of the well-formed sequence starting at `at`, or of its longest valid prefix negated
+// (at least 1 byte) when it is ill-formed. Follows the well-formed byte table of Unicode 3.9.
+int sequenceLength(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return 1;
+  int length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // overlong
+    if (lead == 0xED) high = 0x9F;  // surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;   // overlong
+    if (lead == 0xF4) high = 0x8F;  // past U+10FFFF
+  } else {
+    return -1;
+  }
+  for (int i = 1; i < length; ++i) {
+    const std::size_t next = at + static_cast<std::size_t>(i);
+    if (next >= text.size()) return -i;
+    const unsigned char b = byte(next);
+    const bool inRange = i == 1 ? (b >= low && b <= high) : isContinuation(b);
+    if (!inRange) return -i;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string sanitizeUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const int length = sequenceLength(text, at);
+    if (length > 0) {
+      out.append(text.substr(at, static_cast<std::size_t>(length)));
+      at += static_cast<std::size_t>(length);
+    } else {
+      out.append(kReplacement);
+      at += static_cast<std::size_t>(-length);
+    }
+  }
+  return out;
+}
+
+std::size_t utf8Length(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) {
+    if (!isContinuation(static_cast<unsigned char>(c))) ++count;
+  }
+  return count;
+}
+
+std::size_t utf8Offset(std::string_view text, std::size_t index) {
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (isContinuation(static_cast<unsigned char>(text[i]))) continue;
+    if (seen == index) return i;
+    ++seen;
+  }
+  return text.size();
+}
+
+}  // namespace habitaro

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace habitaro {
+
+// Text in the UI is UTF-8 and counted in code points ("characters"): a caret or a limit never
+// splits a multi-byte sequence. Combining marks count as characters of their own.
+
+// Replaces every ill-formed sequence (stray continuation bytes, truncated, overlong or surrogate
+// encodings, values past U+10FFFF) with U+FFFD, one per maximal invalid prefix.
+std::string sanitizeUtf8(std::string_view text);
+// Characters in well-formed UTF-8.
+std::size_t utf8Length(std::string_view text);
+// Byte offset where character `index` starts; text.size() when index is at or past the end.
+std::size_t utf8Offset(std::string_view text, std::size_t index);
+
+}  // namespace habitaro

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "platform/game_object.h"
+#include "platform/ui/button.h"
+#include "platform/ui/color.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+
+namespace habitaro {
+
+// Small helpers that build the widgets of the app's pages. Positions are in canvas units of
+// the 1080x1920 reference screen, origin bottom-left.
+class UiBuilder {
+ public:
+  explicit UiBuilder(Scene& scene) : scene_(&scene) {}
+
+  // An object with a rect transform filling its parent.
+  GameObject& panel(const std::string& name, GameObject& parent);
+  // An object with a rect transform anchored at `anchor` (0..1 of the parent) with that size.
+  GameObject& box(const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 offset,
+                  glm::vec2 size);
+  Image& fill(GameObject& object, Color color, float cornerRadius = 0.0f,
+              bool raycastTarget = true);
+  Text& label(const std::string& name, GameObject& parent, const std::string& text, float fontSize,
+              Color color);
+  // A button with a background and a centred label, named after what it does.
+  Button& button(const std::string& name, GameObject& parent, const std::string& caption,
+                 glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, Color background,
+                 Color textColor);
+  Slider& slider(const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 offset,
+                 glm::vec2 size, Color track, Color fillColor);
+
+ private:
+  Scene* scene_;
+};
+
+}  // namespace habitaro

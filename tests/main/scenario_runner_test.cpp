@@ -1,0 +1,123 @@
+#include "main/scenario_runner.h"
+
+#include <gmock/gmock.h>
+
+#include <sstream>
+
+#include "main/scenario_script.h"
+
+namespace habitaro {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+struct Outcome {
+  int code;
+  std::string output;
+};
+
+Outcome runScript(const std::string& text) {
+  std::vector<ScenarioParseError> errors;
+  std::ostringstream out;
+  auto script = parseScenario(text, errors);
+  if (!script) {
+    for (const auto& error : errors)
+      out << "line " << error.line << ": " << error.message << '\n';
+    return {ScenarioRunner::kScriptError, out.str()};
+  }
+  AppOptions options;
+  options.headless = true;
+  ScenarioRunner runner(options, out);
+  const int code = runner.run(*script);
+  return {code, out.str()};
+}
+
+TEST(ScenarioWordsTest, SplitsBlanksAndDecodesJsonStrings) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"tap LoginPageUI/username", {"tap", "LoginPageUI/username"}},
+      {"  wait\t0.5  ", {"wait", "0.5"}},
+      {R"(expect-text x "Welcome to Habitaro!")", {"expect-text", "x", "Welcome to Habitaro!"}},
+      {R"(type a "a\"b")", {"type", "a", "a\"b"}},
+      {R"(type a "caf\u00e9 ü")", {"type", "a", "café ü"}},
+      {R"(type a "")", {"type", "a", ""}},
+  };
+  for (const auto& [line, words] : cases) {
+    std::string error;
+    auto split = splitScenarioWords(line, &error);
+    ASSERT_TRUE(split) << line << ": " << error;
+    EXPECT_EQ(*split, words) << line;
+  }
+  for (const std::string bad : {R"(type a "open)", R"(type a "bad\q")", R"(type a "x"y)"}) {
+    std::string error;
+    EXPECT_FALSE(splitScenarioWords(bad, &error)) << bad;
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(ScenarioScriptTest, WrongScriptsExitWithTwoBeforeRunning) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"launch\nfly away\n", "line 2: unknown command \"fly\""},
+      {"launch\nframes many\n", "line 2: expected a whole number"},
+      {"launch\nexpect-loading maybe\n", "line 2: expected yes or no"},
+      {"launch\nkey down q\n", "line 2: unknown option \"q\""},
+      {"platform ios\nlaunch\n", "line 1: unknown option \"ios\""},
+      {"launch\nexpect-page\n", "line 2: \"expect-page\" takes 1 argument(s), found 0"},
+      {"frames 1\nlaunch\n", "line 1: error: frames needs launch first"},
+      {"launch\npref token x\n", "line 2: error: pref must come before launch"},
+      {"launch\nlaunch\n", "line 2: error: launch can only be given once"},
+      {"launch\ntap NoSuchObject\n", "line 2: error: no object matches \"NoSuchObject\""},
+      {"launch\nexpect-children UIPagesHolder/#99 0\n", "line 2: error:"},
+  };
+  for (const auto& [script, message] : cases) {
+    const Outcome outcome = runScript(script);
+    EXPECT_EQ(outcome.code, ScenarioRunner::kScriptError) << script;
+    EXPECT_THAT(outcome.output, HasSubstr(message)) << script;
+  }
+}
+
+TEST(ScenarioScriptTest, FailedChecksAreReportedWithTheirLineAndTheRunGoesOn) {
+  const Outcome outcome = runScript(
+      "# comment\n"
+      "launch\n"
+      "expect-page LoginPageUI\n"
+      "expect-page FirstPageUI\n"
+      "expect-loading yes\n");
+  EXPECT_EQ(outcome.code, ScenarioRunner::kFailed);
+  EXPECT_THAT(outcome.output,
+              HasSubstr("line 3: expect-page: expected \"LoginPageUI\", found \"FirstPageUI\""));
+  EXPECT_THAT(outcome.output, HasSubstr("line 5: expect-loading"));
+  EXPECT_THAT(outcome.output, HasSubstr("1 passed, 2 failed"));
+}
+
+TEST(ScenarioScriptTest, PreferencesGivenBeforeLaunchAreStored) {
+  const Outcome outcome = runScript(
+      "pref token abc\n"
+      "launch\n"
+      "expect-pref token abc\n"
+      "expect-pref refreshToken none\n");
+  EXPECT_EQ(outcome.code, ScenarioRunner::kPassed) << outcome.output;
+}
+
+TEST(ScenarioScriptTest, ExpectLogMovesPastTheEntryItMatched) {
+  // Two back steps on the shown page log the same warning twice; each check consumes one.
+  const Outcome outcome = runScript(
+      "launch\n"
+      "expect-no-log \"Already on this page\"\n"
+      "key down escape\n"
+      "frames 2\n"
+      "key up escape\n"
+      "expect-page FirstPageUI\n"
+      "expect-history\n");
+  EXPECT_EQ(outcome.code, ScenarioRunner::kPassed) << outcome.output;
+}
+
+TEST(ScenarioScriptTest, DumpPrintsTheTreeWithActiveFlagsAndTexts) {
+  const Outcome outcome = runScript("launch\ndump ToastMessageUI\n");
+  EXPECT_EQ(outcome.code, ScenarioRunner::kPassed) << outcome.output;
+  EXPECT_THAT(outcome.output,
+              HasSubstr("ToastMessageUI\n  messageObj (inactive)\n    txt text=\"\""));
+}
+
+}  // namespace
+}  // namespace habitaro

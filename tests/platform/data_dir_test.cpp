@@ -1,0 +1,160 @@
+#include "platform/data_dir.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/atomic_file.h"
+
+namespace habitaro {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+std::vector<std::uint8_t> bytesOf(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+
+unsigned modeOf(const std::filesystem::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class DataDirectoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "habitaro-dd-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(DataDirectoryTest, CreatesMissingRootAndParentsOwnerOnly) {
+  const auto root = dir_ / "home" / "habitaro";
+  const DataDirectory data(root);
+  EXPECT_EQ(data.root(), root);
+  ASSERT_TRUE(std::filesystem::is_directory(root));
+  EXPECT_EQ(modeOf(root), 0700u);
+  EXPECT_EQ(modeOf(dir_ / "home"), 0700u);
+}
+
+TEST_F(DataDirectoryTest, RootThatIsAFileThrowsNamingIt) {
+  const auto root = dir_ / "taken";
+  std::ofstream(root) << "x";
+  try {
+    DataDirectory data(root);
+    FAIL() << "expected std::runtime_error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_THAT(error.what(), HasSubstr(root.string()));
+  }
+}
+
+struct NameCase {
+  std::string name;
+  bool accepted;
+};
+
+class DataDirectoryNames : public DataDirectoryTest,
+                           public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(DataDirectoryNames, OnlyPlainRelativeNamesAreUsed) {
+  const NameCase& c = GetParam();
+  DataDirectory data(dir_ / "data");
+  const auto bytes = bytesOf("payload");
+
+  const auto resolved = data.resolve(c.name);
+  ASSERT_EQ(resolved.has_value(), c.accepted);
+  EXPECT_EQ(data.writeFileAtomic(c.name, bytes), c.accepted);
+  EXPECT_EQ(data.exists(c.name), c.accepted);
+  EXPECT_EQ(data.readFile(c.name).has_value(), c.accepted);
+  if (c.accepted) {
+    EXPECT_EQ(*resolved, dir_ / "data" / c.name);
+    EXPECT_EQ(readWholeFile(*resolved), bytes);
+  }
+  EXPECT_EQ(data.remove(c.name), c.accepted);
+  // Whatever the name, nothing was written beside the data directory.
+  EXPECT_THAT(namesIn(dir_), ElementsAre("data"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DataDirectoryNames,
+    ::testing::Values(NameCase{"prefs.json", true}, NameCase{"pictures/ab/12.png", true},
+                      NameCase{".hidden", true}, NameCase{"..a", true}, NameCase{"a..", true},
+                      NameCase{"", false}, NameCase{"/etc/passwd", false}, NameCase{"../x", false},
+                      NameCase{"a/../../b", false}, NameCase{"a/..", false}, NameCase{"..", false},
+                      NameCase{".", false}, NameCase{"a/./b", false}, NameCase{"./a", false},
+                      NameCase{"a//b", false}, NameCase{"a/", false},
+                      NameCase{std::string("a\0b", 3), false}));
+
+TEST_F(DataDirectoryTest, WriteCreatesFoldersAndOverwritesWithOwnerOnlyFile) {
+  DataDirectory data(dir_);
+  ASSERT_TRUE(data.writeFileAtomic("models/chair.glb", bytesOf("a longer first version")));
+  ASSERT_TRUE(data.writeFileAtomic("models/chair.glb", bytesOf("v2")));
+
+  EXPECT_EQ(data.readFile("models/chair.glb"), bytesOf("v2"));
+  EXPECT_EQ(modeOf(dir_ / "models"), 0700u);
+  EXPECT_EQ(modeOf(dir_ / "models" / "chair.glb"), 0600u);
+  EXPECT_THAT(namesIn(dir_ / "models"), ElementsAre("chair.glb"));
+}
+
+TEST_F(DataDirectoryTest, ReadDistinguishesEmptyFromMissing) {
+  DataDirectory data(dir_);
+  ASSERT_TRUE(data.writeFileAtomic("empty", {}));
+  const std::vector<std::uint8_t> binary = {0x00, 0xFF, 0x0A, 0x00, 0x0D};
+  ASSERT_TRUE(data.writeFileAtomic("binary", binary));
+
+  EXPECT_EQ(data.readFile("empty"), std::vector<std::uint8_t>{});
+  EXPECT_EQ(data.readFile("binary"), binary);
+  EXPECT_EQ(data.readFile("missing"), std::nullopt);
+  EXPECT_FALSE(data.remove("missing"));
+}
+
+TEST_F(DataDirectoryTest, AtomicWriteThatFailsLeavesTargetAndNoTemporaryFile) {
+  // Renaming a file over a non-empty folder fails after the temporary file has been written, which
+  // is the path where a leftover would appear.
+  const auto target = dir_ / "target";
+  std::filesystem::create_directory(target);
+  std::ofstream(target / "keep") << "x";
+
+  std::string error;
+  EXPECT_FALSE(writeFileAtomically(target, bytesOf("data"), &error));
+  EXPECT_THAT(error, HasSubstr(target.string()));
+  EXPECT_THAT(namesIn(dir_), ElementsAre("target"));
+  EXPECT_TRUE(std::filesystem::is_directory(target));
+}
+
+TEST_F(DataDirectoryTest, AtomicWriteIntoMissingFolderReportsError) {
+  std::string error;
+  EXPECT_FALSE(writeFileAtomically(dir_ / "nope" / "file", bytesOf("data"), &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(namesIn(dir_).empty());
+}
+
+TEST_F(DataDirectoryTest, ReadWholeFileRefusesFolders) {
+  EXPECT_EQ(readWholeFile(dir_), std::nullopt);
+}
+
+}  // namespace
+}  // namespace habitaro

@@ -1,0 +1,221 @@
+#include "platform/preferences.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/atomic_file.h"
+
+namespace habitaro {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// Written into corrupt files to prove their contents never reach the log.
+constexpr std::string_view kSecretValue = "s3cr3t-refresh-token";
+
+std::string contentsOf(const std::filesystem::path& file) {
+  const auto bytes = readWholeFile(file);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<unreadable>");
+}
+
+void writeRaw(const std::filesystem::path& file, std::string_view contents) {
+  std::ofstream(file, std::ios::binary) << contents;
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class PreferencesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "habitaro-pref-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    file_ = dir_ / "prefs.json";
+    log_.addSink(sink_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::vector<LogEntry> entriesAt(LogLevel level) const {
+    std::vector<LogEntry> found;
+    for (const auto& entry : sink_->entries()) {
+      if (entry.level == level) found.push_back(entry);
+    }
+    return found;
+  }
+
+  void expectNoLoggedValue(std::string_view value) const {
+    for (const auto& entry : sink_->entries())
+      EXPECT_THAT(entry.text, Not(HasSubstr(value)));
+  }
+
+  std::filesystem::path dir_;
+  std::filesystem::path file_;
+  Log log_;
+  std::shared_ptr<MemoryLogSink> sink_ = std::make_shared<MemoryLogSink>();
+};
+
+TEST_F(PreferencesTest, ValuesSurviveANewInstance) {
+  const std::string unicode =
+      "S\xC3\xA9jour \xE2\x80\x94 \xE6\xA4\x85\xE5\xAD\x90 \xF0\x9F\x9B\x8B";
+  const std::string awkward = "line\n\"quoted\" \\ back";
+  {
+    Preferences prefs(file_, log_);
+    EXPECT_FALSE(prefs.hasKey("token"));
+    prefs.setString("token", "abc");
+    prefs.setString("token", "def");
+    prefs.setString("room \xC3\xA9", unicode);
+    prefs.setString("note", awkward);
+    prefs.setString("gone", "x");
+    prefs.deleteKey("gone");
+    prefs.deleteKey("never-there");
+  }
+  Preferences reloaded(file_, log_);
+  EXPECT_EQ(reloaded.file(), file_);
+  EXPECT_EQ(reloaded.getString("token"), "def");
+  EXPECT_EQ(reloaded.getString("room \xC3\xA9"), unicode);
+  EXPECT_EQ(reloaded.getString("note"), awkward);
+  EXPECT_FALSE(reloaded.hasKey("gone"));
+  EXPECT_EQ(reloaded.getString("gone", "fallback"), "fallback");
+  EXPECT_EQ(reloaded.getString("token", "fallback"), "def");
+  EXPECT_TRUE(sink_->entries().empty());
+}
+
+TEST_F(PreferencesTest, DeleteAllEmptiesTheFileToo) {
+  {
+    Preferences prefs(file_, log_);
+    prefs.setString("a", "1");
+    prefs.setString("b", "2");
+    prefs.deleteAll();
+    EXPECT_FALSE(prefs.hasKey("a"));
+  }
+  EXPECT_EQ(nlohmann::json::parse(contentsOf(file_)), nlohmann::json::object());
+  EXPECT_FALSE(Preferences(file_, log_).hasKey("b"));
+}
+
+TEST_F(PreferencesTest, FileIsOwnerOnlyWhateverTheUmaskAndNoTemporaryRemains) {
+  const mode_t previous = ::umask(0);
+  {
+    Preferences prefs(file_, log_);
+    prefs.setString("token", "abc");
+    prefs.setString("token", "abcd");
+  }
+  ::umask(previous);
+  struct stat info {};
+  ASSERT_EQ(::stat(file_.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_THAT(namesIn(dir_), ElementsAre("prefs.json"));
+}
+
+TEST_F(PreferencesTest, MissingFileIsEmptyAndSilent) {
+  Preferences prefs(file_, log_);
+  EXPECT_EQ(prefs.getString("anything"), std::nullopt);
+  EXPECT_TRUE(sink_->entries().empty());
+  EXPECT_FALSE(std::filesystem::exists(file_));
+}
+
+struct CorruptCase {
+  const char* name;
+  std::string contents;
+};
+
+class PreferencesCorrupt : public PreferencesTest,
+                           public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(PreferencesCorrupt, ReadsEmptyWarnsAndKeepsTheFileAsideOnNextWrite) {
+  const std::string& contents = GetParam().contents;
+  writeRaw(file_, contents);
+
+  Preferences prefs(file_, log_);
+  EXPECT_FALSE(prefs.hasKey("token"));
+  EXPECT_FALSE(prefs.hasKey("name"));
+  const auto warnings = entriesAt(LogLevel::Warning);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_THAT(warnings[0].text, HasSubstr(file_.string()));
+  // Nothing is touched on disk until there is something to write.
+  EXPECT_EQ(contentsOf(file_), contents);
+
+  prefs.setString("fresh", "value");
+
+  EXPECT_EQ(contentsOf(dir_ / "prefs.json.corrupt"), contents);
+  EXPECT_EQ(nlohmann::json::parse(contentsOf(file_)), nlohmann::json({{"fresh", "value"}}));
+  EXPECT_TRUE(entriesAt(LogLevel::Error).empty());
+  expectNoLoggedValue(kSecretValue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreferencesCorrupt,
+    ::testing::Values(
+        CorruptCase{"Garbage", "s3cr3t-refresh-token garbage \x01\x02"},
+        CorruptCase{"Array", R"(["s3cr3t-refresh-token"])"},
+        CorruptCase{"NumberValue", R"({"name": "s3cr3t-refresh-token", "token": 42})"},
+        CorruptCase{"NestedValue", R"({"token": {"v": "s3cr3t-refresh-token"}})"},
+        CorruptCase{"TruncatedJson", R"({"name": "x", "token": "s3cr3t-refresh-token)"},
+        CorruptCase{"InvalidUtf8", "{\"token\": \"s3cr3t-refresh-token\xFF\"}"},
+        CorruptCase{"EmptyFile", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesTest, EarlierCorruptCopyIsNotOverwritten) {
+  writeRaw(dir_ / "prefs.json.corrupt", "first");
+  writeRaw(file_, "second");
+
+  Preferences prefs(file_, log_);
+  prefs.setString("a", "1");
+
+  EXPECT_EQ(contentsOf(dir_ / "prefs.json.corrupt"), "first");
+  EXPECT_EQ(contentsOf(dir_ / "prefs.json.corrupt.1"), "second");
+  // Set aside once only: later writes replace the good file.
+  prefs.setString("a", "2");
+  EXPECT_THAT(namesIn(dir_),
+              ElementsAre("prefs.json", "prefs.json.corrupt", "prefs.json.corrupt.1"));
+}
+
+TEST_F(PreferencesTest, UnreadableFileIsTreatedAsCorrupt) {
+  // A folder in the file's place cannot be read even by root, unlike a chmod 000 file.
+  std::filesystem::create_directory(file_);
+
+  Preferences prefs(file_, log_);
+  ASSERT_EQ(entriesAt(LogLevel::Warning).size(), 1u);
+  prefs.setString("a", "1");
+
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "prefs.json.corrupt"));
+  EXPECT_EQ(Preferences(file_, log_).getString("a"), "1");
+}
+
+TEST_F(PreferencesTest, FailedWriteLogsErrorKeepsValueAndDoesNotThrow) {
+  // A regular file where the folder should be makes every write fail, for root as well.
+  writeRaw(dir_ / "blocker", "");
+  const auto file = dir_ / "blocker" / "prefs.json";
+  Preferences prefs(file, log_);
+
+  EXPECT_NO_THROW(prefs.setString("token", kSecretValue));
+  EXPECT_NO_THROW(prefs.deleteAll());
+  EXPECT_NO_THROW(prefs.setString("token", kSecretValue));
+
+  EXPECT_EQ(prefs.getString("token"), std::string(kSecretValue));
+  const auto errors = entriesAt(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_THAT(errors[0].text, HasSubstr(file.string()));
+  expectNoLoggedValue(kSecretValue);
+}
+
+}  // namespace
+}  // namespace habitaro

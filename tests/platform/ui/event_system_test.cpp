@@ -1,0 +1,245 @@
+#include "platform/ui/event_system.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/dropdown.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/scroll_rect.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+#include "ui_test_scene.h"
+
+namespace habitaro {
+namespace {
+
+using ui_test::UiTest;
+
+TEST_F(UiTest, HitTestFindsTheTopMostGraphicInHierarchyOrder) {
+  GameObject& back = panel("Back", {0, 0}, {1080, 1920});
+  GameObject& first = panel("First", {100, 100}, {200, 200});
+  GameObject& child = panel("Child", {50, 50}, {50, 50}, &first);
+  GameObject& second = panel("Second", {250, 100}, {200, 200});
+  GameObject& overlay = scene.createObject("Overlay");  // a later root draws over the canvas
+  auto& overlayRect = overlay.addComponent<RectTransform>();
+  overlayRect.anchorMin = overlayRect.anchorMax = glm::vec2(0.0f);
+  overlayRect.anchoredPosition = {900, 1800};  // under no canvas: screen pixels
+  overlay.addComponent<Image>();
+
+  EXPECT_EQ(events->hitTest({120, 120}), &first);
+  EXPECT_EQ(events->hitTest({170, 170}), &child);   // a child is drawn over its parent
+  EXPECT_EQ(events->hitTest({270, 150}), &second);  // a later sibling is drawn over an earlier one
+  EXPECT_EQ(events->hitTest({900, 1800}), &overlay);
+  EXPECT_EQ(events->hitTest({600, 600}), &back);
+  EXPECT_EQ(events->hitTest({-5, 600}), nullptr);
+}
+
+TEST_F(UiTest, HitTestSkipsInactiveDisabledAndNonRaycastGraphics) {
+  GameObject& back = panel("Back", {0, 0}, {1080, 1920});
+  GameObject& hidden = panel("Hidden", {0, 0}, {100, 100});
+  hidden.setActive(false);
+  GameObject& disabled = panel("Disabled", {100, 0}, {100, 100});
+  disabled.getComponent<Image>()->setEnabled(false);
+  GameObject& transparent = panel("Transparent", {200, 0}, {100, 100});
+  transparent.getComponent<Image>()->raycastTarget = false;
+  GameObject& label = box("Label", {300, 0}, {100, 100}).gameObject();
+  label.addComponent<Text>().text = "labels let taps through";
+  GameObject& inactiveParent = box("InactiveParent", {400, 0}, {100, 100}).gameObject();
+  panel("InsideInactive", {0, 0}, {100, 100}, &inactiveParent);
+  inactiveParent.setActive(false);
+
+  for (const float x : {50.0f, 150.0f, 250.0f, 350.0f, 450.0f}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(events->hitTest({x, 50}), &back);
+  }
+}
+
+TEST_F(UiTest, ScrollViewportClipsWhatCanBeHit) {
+  GameObject& back = panel("Back", {0, 0}, {1080, 1920});
+  GameObject& view = panel("Scroll", {0, 0}, {1080, 500});
+  auto& scroll = view.addComponent<ScrollRect>();
+  RectTransform& viewport = box("Viewport", {0, 0}, {1080, 500}, &view);
+  scroll.viewport = viewport;
+  GameObject& inside = panel("Inside", {0, 400}, {100, 300}, &viewport.gameObject());
+
+  EXPECT_EQ(events->hitTest({50, 450}), &inside);
+  EXPECT_EQ(events->hitTest({50, 600}), &back);  // the item sticks out above the viewport
+}
+
+TEST_F(UiTest, TapFiresOnceOnTheRelease) {
+  int clicks = 0;
+  button("Button", {100, 100}, {200, 100}, clicks);
+  scene.input().touchDown(0, {150, 150});
+  scene.runFrame();
+  EXPECT_EQ(clicks, 0);
+  scene.input().touchUp(0);
+  scene.runFrame();
+  EXPECT_EQ(clicks, 1);
+  frames(3);
+  EXPECT_EQ(clicks, 1);
+
+  // A small wobble under the drag threshold is still a tap.
+  scene.input().touchDown(0, {150, 150});
+  scene.runFrame();
+  scene.input().touchMove(0, {156, 156});
+  scene.runFrame();
+  scene.input().touchUp(0);
+  scene.runFrame();
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UiTest, ReleaseAwayFromThePressedButtonIsNoTap) {
+  int first = 0;
+  int second = 0;
+  button("First", {100, 100}, {200, 100}, first);
+  button("Second", {100, 300}, {200, 100}, second);
+  scene.input().touchDown(0, {150, 150});
+  scene.runFrame();
+  scene.input().touchMove(0, {150, 350});
+  scene.runFrame();
+  scene.input().touchUp(0);
+  scene.runFrame();
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 0);
+}
+
+TEST_F(UiTest, OnlyTheFirstTouchTaps) {
+  int clicks = 0;
+  button("Button", {100, 100}, {200, 100}, clicks);
+  scene.input().touchDown(0, {600, 600});
+  scene.runFrame();
+  scene.input().touchDown(1, {150, 150});
+  scene.runFrame();
+  scene.input().touchUp(1);
+  scene.runFrame();
+  scene.input().touchUp(0);
+  scene.runFrame();
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(UiTest, EditorUsesThePrimaryMouseButtonInsteadOfTouches) {
+  int clicks = 0;
+  button("Button", {100, 100}, {200, 100}, clicks);
+  scene.setPlatform(PlatformFlavour::Editor);
+  tap({150, 150});
+  EXPECT_EQ(clicks, 0);
+
+  scene.input().setMousePosition({150, 150});
+  scene.input().setMouseButton(true);
+  scene.runFrame();
+  scene.input().setMouseButton(false);
+  scene.runFrame();
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiTest, DisabledOrInactiveButtonsDoNotFire) {
+  int clicks = 0;
+  Button& pressed = button("Button", {100, 100}, {200, 100}, clicks);
+  pressed.interactable = false;
+  pressed.press();
+  tap({150, 150});
+  pressed.interactable = true;
+  pressed.gameObject().setActive(false);
+  pressed.press();
+  EXPECT_EQ(clicks, 0);
+  pressed.gameObject().setActive(true);
+  pressed.press();
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiTest, NonInteractableControlSwallowsTheTapButADisabledOneDoesNot) {
+  int outer = 0;
+  int inner = 0;
+  Button& outerButton = button("Outer", {0, 0}, {500, 500}, outer);
+  Button& innerButton = button("Inner", {100, 100}, {100, 100}, inner, &outerButton.gameObject());
+  innerButton.interactable = false;
+  tap({150, 150});
+  EXPECT_EQ(outer, 0);
+  EXPECT_EQ(inner, 0);
+
+  innerButton.setEnabled(false);  // a disabled control is not there at all
+  tap({150, 150});
+  EXPECT_EQ(outer, 1);
+}
+
+TEST_F(UiTest, TapsFlipTogglesCycleDropdownsAndFocusInputFields) {
+  GameObject& toggleObject = panel("Toggle", {0, 0}, {100, 100});
+  auto& toggle = toggleObject.addComponent<Toggle>();
+  GameObject& check = panel("Check", {10, 10}, {80, 80}, &toggleObject);
+  toggle.graphic = check;
+  std::vector<bool> toggled;
+  toggle.onValueChanged.addListener([&](bool on) { toggled.push_back(on); });
+
+  auto& dropdown = panel("Dropdown", {200, 0}, {100, 100}).addComponent<Dropdown>();
+  dropdown.options = {"a", "b", "c"};
+  auto& field = panel("Field", {400, 0}, {300, 100}).addComponent<InputField>();
+  scene.runFrame();
+  EXPECT_FALSE(check.activeSelf());
+
+  tap({50, 50});
+  tap({50, 50});
+  EXPECT_EQ(toggled, (std::vector<bool>{true, false}));
+
+  for (const int expected : {1, 2, 0}) {
+    tap({250, 50});
+    EXPECT_EQ(dropdown.value(), expected);
+  }
+
+  std::vector<std::string> ended;
+  field.onEndEdit.addListener([&](const std::string& text) { ended.push_back(text); });
+  scene.input().touchDown(0, {500, 50});
+  scene.runFrame();
+  EXPECT_FALSE(field.focused());  // focus comes with the release
+  scene.input().touchUp(0);
+  scene.runFrame();
+  EXPECT_TRUE(field.focused());
+  events->typeText("hé");
+  EXPECT_EQ(field.text(), "hé");
+
+  tap({900, 900});  // on nothing at all
+  EXPECT_FALSE(field.focused());
+  EXPECT_EQ(ended, (std::vector<std::string>{"hé"}));
+}
+
+TEST_F(UiTest, EditingKeysGoToTheFocusedFieldAndReturnEndsTheEdit) {
+  auto& field = panel("Field", {400, 0}, {300, 100}).addComponent<InputField>();
+  auto& other = panel("Other", {400, 200}, {300, 100}).addComponent<InputField>();
+  field.setText("abc");
+  tap({500, 50});
+  const auto press = [&](Key key) {
+    scene.input().setKey(key, true);
+    scene.runFrame();
+    scene.input().setKey(key, false);
+    scene.runFrame();
+  };
+  press(Key::Left);
+  press(Key::Backspace);
+  EXPECT_EQ(field.text(), "ac");
+  press(Key::Home);
+  press(Key::Delete);
+  EXPECT_EQ(field.text(), "c");
+
+  other.focus();  // one focused field per scene
+  EXPECT_FALSE(field.focused());
+  EXPECT_EQ(events->focusedField(), &other);
+  press(Key::Return);
+  EXPECT_FALSE(other.focused());
+  EXPECT_EQ(events->focusedField(), nullptr);
+}
+
+TEST_F(UiTest, AListenerMayDestroyTheButtonItWasCalledFrom) {
+  int clicks = 0;
+  Button& pressed = button("Button", {100, 100}, {200, 100}, clicks);
+  pressed.onClick.addListener([&] { scene.destroyImmediate(pressed.gameObject()); });
+  pressed.onClick.addListener([&] { ++clicks; });
+  tap({150, 150});
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(scene.findByName("Button"), nullptr);
+  tap({150, 150});
+  EXPECT_EQ(clicks, 2);
+}
+
+}  // namespace
+}  // namespace habitaro

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/app_host.h"
+#include "main/object_path.h"
+#include "main/scene_input.h"
+
+namespace habitaro::testing {
+
+// The whole app on a stepped clock (1/60 s frames) with a fresh data folder.
+class AppFixture : public ::testing::Test {
+ protected:
+  void launch(PlatformFlavour platform = PlatformFlavour::Android) {
+    AppLaunch settings;
+    settings.dataDir = data_.path();
+    settings.platform = platform;
+    host_ = std::make_unique<AppHost>(settings);
+    scene().runFrame();
+  }
+
+  Scene& scene() { return host_->scene(); }
+  UIManager& ui() { return *host_->app().uiManager; }
+  GameObject& object(const std::string& path) {
+    std::string error;
+    GameObject* found = resolveObjectPath(scene(), path, &error);
+    if (!found) throw std::runtime_error(error);
+    return *found;
+  }
+  void frames(int count) {
+    for (int i = 0; i < count; ++i)
+      scene().runFrame();
+  }
+  void tap(const std::string& path) { ASSERT_TRUE(tapObject(scene(), object(path))); }
+
+  std::vector<std::string> history() {
+    std::vector<std::string> names;
+    for (const auto& page : ui().PagesTracker)
+      names.push_back(page ? page->name() : "none");
+    return names;
+  }
+  std::string activePage() {
+    return ui().ActivePageTracker ? ui().ActivePageTracker->name() : "none";
+  }
+  std::vector<std::string> shownPages() {
+    std::vector<std::string> names;
+    GameObject& holder = *ui().UIPagesHolder;
+    for (std::size_t i = 0; i < holder.childCount(); ++i) {
+      if (holder.child(i).activeSelf()) names.push_back(holder.child(i).name());
+    }
+    return names;
+  }
+  std::vector<std::string> logTexts() {
+    std::vector<std::string> texts;
+    for (const auto& entry : host_->memoryLog().entries())
+      texts.push_back(entry.text);
+    return texts;
+  }
+
+  TemporaryDirectory data_;
+  std::unique_ptr<AppHost> host_;
+};
+
+}  // namespace habitaro::testing

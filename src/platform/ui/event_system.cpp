@@ -170,7 +170,6 @@ void EventSystem::pointerMoved(glm::vec2 position) {
   if (!press_->dragging && press_->scroll &&
       glm::length(position - press_->pressPosition) > dragThreshold) {
     press_->dragging = true;
-    press_->tapEligible = false;
     press_->scroll->onBeginDrag(event);
   }
   if (!press_) return;  // a callback ended the press
@@ -195,7 +194,7 @@ void EventSystem::pointerReleased(glm::vec2 position) {
     return;
   }
   Control* pressed = press.control.get();
-  if (press.tapEligible && pressed && nearestEnabled<Control>(hitTest(position)) == pressed) {
+  if (pressed && nearestEnabled<Control>(hitTest(position)) == pressed) {
     pressed->tap();
   }
 }

@@ -66,8 +66,7 @@ class EventSystem : public Component {
     glm::vec2 lastPosition{0.0f};
     Ref<Control> control;
     Ref<ScrollRect> scroll;
-    bool dragging = false;
-    bool tapEligible = true;
+    bool dragging = false;  // a drag began: no tap any more
   };
 
   void readMouse();

@@ -33,7 +33,9 @@ int InputField::length() const {
 }
 
 void InputField::setText(std::string text) {
-  changeText(cutToCharacters(sanitizeUtf8(text), characterLimit));
+  std::string next = cutToCharacters(sanitizeUtf8(text), characterLimit);
+  caret_ = static_cast<int>(utf8Length(next));
+  changeText(std::move(next));
 }
 
 void InputField::changeText(std::string text) {
@@ -80,7 +82,9 @@ void InputField::insertText(std::string_view utf8) {
   if (!focused_) return;
   std::string inserted = withoutControls(sanitizeUtf8(utf8));
   if (characterLimit > 0) {
-    inserted = cutToCharacters(std::move(inserted), std::max(0, characterLimit - length()));
+    const int room = characterLimit - length();
+    if (room <= 0) return;
+    inserted = cutToCharacters(std::move(inserted), room);
   }
   if (inserted.empty()) return;
   const int added = static_cast<int>(utf8Length(inserted));

@@ -35,7 +35,7 @@ class InputField : public Control {
   UiEvent<const std::string&> onEndEdit;
 
   const std::string& text() const { return text_; }
-  // Cut to characterLimit; fires onValueChanged when the text changes. Keeps the caret inside.
+  // Cut to characterLimit; fires onValueChanged when the text changes. The caret goes to the end.
   void setText(std::string text);
   // The text, or one "•" per character for a password.
   std::string displayText() const;

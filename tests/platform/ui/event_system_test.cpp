@@ -187,8 +187,7 @@ TEST_F(UiTest, TapsFlipTogglesCycleDropdownsAndFocusInputFields) {
     EXPECT_EQ(dropdown.value(), expected);
   }
 
-  std::vector<std::string> ended;
-  field.onEndEdit.addListener([&](const std::string& text) { ended.push_back(text); });
+  field.onEndEdit.addListener([this](const std::string& text) { heard.push_back(text); });
   scene.input().touchDown(0, {500, 50});
   scene.runFrame();
   EXPECT_FALSE(field.focused());  // focus comes with the release
@@ -200,7 +199,7 @@ TEST_F(UiTest, TapsFlipTogglesCycleDropdownsAndFocusInputFields) {
 
   tap({900, 900});  // on nothing at all
   EXPECT_FALSE(field.focused());
-  EXPECT_EQ(ended, (std::vector<std::string>{"hé"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"hé"}));
 }
 
 TEST_F(UiTest, EditingKeysGoToTheFocusedFieldAndReturnEndsTheEdit) {

@@ -30,16 +30,39 @@ struct RectCase {
 TEST_F(UiTest, RectFollowsAnchorsPivotAndSizeInsideTheParent) {
   GameObject& parent = box("Parent", {100, 200}, {400, 600}).gameObject();
   const std::vector<RectCase> cases = {
-      {"centred default", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100},
-       {250, 450}, {350, 550}},
-      {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {5, 0}, {-20, -40},
-       {115, 220}, {495, 780}},
-      {"top-left corner", {0, 1}, {0, 1}, {0, 1}, {10, -20}, {200, 50},
-       {110, 730}, {310, 780}},
-      {"left half, pivot bottom-right", {0, 0.5f}, {0.5f, 0.5f}, {1, 0}, {0, 0}, {0, 30},
-       {100, 500}, {300, 530}},
-      {"bottom-right anchor, offset", {1, 0}, {1, 0}, {0.5f, 0.5f}, {-50, 60}, {100, 20},
-       {400, 250}, {500, 270}},
+      {"centred default",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 0},
+       {100, 100},
+       {250, 450},
+       {350, 550}},
+      {"stretched with margins",
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {5, 0},
+       {-20, -40},
+       {115, 220},
+       {495, 780}},
+      {"top-left corner", {0, 1}, {0, 1}, {0, 1}, {10, -20}, {200, 50}, {110, 730}, {310, 780}},
+      {"left half, pivot bottom-right",
+       {0, 0.5f},
+       {0.5f, 0.5f},
+       {1, 0},
+       {0, 0},
+       {0, 30},
+       {100, 500},
+       {300, 530}},
+      {"bottom-right anchor, offset",
+       {1, 0},
+       {1, 0},
+       {0.5f, 0.5f},
+       {-50, 60},
+       {100, 20},
+       {400, 250},
+       {500, 270}},
   };
   for (const RectCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,9 +117,12 @@ TEST_F(UiTest, CanvasScalesWithTheScreenBlendingWidthAndHeight) {
     float expectedScale;
   };
   const std::vector<ScreenCase> cases = {
-      {1080, 1920, 0.5f, 1.0f},             {540, 960, 0.5f, 0.5f},
-      {2160, 1920, 0.0f, 2.0f},             {2160, 1920, 1.0f, 1.0f},
-      {2160, 1920, 0.5f, std::sqrt(2.0f)},  {720, 1280, 0.5f, 2.0f / 3.0f},
+      {1080, 1920, 0.5f, 1.0f},
+      {540, 960, 0.5f, 0.5f},
+      {2160, 1920, 0.0f, 2.0f},
+      {2160, 1920, 1.0f, 1.0f},
+      {2160, 1920, 0.5f, std::sqrt(2.0f)},
+      {720, 1280, 0.5f, 2.0f / 3.0f},
   };
   for (const ScreenCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " match " << c.match);

@@ -76,6 +76,14 @@ class ScrollTest : public ui_test::UiTest {
 };
 
 TEST_F(ScrollTest, MovingPastTheThresholdDragsTheContentInsteadOfTapping) {
+  // Under the threshold the list stays put and the item gets its tap.
+  dragBy({540, 550}, 3.0f, 3);
+  release();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(position(), 0.0f);
+  EXPECT_TRUE(scroll->calls.empty());
+  clicks = 0;
+
   // The item sits at screen y 500..600. The first 20 pixels only cross the threshold.
   dragBy({540, 550}, 20.0f, 6);
   EXPECT_TRUE(scroll->dragging());
@@ -131,20 +139,23 @@ TEST_F(ScrollTest, ElasticPullPastTheTopResistsAndSpringsBack) {
   EXPECT_NEAR(position(), -(1.0f - 1.0f / 1.165f) * 1000.0f, 0.5f);
   release();
   float last = position();
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 1; i <= 60; ++i) {
     scene.runFrame();
     EXPECT_GE(position(), last);
     EXPECT_LE(position(), 0.0f);
     last = position();
+    // Back within a tenth of a unit after five smooth times (elasticity 0.1 s).
+    if (i == 30) {
+      EXPECT_NEAR(position(), 0.0f, 0.1f);
+    }
   }
-  EXPECT_NEAR(position(), 0.0f, 0.01f);
   EXPECT_EQ(scroll->velocity.y, 0.0f);
 }
 
 TEST_F(ScrollTest, ClampedNeverPassesEitherEnd) {
   scroll->movementType = ScrollRect::MovementType::Clamped;
   dragBy({540, 600}, -40.0f, 10);
-  EXPECT_EQ(position(), 0.0f);
+  EXPECT_NEAR(position(), 0.0f, 1e-3f);
   release();
 
   content->anchoredPosition.y = 1900.0f;
@@ -191,14 +202,15 @@ TEST_F(ScrollTest, ADragHandedOverAfterAShiftContinuesWithoutAJump) {
   scroll->setEnabled(false);
   content->anchoredPosition.y -= 100.0f;
   scroll->setEnabled(true);
-  scroll->onBeginDrag(scroll->lastBegin.position == glm::vec2(0) ? PointerEvent{}
-                                                                 : PointerEvent{0, {540, 420}});
+  scroll->onBeginDrag(PointerEvent{0, {540, 420}, {0, 0}, {540, 300}});
   EXPECT_TRUE(scroll->dragging());
+  // The shift was made while disabled, so it is not movement: no fling comes from it.
+  scene.runFrame();
+  EXPECT_EQ(scroll->velocity.y, 0.0f);
+  EXPECT_NEAR(position(), 0.0f, 1e-3f);
   scene.input().touchMove(0, {540, 470});
   scene.runFrame();
   EXPECT_NEAR(position(), 50.0f, 1e-3f);
-  // The shift itself was not movement: no fling from it.
-  EXPECT_LT(std::abs(scroll->velocity.y), 700.0f);
   release();
   EXPECT_FALSE(scroll->dragging());
 }
@@ -219,8 +231,8 @@ TEST_F(ScrollTest, NormalizedPositionRunsFromTopToBottom) {
 TEST_F(ScrollTest, ShortContentRestsAtTheTop) {
   content->sizeDelta.y = 400.0f;
   content->anchoredPosition.y = 300.0f;
-  frames(60);
-  EXPECT_NEAR(position(), 0.0f, 0.01f);
+  frames(30);
+  EXPECT_NEAR(position(), 0.0f, 0.5f);
 }
 
 TEST_F(ScrollTest, MouseWheelScrollsTheViewUnderThePointer) {

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include <glm/vec2.hpp>
 #include <gtest/gtest.h>
+#include <glm/vec2.hpp>
 
 #include "platform/clock.h"
 #include "platform/scene.h"
@@ -67,6 +68,9 @@ class UiTest : public ::testing::Test {
     scene.runFrame();
   }
 
+  // Listeners write here rather than into a test's locals: it is declared before the scene, so
+  // it outlives the callbacks the scene's teardown may still fire (a focused field's onEndEdit).
+  std::vector<std::string> heard;
   Scene scene;
   EventSystem* events = nullptr;
   GameObject* canvasObject = nullptr;

@@ -32,6 +32,7 @@ bool Component::isActiveAndEnabled() const {
 }
 
 RoutineHandle Component::startRoutine(Routine routine) {
+  if (!routine.valid()) return {};  // empty (moved from): nothing to run
   // A component on its way out could not stop the routine any more: refuse it as well.
   if (!owner_ || ending() || owner_->ending() || !owner_->activeInHierarchy()) {
     if (owner_) {

@@ -64,6 +64,7 @@ void Input::setMousePosition(glm::vec2 position) {
 }
 
 void Input::setKey(Key key, bool held) {
+  if (held && !rawKeys_[index(key)]) rawKeysPressedSinceFrame_[index(key)] = true;
   rawKeys_[index(key)] = held;
 }
 
@@ -115,10 +116,16 @@ void Input::beginFrame() {
   if (mouseUp_) mouseHeld_ = false;
   mousePosition_ = rawMousePosition_;
 
+  // Keys like the mouse button: a tap between two frames is down (and held) for one frame and up
+  // in the next.
   for (std::size_t i = 0; i < keys_.size(); ++i) {
-    keysDown_[i] = rawKeys_[i] && !keys_[i];
-    keysUp_[i] = !rawKeys_[i] && keys_[i];
-    keys_[i] = rawKeys_[i];
+    const bool keyWasHeld = keys_[i];
+    const bool keyPressed = rawKeysPressedSinceFrame_[i];
+    rawKeysPressedSinceFrame_[i] = false;
+    const bool held = rawKeys_[i] || (keyPressed && !keyWasHeld);
+    keysDown_[i] = held && !keyWasHeld;
+    keysUp_[i] = keyWasHeld && !rawKeys_[i];
+    keys_[i] = held && !keysUp_[i];
   }
   scroll_ = pendingScroll_;
   pendingScroll_ = 0.0f;

@@ -93,6 +93,8 @@ class Input {
   bool rawMousePressedSinceFrame_ = false;
   glm::vec2 mousePosition_{0.0f};
   std::array<bool, static_cast<std::size_t>(Key::Count)> rawKeys_{};
+  // Went down since the last frame, even if already up again (a tap between two frames).
+  std::array<bool, static_cast<std::size_t>(Key::Count)> rawKeysPressedSinceFrame_{};
   std::array<bool, static_cast<std::size_t>(Key::Count)> keys_{};
   std::array<bool, static_cast<std::size_t>(Key::Count)> keysDown_{};
   std::array<bool, static_cast<std::size_t>(Key::Count)> keysUp_{};

@@ -60,7 +60,9 @@ struct Routine::ChildAwaiter {
   bool await_suspend(Handle awaiting);
   void await_resume() const noexcept {}
 };
-inline Routine::ChildAwaiter Routine::operator co_await() && { return ChildAwaiter{std::move(*this)}; }
+inline Routine::ChildAwaiter Routine::operator co_await() && {
+  return ChildAwaiter{std::move(*this)};
+}
 
 // What a suspended routine is waiting for.
 enum class RoutineWait : std::uint8_t { None, NextFrame, Time, EndOfFrame, Condition, Routine };
@@ -135,11 +137,13 @@ struct ConditionAwaiter {
   void await_resume() const noexcept {}
 };
 
-// Resumes in the next frame, after that frame's updates.
+// Resumes in the next frame, after that frame's updates. A wait begun during a frame (in an update,
+// say) never ends in that same frame.
 inline NextFrameAwaiter nextFrame() {
   return {};
 }
-// Resumes in the first frame whose frame time is at least `s` seconds after now.
+// Resumes in the first later frame whose frame time is at least `s` seconds after now; with `s` of
+// zero or less, in the next frame.
 inline SecondsAwaiter seconds(double s) {
   return {s};
 }

@@ -75,22 +75,42 @@ void RoutineScheduler::waitCondition(RoutineState& state, std::function<bool()> 
   conditions_.push_back({state.owner->routines_[state.ownerSlot], state.waitSerial});
 }
 
+void RoutineScheduler::setFrameTime(double frameTime) {
+  frameTime_ = frameTime;
+  timedOrderLimit_ = timedOrder_;
+  if (nextFrameDue_.empty()) {
+    nextFrameDue_.swap(nextFrame_);
+  } else {
+    nextFrameDue_.insert(nextFrameDue_.end(), nextFrame_.begin(), nextFrame_.end());
+    nextFrame_.clear();
+  }
+}
+
 void RoutineScheduler::resumeFrameWaits() {
-  // Waits queued while this runs belong to the next frame: take the lists as they are now.
+  // Only waits begun before this frame end in it; the ones queued while this runs, or earlier in
+  // the frame, belong to the next.
   swapBuffer_.clear();
-  swapBuffer_.swap(nextFrame_);
+  swapBuffer_.swap(nextFrameDue_);
   for (const auto& queued : swapBuffer_) {
     auto state = queued.state.lock();
     if (state && isCurrentWait(*state, RoutineWait::NextFrame, queued.waitSerial)) resume(*state);
   }
 
-  const std::uint64_t orderLimit = timedOrder_;
-  while (!timed_.empty() && timed_.top().due <= frameTime_ && timed_.top().order < orderLimit) {
+  // A wait begun during this frame may already be due (seconds(0)); it is set aside rather than
+  // left on top of the heap, where it would hold back older waits that are due behind it.
+  while (!timed_.empty() && timed_.top().due <= frameTime_) {
     TimedEntry entry = timed_.top();
     timed_.pop();
+    if (entry.order >= timedOrderLimit_) {
+      notYetDue_.push_back(std::move(entry));
+      continue;
+    }
     auto state = entry.state.lock();
     if (state && isCurrentWait(*state, RoutineWait::Time, entry.waitSerial)) resume(*state);
   }
+  for (auto& entry : notYetDue_)
+    timed_.push(std::move(entry));
+  notYetDue_.clear();
 
   std::vector<QueuedWait> conditions;
   conditions.swap(conditions_);

@@ -28,8 +28,10 @@ class RoutineScheduler {
   // (it stopped itself) is ended when it next waits. Routines waiting for it resume next frame.
   void stop(RoutineState& state);
 
-  // Frame time in seconds, set by the scene at the start of each frame.
-  void setFrameTime(double frameTime) { frameTime_ = frameTime; }
+  // Called by the scene at the start of each frame with that frame's time in seconds. It also
+  // closes the waits begun so far: those end in this frame, while a next-frame or timed wait begun
+  // from here on (in an update, say) belongs to a later frame.
+  void setFrameTime(double frameTime);
   double frameTime() const { return frameTime_; }
 
   // Resumes the routines waiting for the next frame, for a time now reached, or for a
@@ -68,15 +70,18 @@ class RoutineScheduler {
   Log* log_;
   double frameTime_ = 0.0;
   std::uint64_t timedOrder_ = 0;
+  std::uint64_t timedOrderLimit_ = 0;  // timed waits begun before this frame have a lower order
   struct QueuedWait {
     std::weak_ptr<RoutineState> state;
     std::uint64_t waitSerial;
   };
-  std::vector<QueuedWait> nextFrame_;
+  std::vector<QueuedWait> nextFrame_;     // begun during this frame
+  std::vector<QueuedWait> nextFrameDue_;  // begun before this frame: resumed in it
   std::vector<QueuedWait> endOfFrame_;
   std::vector<QueuedWait> conditions_;
   std::priority_queue<TimedEntry, std::vector<TimedEntry>, std::greater<>> timed_;
   std::vector<QueuedWait> swapBuffer_;
+  std::vector<TimedEntry> notYetDue_;
 };
 
 }  // namespace habitaro

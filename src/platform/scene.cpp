@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "platform/data_dir.h"
 #include "platform/preferences.h"
@@ -264,20 +266,20 @@ void Scene::runPhase(std::vector<Component*>& list, std::uint8_t phase) {
 
 void Scene::runStarts() {
   // In creation order, like every phase, whatever order the components were enabled in. One that
-  // a start() enables joins this frame's start phase in a further round.
-  auto byCreation = [](const Ref<Component>& a, const Ref<Component>& b) {
-    const Component* x = a.get();
-    const Component* y = b.get();
-    if (!x || !y) return x && !y;  // gone ones last
-    return x->creationIndex_ < y->creationIndex_;
-  };
+  // a start() enables joins this frame's start phase in a further round. A component destroyed by
+  // an earlier start() keeps its memory until the end of the frame, so the raw pointers taken
+  // here stay valid for the round.
+  std::vector<std::pair<std::uint64_t, Component*>> batch;
   while (!pendingStart_.empty()) {
-    auto batch = std::move(pendingStart_);
+    batch.clear();
+    for (const auto& ref : pendingStart_) {
+      if (Component* component = ref.get())
+        batch.emplace_back(component->creationIndex_, component);
+    }
     pendingStart_.clear();
-    if (batch.size() > 1) std::sort(batch.begin(), batch.end(), byCreation);
-    for (const auto& ref : batch) {
-      Component* component = ref.get();
-      if (!component || component->started_ || !component->enableDelivered_) continue;
+    if (!std::is_sorted(batch.begin(), batch.end())) std::sort(batch.begin(), batch.end());
+    for (const auto& [index, component] : batch) {
+      if (component->isDestroyed() || component->started_ || !component->enableDelivered_) continue;
       component->started_ = true;
       component->start();
     }

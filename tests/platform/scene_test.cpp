@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -331,8 +332,7 @@ TEST_F(SceneLifecycle, ComponentAddedDuringUpdateStartsInTheNextFrame) {
   });
   drain(journal_);
   scene_.runFrame();
-  EXPECT_THAT(drain(journal_),
-              ElementsAre("a.start", "a.update", "n.awake", "n.enable", "a.late"));
+  EXPECT_THAT(drain(journal_), ElementsAre("a.start", "a.update", "n.awake", "n.enable", "a.late"));
   scene_.runFrame();
   EXPECT_THAT(drain(journal_), ElementsAre("n.start", "a.update", "n.update", "a.late", "n.late"));
 }
@@ -370,8 +370,8 @@ TEST_F(SceneLifecycle, BuildingDefersAwakeUntilTheTreeIsWired) {
   EXPECT_FALSE(scene_.building());
   // Template and copy, each in hierarchy order; the disabled one wakes but is not enabled, the
   // inactive one does neither.
-  EXPECT_THAT(drain(journal_), ElementsAre("r.awake", "r.enable", "d.awake", "r.awake",
-                                           "r.enable", "d.awake"));
+  EXPECT_THAT(drain(journal_),
+              ElementsAre("r.awake", "r.enable", "d.awake", "r.awake", "r.enable", "d.awake"));
   EXPECT_TRUE(wired.targetSetAtAwake);
   EXPECT_TRUE(wired.parentActiveAtAwake);
   Wired* copiedWired = copy.child(0).getComponent<Wired>();
@@ -380,8 +380,8 @@ TEST_F(SceneLifecycle, BuildingDefersAwakeUntilTheTreeIsWired) {
   EXPECT_EQ(copiedWired->target.get(), copy.getComponent<Probe>());
 
   scene_.runFrame();
-  EXPECT_THAT(drain(journal_), ElementsAre("r.start", "r.start", "r.update", "r.update", "r.late",
-                                           "r.late"));
+  EXPECT_THAT(drain(journal_),
+              ElementsAre("r.start", "r.start", "r.update", "r.update", "r.late", "r.late"));
   hidden.setActive(true);
   EXPECT_THAT(drain(journal_), ElementsAre("h.awake", "h.enable"));
 }
@@ -436,8 +436,8 @@ TEST(SceneHandles, DestroyWaitsForTheEndOfTheFrameAndStaysAChildUntilThen) {
   drain(journal);
 
   scene.runFrame();
-  EXPECT_THAT(drain(journal), ElementsAre("v.start", "v.update", "v.late", "v.disable",
-                                          "v.destroy"));
+  EXPECT_THAT(drain(journal),
+              ElementsAre("v.start", "v.update", "v.late", "v.disable", "v.destroy"));
   EXPECT_THAT(aliveInLate, ElementsAre(true));
   EXPECT_TRUE(aliveAtRender);
   EXPECT_EQ(vaseRef.get(), nullptr);
@@ -476,6 +476,10 @@ struct CallbackDestroyCase {
   const char* finale;  // after two frames: "deactivate" P, "destroy" P, or nothing
   std::vector<const char*> destroyed;  // labels that must have ended
 };
+
+void PrintTo(const CallbackDestroyCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class SceneCallbackDestruction : public ::testing::TestWithParam<CallbackDestroyCase> {};
 
@@ -561,26 +565,30 @@ INSTANTIATE_TEST_SUITE_P(
         CallbackDestroyCase{"OwnObjectInLateUpdate", "c", "late", "C", false, "", {"c"}},
         CallbackDestroyCase{"OwnParentInAwake", "c", "awake", "P", false, "", {"p", "c"}},
         CallbackDestroyCase{"OwnObjectInOnEnable", "c", "enable", "C", false, "", {"c"}},
-        CallbackDestroyCase{"OwnObjectInOnDisable", "c", "disable", "C", false, "deactivate",
-                            {"c"}},
-        CallbackDestroyCase{"OwnObjectInOnDisableDuringDestruction", "c", "disable", "C", false,
-                            "destroy", {"p", "c"}},
-        CallbackDestroyCase{"OwnParentInOnDisable", "c", "disable", "P", false, "deactivate",
+        CallbackDestroyCase{
+            "OwnObjectInOnDisable", "c", "disable", "C", false, "deactivate", {"c"}},
+        CallbackDestroyCase{"OwnObjectInOnDisableDuringDestruction",
+                            "c",
+                            "disable",
+                            "C",
+                            false,
+                            "destroy",
                             {"p", "c"}},
-        CallbackDestroyCase{"OwnParentInOnDestroy", "c", "destroy", "P", false, "destroy",
-                            {"p", "c"}},
-        CallbackDestroyCase{"OwnObjectInOnDestroy", "c", "destroy", "C", false, "destroy",
-                            {"p", "c"}},
-        CallbackDestroyCase{"OwnComponentInOnDestroy", "c", "destroy", "c", false, "destroy",
-                            {"p", "c"}},
-        CallbackDestroyCase{"ChildFromParentOnDestroy", "p", "destroy", "C", false, "destroy",
-                            {"p", "c"}},
-        CallbackDestroyCase{"SeparateFromOnDestroy", "c", "destroy", "S", false, "destroy",
-                            {"p", "c", "s"}},
-        CallbackDestroyCase{"DeferredOwnParentInUpdate", "c", "update", "P", true, "",
-                            {"p", "c"}},
-        CallbackDestroyCase{"DeferredOwnObjectInOnDisable", "c", "disable", "C", true,
-                            "deactivate", {"c"}}),
+        CallbackDestroyCase{
+            "OwnParentInOnDisable", "c", "disable", "P", false, "deactivate", {"p", "c"}},
+        CallbackDestroyCase{
+            "OwnParentInOnDestroy", "c", "destroy", "P", false, "destroy", {"p", "c"}},
+        CallbackDestroyCase{
+            "OwnObjectInOnDestroy", "c", "destroy", "C", false, "destroy", {"p", "c"}},
+        CallbackDestroyCase{
+            "OwnComponentInOnDestroy", "c", "destroy", "c", false, "destroy", {"p", "c"}},
+        CallbackDestroyCase{
+            "ChildFromParentOnDestroy", "p", "destroy", "C", false, "destroy", {"p", "c"}},
+        CallbackDestroyCase{
+            "SeparateFromOnDestroy", "c", "destroy", "S", false, "destroy", {"p", "c", "s"}},
+        CallbackDestroyCase{"DeferredOwnParentInUpdate", "c", "update", "P", true, "", {"p", "c"}},
+        CallbackDestroyCase{
+            "DeferredOwnObjectInOnDisable", "c", "disable", "C", true, "deactivate", {"c"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SceneHandles, ObjectsAndComponentsAddedToADestroyedObjectNeverRun) {
@@ -610,8 +618,8 @@ TEST(SceneHandles, ObjectsAndComponentsAddedToADestroyedObjectNeverRun) {
   scene.destroyImmediate(crate);
   for (int i = 0; i < 3; ++i)
     scene.runFrame();
-  EXPECT_THAT(journal, ElementsAre("crate.awake", "crate.enable", "crate.disable",
-                                   "crate.destroy"));
+  EXPECT_THAT(journal,
+              ElementsAre("crate.awake", "crate.enable", "crate.disable", "crate.destroy"));
   EXPECT_EQ(keep.parent(), nullptr);
   EXPECT_EQ(scene.objectCount(), 1u);
 }

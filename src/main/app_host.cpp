@@ -1,6 +1,5 @@
 #include "main/app_host.h"
 
-#include <stdexcept>
 #include <string>
 
 #include "platform/data_dir.h"
@@ -33,17 +32,6 @@ AppHost::AppHost(const AppLaunch& launch) : memoryLog_(std::make_shared<MemoryLo
   scene.setPreferences(std::move(preferences));
 
   app_ = buildAppScene(scene);
-}
-
-TemporaryDirectory::TemporaryDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "habitaro-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-  path_ = pattern;
-}
-
-TemporaryDirectory::~TemporaryDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace habitaro

@@ -9,6 +9,7 @@
 
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/temporary_directory.h"
 #include "scene/app_scene.h"
 
 namespace habitaro {
@@ -43,19 +44,6 @@ class AppHost {
   SteppedClock* steppedClock_ = nullptr;
   std::unique_ptr<Scene> scene_;
   AppScene app_;
-};
-
-// A fresh folder that is removed, with everything in it, when this goes.
-class TemporaryDirectory {
- public:
-  TemporaryDirectory();
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-  ~TemporaryDirectory();
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
 };
 
 }  // namespace habitaro

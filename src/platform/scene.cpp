@@ -119,14 +119,15 @@ void Scene::endBuild() {
     wakeTree(*root);
 }
 
-GameObject* Scene::findWithTag(std::string_view tag) const {
+GameObject* Scene::findFirst(const std::function<bool(const GameObject&)>& matches) const {
+  // Depth first in child order, without recursion: scenes can be deep.
   std::vector<GameObject*> stack;
   for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
     stack.push_back(it->get());
   while (!stack.empty()) {
     GameObject* object = stack.back();
     stack.pop_back();
-    if (object->tag_ == tag) return object;
+    if (matches(*object)) return object;
     for (auto it = object->children_.rbegin(); it != object->children_.rend(); ++it) {
       stack.push_back(it->get());
     }
@@ -134,19 +135,12 @@ GameObject* Scene::findWithTag(std::string_view tag) const {
   return nullptr;
 }
 
+GameObject* Scene::findWithTag(std::string_view tag) const {
+  return findFirst([&](const GameObject& object) { return object.tag_ == tag; });
+}
+
 GameObject* Scene::findByName(std::string_view name) const {
-  std::vector<GameObject*> stack;
-  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
-    stack.push_back(it->get());
-  while (!stack.empty()) {
-    GameObject* object = stack.back();
-    stack.pop_back();
-    if (object->name_ == name) return object;
-    for (auto it = object->children_.rbegin(); it != object->children_.rend(); ++it) {
-      stack.push_back(it->get());
-    }
-  }
-  return nullptr;
+  return findFirst([&](const GameObject& object) { return object.name_ == name; });
 }
 
 GameObject& Scene::cloneTree(const GameObject& original, GameObject* parent, EntityRemap& remap,

@@ -99,6 +99,7 @@ class Scene {
   friend class GameObject;
   friend class Component;
 
+  GameObject* findFirst(const std::function<bool(const GameObject&)>& matches) const;
   void registerComponent(Component& component);
   void wake(Component& component);
   void enable(Component& component);

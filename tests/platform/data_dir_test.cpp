@@ -1,4 +1,6 @@
 #include "platform/data_dir.h"
+#include "platform/temporary_directory.h"
+#include "support/files.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -17,6 +19,8 @@
 namespace habitaro {
 namespace {
 
+using testing::namesIn;
+
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -30,25 +34,10 @@ unsigned modeOf(const std::filesystem::path& path) {
   return info.st_mode & 07777;
 }
 
-std::vector<std::string> namesIn(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class DataDirectoryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "habitaro-dd-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::filesystem::path dir_;
+  TemporaryDirectory temporary_;
+  std::filesystem::path dir_ = temporary_.path();
 };
 
 TEST_F(DataDirectoryTest, CreatesMissingRootAndParentsOwnerOnly) {

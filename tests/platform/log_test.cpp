@@ -1,4 +1,5 @@
 #include "platform/log.h"
+#include "platform/temporary_directory.h"
 
 #include <stdlib.h>
 
@@ -19,14 +20,8 @@ using ::testing::HasSubstr;
 
 class LogTempDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "habitaro-log-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::filesystem::path dir_;
+  TemporaryDirectory temporary_;
+  std::filesystem::path dir_ = temporary_.path();
 };
 
 std::vector<std::string> readLines(const std::filesystem::path& file) {

@@ -1,4 +1,6 @@
 #include "platform/preferences.h"
+#include "platform/temporary_directory.h"
+#include "support/files.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -17,6 +19,8 @@
 namespace habitaro {
 namespace {
 
+using testing::namesIn;
+
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -33,26 +37,12 @@ void writeRaw(const std::filesystem::path& file, std::string_view contents) {
   std::ofstream(file, std::ios::binary) << contents;
 }
 
-std::vector<std::string> namesIn(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class PreferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "habitaro-pref-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     file_ = dir_ / "prefs.json";
     log_.addSink(sink_);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::vector<LogEntry> entriesAt(LogLevel level) const {
     std::vector<LogEntry> found;
@@ -67,7 +57,8 @@ class PreferencesTest : public ::testing::Test {
       EXPECT_THAT(entry.text, Not(HasSubstr(value)));
   }
 
-  std::filesystem::path dir_;
+  TemporaryDirectory temporary_;
+  std::filesystem::path dir_ = temporary_.path();
   std::filesystem::path file_;
   Log log_;
   std::shared_ptr<MemoryLogSink> sink_ = std::make_shared<MemoryLogSink>();

@@ -19,6 +19,14 @@ class FeedbackTest : public testing::AppFixture {
   ToastMessage& greenToast() { return *ui().GreenToastMessageUI->getComponent<ToastMessage>(); }
   static bool visible(ToastMessage& t) { return t.messageObj->activeInHierarchy(); }
   static float alpha(ToastMessage& t) { return t.txt->color.a; }
+  int framesUntilHidden(ToastMessage& t) {
+    int count = 0;
+    while (visible(t) && count < 1000) {
+      frames(1);
+      ++count;
+    }
+    return count;
+  }
 };
 
 TEST_F(FeedbackTest, ToastFadesInHoldsAndFadesOut) {
@@ -46,21 +54,13 @@ TEST_F(FeedbackTest, ToastFadesInHoldsAndFadesOut) {
 
 TEST_F(FeedbackTest, ToastIsVisibleForItsDurationPlusOneSecond) {
   ui().ToastMessage("Saved", 2.0f);
-  int shownFrames = 0;
-  while (visible(toast()) && shownFrames < 1000) {
-    frames(1);
-    ++shownFrames;
-  }
+  const int shownFrames = framesUntilHidden(toast());
   EXPECT_NEAR(shownFrames, 180, 3);
 }
 
 TEST_F(FeedbackTest, ZeroDurationFadesInAndStraightOut) {
   ui().ToastMessage("Quick", 0.0f);
-  int shownFrames = 0;
-  while (visible(toast()) && shownFrames < 1000) {
-    frames(1);
-    ++shownFrames;
-  }
+  const int shownFrames = framesUntilHidden(toast());
   EXPECT_NEAR(shownFrames, 60, 3);
 }
 
@@ -74,11 +74,7 @@ TEST_F(FeedbackTest, ASecondToastReplacesTheFirstAndKeepsTheInterruptedColour) {
   ui().ToastMessage("second", 1.0f);
   EXPECT_EQ(toast().txt->text, "second");
   EXPECT_NEAR(alpha(toast()), kFrame / 0.5f, 1e-4);  // fades in again from zero
-  int shownFrames = 0;
-  while (visible(toast()) && shownFrames < 1000) {
-    frames(1);
-    ++shownFrames;
-  }
+  const int shownFrames = framesUntilHidden(toast());
   EXPECT_NEAR(shownFrames, 120, 3);  // the full duration of the second toast
   EXPECT_EQ(toast().txt->color, interrupted);
 }

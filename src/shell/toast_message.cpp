@@ -17,8 +17,10 @@ void ToastMessage::showToastPermanently(const std::string& text) {
 }
 
 void ToastMessage::hideToastInstantly() {
-  // Kept as the app has always had it: it shows the message object rather than hiding it.
-  if (messageObj) messageObj->setActive(true);
+  // Hides whatever is shown, a permanent text or a timed toast in any of its fades. A stopped
+  // toast leaves the text colour as it was at that moment, as an interrupted one does.
+  if (currentCorotine) stopRoutine(currentCorotine);
+  if (messageObj) messageObj->setActive(false);
 }
 
 Routine ToastMessage::toastRoutine(std::string text, float duration) {

@@ -22,7 +22,7 @@ class ToastMessage : public Component {
   void showToast(const std::string& text) { showToastPermanently(text); }
   // Shows the text until something hides it; a running timed toast still ends as planned.
   void showToastPermanently(const std::string& text);
-  // Shows the message object and stops nothing; nothing in the app calls it.
+  // Hides the toast at once, stopping a timed one.
   void hideToastInstantly();
 
   Routine fadeInAndOut(Ref<Text> targetText, bool fadeIn, float duration);

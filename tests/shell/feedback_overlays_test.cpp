@@ -103,6 +103,21 @@ TEST_F(FeedbackTest, PermanentTextDuringATimedToastIsHiddenWhenThatToastEnds) {
   EXPECT_EQ(toast().txt->text, "stays");
 }
 
+TEST_F(FeedbackTest, HideInstantlyEndsPermanentAndTimedToasts) {
+  toast().showToastPermanently("permanent");
+  toast().hideToastInstantly();
+  EXPECT_FALSE(visible(toast()));
+
+  ui().ToastMessage("timed", 2.0f);
+  frames(10);
+  toast().hideToastInstantly();
+  EXPECT_FALSE(visible(toast()));
+  toast().showToastPermanently("again");
+  frames(300);  // the stopped toast never comes back to hide the new text
+  EXPECT_TRUE(visible(toast()));
+  EXPECT_EQ(toast().txt->text, "again");
+}
+
 TEST_F(FeedbackTest, LoadingIsNotCounted) {
   ui().LoadingOn();
   ui().LoadingOn();

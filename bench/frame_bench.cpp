@@ -23,20 +23,27 @@ namespace {
 
 constexpr int kObjects = 10'000;
 
-// Touches its own state every frame; the sum at the end keeps the work observable.
+// The work of one update, the same for the component and its peer: it touches its own state;
+// the sum at the end keeps the work observable.
+struct Spin {
+  explicit Spin(float speed) : speed(speed) {}
+  void step() {
+    angle += speed;
+    ++turns;
+  }
+  double angle = 0.0;
+  float speed;
+  std::uint32_t turns = 0;
+};
+
 class Spinner : public Component {
  public:
-  explicit Spinner(float speed) : speed_(speed) {}
-  void update() override {
-    angle_ += speed_;
-    ++turns_;
-  }
-  double angle() const { return angle_; }
+  explicit Spinner(float speed) : spin_(speed) {}
+  void update() override { spin_.step(); }
+  double angle() const { return spin_.angle; }
 
  private:
-  double angle_ = 0.0;
-  float speed_;
-  std::uint32_t turns_ = 0;
+  Spin spin_;
 };
 
 class PlainSpinnerBase {
@@ -47,17 +54,12 @@ class PlainSpinnerBase {
 
 class PlainSpinner : public PlainSpinnerBase {
  public:
-  explicit PlainSpinner(float speed) : speed_(speed) {}
-  void update() override {
-    angle_ += speed_;
-    ++turns_;
-  }
-  double angle() const { return angle_; }
+  explicit PlainSpinner(float speed) : spin_(speed) {}
+  void update() override { spin_.step(); }
+  double angle() const { return spin_.angle; }
 
  private:
-  double angle_ = 0.0;
-  float speed_;
-  std::uint32_t turns_ = 0;
+  Spin spin_;
 };
 
 float speedOf(int i) {

@@ -55,8 +55,7 @@ void Input::touchCancel(int id) {
 }
 
 void Input::setMouseButton(bool held) {
-  if (held && !rawMouse_) rawMousePressedSinceFrame_ = true;
-  rawMouse_ = held;
+  mouseButton_.set(held);
 }
 
 void Input::setMousePosition(glm::vec2 position) {
@@ -64,8 +63,7 @@ void Input::setMousePosition(glm::vec2 position) {
 }
 
 void Input::setKey(Key key, bool held) {
-  if (held && !rawKeys_[index(key)]) rawKeysPressedSinceFrame_[index(key)] = true;
-  rawKeys_[index(key)] = held;
+  keys_[index(key)].set(held);
 }
 
 void Input::beginFrame() {
@@ -107,26 +105,10 @@ void Input::beginFrame() {
                             }),
              raw_.end());
 
-  const bool wasHeld = mouseHeld_;
-  const bool pressed = rawMousePressedSinceFrame_;
-  rawMousePressedSinceFrame_ = false;
-  mouseHeld_ = rawMouse_ || (pressed && !wasHeld);
-  mouseDown_ = (!wasHeld && mouseHeld_);
-  mouseUp_ = wasHeld && !rawMouse_;
-  if (mouseUp_) mouseHeld_ = false;
+  mouseButton_.advance();
   mousePosition_ = rawMousePosition_;
-
-  // Keys like the mouse button: a tap between two frames is down (and held) for one frame and up
-  // in the next.
-  for (std::size_t i = 0; i < keys_.size(); ++i) {
-    const bool keyWasHeld = keys_[i];
-    const bool keyPressed = rawKeysPressedSinceFrame_[i];
-    rawKeysPressedSinceFrame_[i] = false;
-    const bool held = rawKeys_[i] || (keyPressed && !keyWasHeld);
-    keysDown_[i] = held && !keyWasHeld;
-    keysUp_[i] = keyWasHeld && !rawKeys_[i];
-    keys_[i] = held && !keysUp_[i];
-  }
+  for (auto& key : keys_)
+    key.advance();
   scroll_ = pendingScroll_;
   pendingScroll_ = 0.0f;
 }

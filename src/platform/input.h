@@ -61,17 +61,41 @@ class Input {
   int touchCount() const { return static_cast<int>(touches_.size()); }
   const Touch& touch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
   const std::vector<Touch>& touches() const { return touches_; }
-  bool mouseButton() const { return mouseHeld_; }
-  bool mouseButtonDown() const { return mouseDown_; }
-  bool mouseButtonUp() const { return mouseUp_; }
+  bool mouseButton() const { return mouseButton_.held; }
+  bool mouseButtonDown() const { return mouseButton_.down; }
+  bool mouseButtonUp() const { return mouseButton_.up; }
   glm::vec2 mousePosition() const { return mousePosition_; }
-  bool key(Key key) const { return keys_[index(key)]; }
-  bool keyDown(Key key) const { return keysDown_[index(key)]; }
-  bool keyUp(Key key) const { return keysUp_[index(key)]; }
+  bool key(Key key) const { return keys_[index(key)].held; }
+  bool keyDown(Key key) const { return keys_[index(key)].down; }
+  bool keyUp(Key key) const { return keys_[index(key)].up; }
   float scrollDelta() const { return scroll_; }
 
  private:
   static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
+
+  // A mouse button or a key. The platform sets the raw state at any time; a frame sees it held,
+  // gone down or gone up. A tap between two frames is down (and held) for one frame and up in the
+  // next, so it is never lost.
+  struct ButtonState {
+    bool raw = false;
+    bool pressedSinceFrame = false;
+    bool held = false;
+    bool down = false;
+    bool up = false;
+
+    void set(bool nowHeld) {
+      if (nowHeld && !raw) pressedSinceFrame = true;
+      raw = nowHeld;
+    }
+    void advance() {
+      const bool wasHeld = held;
+      held = raw || (pressedSinceFrame && !wasHeld);
+      pressedSinceFrame = false;
+      down = held && !wasHeld;
+      up = wasHeld && !raw;
+      if (up) held = false;
+    }
+  };
 
   struct RawTouch {
     int id;
@@ -85,19 +109,10 @@ class Input {
   std::vector<RawTouch> raw_;
   std::vector<Touch> touches_;
   std::vector<Touch> previous_;
-  bool rawMouse_ = false;
+  ButtonState mouseButton_;
   glm::vec2 rawMousePosition_{0.0f};
-  bool mouseHeld_ = false;
-  bool mouseDown_ = false;
-  bool mouseUp_ = false;
-  bool rawMousePressedSinceFrame_ = false;
   glm::vec2 mousePosition_{0.0f};
-  std::array<bool, static_cast<std::size_t>(Key::Count)> rawKeys_{};
-  // Went down since the last frame, even if already up again (a tap between two frames).
-  std::array<bool, static_cast<std::size_t>(Key::Count)> rawKeysPressedSinceFrame_{};
-  std::array<bool, static_cast<std::size_t>(Key::Count)> keys_{};
-  std::array<bool, static_cast<std::size_t>(Key::Count)> keysDown_{};
-  std::array<bool, static_cast<std::size_t>(Key::Count)> keysUp_{};
+  std::array<ButtonState, static_cast<std::size_t>(Key::Count)> keys_{};
   float pendingScroll_ = 0.0f;
   float scroll_ = 0.0f;
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/data_dir.h"
+#include "platform/http/curl_http_client.h"
 #include "platform/preferences.h"
 
 namespace habitaro {
@@ -31,7 +32,9 @@ AppHost::AppHost(const AppLaunch& launch) : memoryLog_(std::make_shared<MemoryLo
     preferences->setString(key, value);
   scene.setPreferences(std::move(preferences));
 
-  app_ = buildAppScene(scene);
+  scene.setHttp(std::make_unique<CurlHttpClient>(launch.http));
+
+  app_ = buildAppScene(scene, launch.settings);
 }
 
 }  // namespace habitaro

@@ -7,10 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/http/http_client.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/temporary_directory.h"
 #include "scene/app_scene.h"
+#include "scene/app_settings.h"
 
 namespace habitaro {
 
@@ -22,6 +24,8 @@ struct AppLaunch {
   std::optional<std::filesystem::path> logFile;
   bool consoleLog = false;
   bool steppedClock = true;
+  AppSettings settings;
+  HttpSettings http;
   // Preferences stored before the app starts, as a device that ran the app before has them.
   std::vector<std::pair<std::string, std::string>> preferences;
 };

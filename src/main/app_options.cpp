@@ -7,7 +7,8 @@ namespace habitaro {
 
 const char* appUsage() {
   return "usage: habitaro [--headless] [--script FILE] [--endpoint URL] [--data-dir DIR]\n"
-         "                [--platform android|editor] [--screen WxH] [--log FILE] [--verbose]\n";
+         "                [--platform android|editor] [--screen WxH] [--log FILE] [--verbose]\n"
+         "                [--connect-timeout SECONDS] [--stall-timeout SECONDS]\n";
 }
 
 std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std::string* error) {
@@ -29,13 +30,24 @@ std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std
     } else if (option == "--help" || option == "-h") {
       options.help = true;
     } else if (option == "--script" || option == "--endpoint" || option == "--data-dir" ||
-               option == "--platform" || option == "--screen" || option == "--log") {
+               option == "--platform" || option == "--screen" || option == "--log" ||
+               option == "--connect-timeout" || option == "--stall-timeout") {
       auto given = value();
       if (!given) return fail(std::string(option) + " needs a value");
       if (option == "--script") options.script = std::filesystem::path(*given);
       if (option == "--endpoint") options.endpoint = std::string(*given);
       if (option == "--data-dir") options.dataDir = std::filesystem::path(*given);
       if (option == "--log") options.logFile = std::filesystem::path(*given);
+      if (option == "--connect-timeout" || option == "--stall-timeout") {
+        double seconds = 0.0;
+        const char* end = given->data() + given->size();
+        if (std::from_chars(given->data(), end, seconds).ptr != end || !(seconds > 0.0)) {
+          return fail(std::string(option) + " takes a positive number of seconds, not " +
+                      std::string(*given));
+        }
+        (option == "--connect-timeout" ? options.connectTimeoutSeconds
+                                       : options.stallTimeoutSeconds) = seconds;
+      }
       if (option == "--platform") {
         if (*given == "android") {
           options.platform = PlatformFlavour::Android;

@@ -18,6 +18,8 @@ struct AppOptions {
   int screenWidth = 1080;
   int screenHeight = 1920;
   std::optional<std::filesystem::path> logFile;
+  double connectTimeoutSeconds = 30.0;
+  double stallTimeoutSeconds = 120.0;
   bool verbose = false;
   bool help = false;
 };

@@ -32,7 +32,7 @@ const std::map<std::string, CommandSpec>& commandTable() {
       {"dt", {Running, {Number}}},
       {"frames", {Running, {Integer}}},
       {"wait", {Running, {Number}}},
-      {"wait-net", {Running, {Number, Optional}, false, false}},
+      {"wait-net", {Running, {Number, Optional}}},
       {"tap", {Running, {Text}}},
       {"type", {Running, {Text, Text}}},
       {"select", {Running, {Text, Integer}}},
@@ -58,7 +58,7 @@ const std::map<std::string, CommandSpec>& commandTable() {
       {"expect-pref", {Running, {Word, Text}}},
       {"expect-log", {Running, {Text}, true}},
       {"expect-no-log", {Running, {Text}}},
-      {"expect-requests", {Running, {Integer}, false, false}},
+      {"expect-requests", {Running, {Integer}}},
       {"expect-vibrations", {Running, {Integer}, false, false}},
       {"expect-opened-url", {Running, {Text}, false, false}},
   };

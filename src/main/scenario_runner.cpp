@@ -1,5 +1,6 @@
 #include "main/scenario_runner.h"
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "main/scenario_commands.h"
 #include "main/scene_dump.h"
 #include "main/scene_input.h"
+#include "platform/http/http_client.h"
 #include "platform/preferences.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/input_field.h"
@@ -58,6 +60,9 @@ ScenarioRunner::ScenarioRunner(const AppOptions& options, std::ostream& out)
   launch_.logFile = options.logFile;
   launch_.consoleLog = options.verbose;
   launch_.steppedClock = true;
+  if (options.endpoint) launch_.settings.endpoint = *options.endpoint;
+  launch_.http.connectTimeoutSeconds = options.connectTimeoutSeconds;
+  launch_.http.stallTimeoutSeconds = options.stallTimeoutSeconds;
 }
 
 ScenarioRunner::~ScenarioRunner() {
@@ -129,6 +134,7 @@ void ScenarioRunner::setUp(const ScenarioCommand& command) {
       launch_.dataDir = temporaryData_->path();
     }
     host_ = std::make_unique<AppHost>(launch_);
+    if (launchHook_) launchHook_(*host_);
     runFrames(1);
   }
 }
@@ -166,6 +172,10 @@ void ScenarioRunner::drive(const ScenarioCommand& command) {
     if (seconds < 0.0) throw ScriptError("wait takes zero or more seconds");
     const double delta = host_->steppedClock()->delta();
     runFrames(static_cast<long long>(std::ceil(seconds / delta - 1e-9)));
+  } else if (name == "wait-net") {
+    const double limit = command.argCount() > 0 ? number(command.arg(0)) : 10.0;
+    if (limit <= 0.0) throw ScriptError("wait-net takes a positive number of seconds");
+    waitForNetwork(command, limit);
   } else if (name == "tap") {
     if (!tapObject(scene, objectAt(command.arg(0)))) {
       throw ScriptError(command.arg(0) + " has no rectangle to tap");
@@ -210,6 +220,33 @@ void ScenarioRunner::drive(const ScenarioCommand& command) {
       dumpObjectTree(objectAt(command.arg(0)), *out_);
     }
   }
+}
+
+void ScenarioRunner::waitForNetwork(const ScenarioCommand& command, double limitSeconds) {
+  using Clock = std::chrono::steady_clock;
+  HttpClient& http = host_->scene().http();
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(limitSeconds));
+  // Frames run only when a transfer has ended (or now and then to keep waits moving), so that a
+  // slow answer does not let frame time run on and end toasts the script wants to see.
+  constexpr auto kFrameEvery = std::chrono::milliseconds(100);
+  auto lastFrame = Clock::now();
+  while (http.inFlight() > 0) {
+    if (Clock::now() >= deadline) {
+      report(command, false, "no request in flight",
+             std::to_string(http.inFlight()) + " still in flight after " +
+                 std::to_string(limitSeconds) + " s");
+      return;
+    }
+    const std::size_t before = http.inFlight();
+    http.waitForActivity(10);
+    http.poll();
+    if (http.inFlight() < before || Clock::now() - lastFrame >= kFrameEvery) {
+      runFrames(1);
+      lastFrame = Clock::now();
+    }
+  }
+  runFrames(1);
 }
 
 void ScenarioRunner::report(const ScenarioCommand& command, bool held, const std::string& expected,
@@ -301,6 +338,10 @@ void ScenarioRunner::check(const ScenarioCommand& command) {
     report(command, held,
            (leveled ? command.arg(0) + " " : std::string()) + "log entry containing " + quote(text),
            held ? "it" : "none since the last matched entry");
+  } else if (name == "expect-requests") {
+    const std::uint64_t posted = host_->app().myApi->postedRequests();
+    report(command, static_cast<long long>(posted) == integer(command.arg(0)), command.arg(0),
+           std::to_string(posted));
   } else if (name == "expect-no-log") {
     const auto& entries = host_->memoryLog().entries();
     std::string found;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -22,6 +23,9 @@ class ScenarioRunner {
   ~ScenarioRunner();
 
   int run(const ScenarioScript& script);
+  // Runs right after `launch` has built the app, before its first frame (tests start requests
+  // here that no page sends yet).
+  void setLaunchHook(std::function<void(AppHost&)> hook) { launchHook_ = std::move(hook); }
   // The app once launched (tests look inside it after a run).
   AppHost* host() { return host_.get(); }
 
@@ -33,6 +37,7 @@ class ScenarioRunner {
   void report(const ScenarioCommand& command, bool held, const std::string& expected,
               const std::string& found);
   void runFrames(long long count);
+  void waitForNetwork(const ScenarioCommand& command, double limitSeconds);
   GameObject& objectAt(const std::string& path);
   UIManager& shell();
 
@@ -41,6 +46,7 @@ class ScenarioRunner {
   AppLaunch launch_;
   std::unique_ptr<TemporaryDirectory> temporaryData_;
   std::unique_ptr<AppHost> host_;
+  std::function<void(AppHost&)> launchHook_;
   std::size_t logCursor_ = 0;
   int passed_ = 0;
   int failed_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <iostream>
 #include <stdexcept>
 #include <system_error>
@@ -167,11 +168,17 @@ std::string Log::mask(std::string_view text) const {
   bool any = false;
   for (const Secret& secret : secrets_) {
     for (const std::string& spelling : secret.spellings) {
-      for (auto at = text.find(spelling); at != std::string_view::npos;
-           at = text.find(spelling, at + 1)) {
-        std::fill(hidden.begin() + static_cast<std::ptrdiff_t>(at),
-                  hidden.begin() + static_cast<std::ptrdiff_t>(at + spelling.size()), true);
+      // Lines can hold whole pictures as Base64; skipping by the secret's length keeps the scan
+      // far below one comparison a byte.
+      const std::boyer_moore_horspool_searcher searcher(spelling.begin(), spelling.end());
+      for (auto from = text.begin();;) {
+        const auto found = std::search(from, text.end(), searcher);
+        if (found == text.end()) break;
+        const auto at = found - text.begin();
+        std::fill(hidden.begin() + at,
+                  hidden.begin() + at + static_cast<std::ptrdiff_t>(spelling.size()), true);
         any = true;
+        from = found + 1;
       }
     }
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/data_dir.h"
+#include "platform/http/curl_http_client.h"
 #include "platform/preferences.h"
 
 namespace habitaro {
@@ -304,6 +305,7 @@ void Scene::runFrame() {
   routines_.setFrameTime(time_.time);
 
   input_.beginFrame();
+  if (http_) http_->poll();
 
   runStarts();
   runPhase(updateList_, kPhaseUpdate);
@@ -321,6 +323,15 @@ void Scene::runFrame() {
   if (listsDirty_) compactLists();
   graveyard_.clear();
   componentGraveyard_.clear();
+}
+
+HttpClient& Scene::http() {
+  if (!http_) http_ = std::make_unique<CurlHttpClient>();
+  return *http_;
+}
+
+void Scene::setHttp(std::unique_ptr<HttpClient> http) {
+  http_ = std::move(http);
 }
 
 Preferences& Scene::preferences() {

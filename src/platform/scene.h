@@ -18,6 +18,7 @@
 namespace habitaro {
 
 class DataDirectory;
+class HttpClient;
 class Preferences;
 
 struct FrameTime {
@@ -30,9 +31,9 @@ struct FrameTime {
 // Owns every object and component and runs the frame loop. Every service a component needs is
 // reached through its scene, so several scenes can live side by side (tests do).
 //
-// One frame: read input -> start pending components -> update -> resume routines waiting for the
-// next frame or for time -> late update -> layout and render -> resume end-of-frame routines ->
-// destroy objects marked for end-of-frame destruction.
+// One frame: read input and the network -> start pending components -> update -> resume routines
+// waiting for the next frame or for time -> late update -> layout and render -> resume end-of-frame
+// routines -> destroy objects marked for end-of-frame destruction.
 class Scene {
  public:
   explicit Scene(std::unique_ptr<Clock> clock = std::make_unique<SteppedClock>());
@@ -92,6 +93,10 @@ class Scene {
   void setPreferences(std::unique_ptr<Preferences> preferences);
   DataDirectory& dataDirectory();
   void setDataDirectory(std::unique_ptr<DataDirectory> dataDirectory);
+  // The network; polled at the start of every frame. A scene that was given none gets a curl
+  // client with the default limits on first use.
+  HttpClient& http();
+  void setHttp(std::unique_ptr<HttpClient> http);
 
   std::size_t objectCount() const { return objectCount_; }
 
@@ -126,6 +131,7 @@ class Scene {
   PlatformFlavour platform_ = PlatformFlavour::Android;
   std::unique_ptr<Preferences> preferences_;
   std::unique_ptr<DataDirectory> dataDirectory_;
+  std::unique_ptr<HttpClient> http_;
   std::function<void(Scene&)> renderer_;
 
   FrameTime time_;

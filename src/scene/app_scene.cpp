@@ -5,6 +5,7 @@
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
+#include "scene/error_picture.h"
 #include "scene/theme.h"
 #include "scene/ui_builder.h"
 #include "shell/button_menu_script.h"
@@ -133,7 +134,7 @@ GameObject& buildLoadingOverlay(UiBuilder& ui, GameObject& canvas) {
 
 }  // namespace
 
-AppScene buildAppScene(Scene& scene) {
+AppScene buildAppScene(Scene& scene, const AppSettings& settings) {
   scene.beginBuild();
   UiBuilder ui(scene);
 
@@ -143,6 +144,12 @@ AppScene buildAppScene(Scene& scene) {
   GameObject& shellObject = scene.createObject("UIManager");
   shellObject.setTag(UIManager::kTag);
   auto& shell = shellObject.addComponent<UIManager>();
+
+  GameObject& apiObject = scene.createObject("MyApi");
+  apiObject.setTag(MyApi::kTag);
+  auto& api = apiObject.addComponent<MyApi>();
+  api.MyReference.endpoint = settings.endpoint;
+  api.ErrorImg = makeErrorPicture();
 
   GameObject& canvas = scene.createObject("Canvas");
   canvas.setLayer(scene.layers().layerOf("UI"));
@@ -166,7 +173,7 @@ AppScene buildAppScene(Scene& scene) {
   shell.ToastMessageUI = buildToast(ui, canvas, "ToastMessageUI", theme::kToast);
 
   scene.endBuild();
-  return AppScene{shell, canvas};
+  return AppScene{shell, api, canvas};
 }
 
 }  // namespace habitaro

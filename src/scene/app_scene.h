@@ -1,6 +1,8 @@
 #pragma once
 
+#include "backend/my_api.h"
 #include "platform/scene.h"
+#include "scene/app_settings.h"
 #include "shell/ui_manager.h"
 
 namespace habitaro {
@@ -8,11 +10,12 @@ namespace habitaro {
 // What the executables and tests need to reach after the scene is built.
 struct AppScene {
   Ref<UIManager> uiManager;
+  Ref<MyApi> myApi;
   Ref<GameObject> canvas;
 };
 
 // Builds every object of the app, wires the components' fields and wakes them. Names follow the
 // fields they are wired to, so that scenario paths read like the shell's own code.
-AppScene buildAppScene(Scene& scene);
+AppScene buildAppScene(Scene& scene, const AppSettings& settings = {});
 
 }  // namespace habitaro

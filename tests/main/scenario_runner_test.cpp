@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "main/scenario_script.h"
+#include "support/test_http_server.h"
 
 namespace habitaro {
 namespace {
@@ -17,7 +18,8 @@ struct Outcome {
   std::string output;
 };
 
-Outcome runScript(const std::string& text) {
+Outcome runScript(const std::string& text, AppOptions options = {},
+                  std::function<void(AppHost&)> launchHook = nullptr) {
   std::vector<ScenarioParseError> errors;
   std::ostringstream out;
   auto script = parseScenario(text, errors);
@@ -26,9 +28,9 @@ Outcome runScript(const std::string& text) {
       out << "line " << error.line << ": " << error.message << '\n';
     return {ScenarioRunner::kScriptError, out.str()};
   }
-  AppOptions options;
   options.headless = true;
   ScenarioRunner runner(options, out);
+  runner.setLaunchHook(std::move(launchHook));
   const int code = runner.run(*script);
   return {code, out.str()};
 }
@@ -117,6 +119,50 @@ TEST(ScenarioScriptTest, DumpPrintsTheTreeWithActiveFlagsAndTexts) {
   EXPECT_EQ(outcome.code, ScenarioRunner::kPassed) << outcome.output;
   EXPECT_THAT(outcome.output,
               HasSubstr("ToastMessageUI\n  messageObj (inactive)\n    txt text=\"\""));
+}
+
+}  // namespace
+}  // namespace habitaro
+
+namespace habitaro {
+namespace {
+
+// A request in flight at launch, answered slowly: wait-net runs until it has been answered and
+// its callback has run; expect-requests counts what the app posted.
+TEST(ScenarioNetworkTest, WaitNetRunsUntilTheAnswerArrivedAndRequestsAreCounted) {
+  testing::TestHttpServer server;
+  testing::TestHttpResponse slow = testing::TestHttpResponse::text(200, R"({"data":{}})");
+  slow.pieceBytes = 2;
+  slow.pieceInterval = std::chrono::milliseconds(20);
+  server.route("/graphql", slow);
+  AppOptions options;
+  options.endpoint = server.url("/graphql");
+  std::string answer = "(none)";
+  const Outcome outcome = runScript(
+      "launch\nexpect-requests 1\nwait-net 5\nexpect-requests 1\nexpect-requests 2\n", options,
+      [&](AppHost& host) {
+        host.app().myApi->GetMainArticles([&](const std::string& text) { answer = text; });
+      });
+  EXPECT_EQ(answer, R"({"data":{}})");
+  EXPECT_EQ(outcome.code, ScenarioRunner::kFailed);
+  EXPECT_THAT(outcome.output, HasSubstr("line 5: expect-requests: expected 2, found 1"));
+  EXPECT_THAT(outcome.output, HasSubstr("2 passed, 1 failed"));
+}
+
+TEST(ScenarioNetworkTest, WaitNetFailsWhenTheAnswerDoesNotComeInTime) {
+  testing::TestHttpServer server;
+  server.route("/graphql",
+               testing::TestHttpResponse::cut(R"({"data":{}})", 2, testing::TestHttpEnding::Stall));
+  AppOptions options;
+  options.endpoint = server.url("/graphql");
+  const Outcome outcome = runScript("launch\nwait-net 0.3\n", options, [&](AppHost& host) {
+    host.app().myApi->GetMyStores([](const std::string&) {});
+  });
+  EXPECT_EQ(outcome.code, ScenarioRunner::kFailed);
+  EXPECT_THAT(outcome.output, HasSubstr("line 2: wait-net: expected no request in flight, found 1 "
+                                        "still in flight"));
+  EXPECT_EQ(runScript("launch\nwait-net 0\n").code, ScenarioRunner::kScriptError);
+  EXPECT_EQ(runScript("launch\nwait-net\nexpect-requests 0\n").code, ScenarioRunner::kPassed);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "main/app_host.h"
 #include "main/object_path.h"
 #include "main/scene_input.h"
+#include "platform/http/http_client.h"
 
 namespace habitaro::testing {
 
@@ -16,11 +19,39 @@ namespace habitaro::testing {
 class AppFixture : public ::testing::Test {
  protected:
   void launch(PlatformFlavour platform = PlatformFlavour::Android) {
+    AppLaunch settings = launchSettings();
+    settings.platform = platform;
+    launch(settings);
+  }
+  // The launch the fixture would make, to be changed before launch(settings).
+  AppLaunch launchSettings() {
     AppLaunch settings;
     settings.dataDir = data_.path();
-    settings.platform = platform;
+    return settings;
+  }
+  void launch(const AppLaunch& settings) {
     host_ = std::make_unique<AppHost>(settings);
     scene().runFrame();
+  }
+  MyApi& api() { return *host_->app().myApi; }
+
+  // Runs frames, waiting on the network between them, until `done` holds; false after
+  // `seconds` of real time.
+  bool runUntil(const std::function<bool()>& done, double seconds = 10.0) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      scene().http().waitForActivity(5);
+      scene().runFrame();
+    }
+    return true;
+  }
+  // Runs frames until no request is in flight, then one more.
+  bool settle(double seconds = 10.0) {
+    const bool settled = runUntil([&] { return scene().http().inFlight() == 0; }, seconds);
+    scene().runFrame();
+    return settled;
   }
 
   Scene& scene() { return host_->scene(); }

@@ -1,0 +1,209 @@
+#include "backend/my_api.h"
+
+#include <utility>
+
+#include "backend/coordinate_text.h"
+#include "platform/http/http_client.h"
+#include "platform/json/json_string.h"
+#include "platform/scene.h"
+#include "shell/ui_manager.h"
+
+namespace habitaro {
+namespace {
+
+// The closing text of the three store lookups written by hand.
+constexpr std::string_view kStoreLookupSelection =
+    "\" ){\n             id\n        name\n        description\n        image\n        phone\n"
+    "             location\n        emailStore\n    }\n}";
+
+}  // namespace
+
+void MyApi::start() {
+  uim = scene().findComponentWithTag<UIManager>(UIManager::kTag);
+}
+
+void MyApi::remapRefs(const EntityRemap& remap) {
+  uim.remap(remap);
+}
+
+GraphQlOperation* MyApi::prepare(const char* name, OperationType type,
+                                 std::optional<ArgumentRecord> arguments) {
+  GraphQlOperation* operation = MyReference.find(name, type);
+  if (!operation) {
+    scene().log().error(std::string("The operation catalogue has no ") +
+                        std::string(operationTypeWord(type)) + " named \"" + name +
+                        "\"; nothing sent");
+    return nullptr;
+  }
+  operation->arguments = std::move(arguments);
+  return operation;
+}
+
+void MyApi::send(const char* name, OperationType type, std::optional<ArgumentRecord> arguments,
+                 ResponseCallback callback) {
+  if (GraphQlOperation* operation = prepare(name, type, std::move(arguments))) {
+    post(operation->text(), std::move(callback));
+  }
+}
+
+void MyApi::post(std::string queryText, ResponseCallback callback, std::size_t textStart) {
+  // The routine runs up to its first wait at once, so the text and the token are fixed into the
+  // request now; a later call of the same operation cannot change it.
+  startRoutine(postRoutine(std::move(queryText), textStart, std::move(callback)));
+}
+
+Routine MyApi::postRoutine(std::string queryText, std::size_t textStart,
+                           ResponseCallback callback) {
+  HttpRequest request;
+  request.method = "POST";
+  request.url = MyReference.endpoint;
+  request.headers.push_back({"Content-Type", "application/json"});
+  if (!MyReference.token.empty()) {
+    request.headers.push_back({"Authorization", "JWT " + MyReference.token});
+  }
+  request.body.reserve(queryText.size() + queryText.size() / 16 + 16);
+  request.body += "{\"query\":";
+  appendJsonString(request.body, std::string_view(queryText).substr(textStart));
+  request.body += '}';
+  request.maxResponseBytes = backendResponseLimitBytes;
+  std::string().swap(queryText);  // the body holds it now; no need to keep a second copy
+
+  std::shared_ptr<HttpTransfer> transfer = scene().http().send(std::move(request));
+  ++postedRequests_;
+  co_await transfer->finished();
+  // Every response is passed on, whatever its status; only a missing one becomes the empty text.
+  std::string response = transfer->result().responded() ? transfer->result().bodyText() : "";
+  transfer.reset();
+  callback(response);
+}
+
+void MyApi::Login(const std::string& email_, const std::string& password_,
+                  ResponseCallback callback) {
+  send("loginQuery", OperationType::Mutation,
+       ArgumentRecord{{"password", password_}, {"email", email_}}, std::move(callback));
+}
+
+void MyApi::Register(const std::string& fullName_, const std::string& email_,
+                     const std::string& password1_, const std::string& password2_,
+                     const std::string& phone_, ResponseCallback callback) {
+  send("registerQuery", OperationType::Mutation,
+       ArgumentRecord{{"password1", password1_},
+                      {"password2", password2_},
+                      {"fullName", fullName_},
+                      {"email", email_},
+                      {"phone", phone_},
+                      {"username", email_}},
+       std::move(callback));
+}
+
+void MyApi::ResetPasswordQuery(const std::string& email_, ResponseCallback callback) {
+  send("sendPasswordResetEmail", OperationType::Mutation, ArgumentRecord{{"email", email_}},
+       std::move(callback));
+}
+
+void MyApi::GetMainArticles(ResponseCallback callback) {
+  send("MainArticles", OperationType::Query, std::nullopt, std::move(callback));
+}
+
+void MyApi::GetMainArticles(const std::string& collection_, ResponseCallback callback) {
+  send("FilterArticles", OperationType::Query, ArgumentRecord{{"collection", collection_}},
+       std::move(callback));
+}
+
+void MyApi::GetRoomArticles(const std::string& roomType, const std::string& storeId,
+                            ResponseCallback callback) {
+  send("StoreRoomArticles", OperationType::Query,
+       ArgumentRecord{{"id", storeId}, {"collection", roomType}}, std::move(callback));
+}
+
+void MyApi::GetMyStores(ResponseCallback callback) {
+  send("myStoresQuery", OperationType::Query, std::nullopt, std::move(callback));
+}
+
+std::string MyApi::profilePk() const {
+  const std::optional<long long> pk = profileUser["pk"].integer();
+  return pk ? std::to_string(*pk) : std::string();
+}
+
+void MyApi::CreateNewStore(const std::string& StoreName_, const std::string& emailStore_,
+                           const std::string& phone_, const std::string& description_,
+                           const std::string& address_, const std::string& lonStore_,
+                           const std::string& latStore_, const std::string& img_,
+                           ResponseCallback callback) {
+  GraphQlOperation* operation = prepare("addStore", OperationType::Mutation,
+                                        ArgumentRecord{{"description", description_},
+                                                       {"name", StoreName_},
+                                                       {"emailStore", emailStore_},
+                                                       {"location", address_},
+                                                       {"latStore", latStore_},
+                                                       {"lonStore", lonStore_},
+                                                       {"ownerId", profilePk()},
+                                                       {"phone", phone_},
+                                                       {"image", img_}});
+  if (!operation) return;
+  scene().log().info("queryData: " + writeArgumentList(*operation->arguments));
+  post(operation->text(), std::move(callback));
+}
+
+void MyApi::CreateNewArticle(const std::string& storeId_, const std::string& ArticleName_,
+                             const std::string& collection_, const std::string& price_,
+                             const std::string& description_, const std::vector<std::string>& imgs_,
+                             ResponseCallback callback) {
+  std::vector<std::string> pictures;
+  for (const std::string& picture : imgs_) {
+    if (!picture.empty()) pictures.push_back(picture);
+  }
+  GraphQlOperation* operation = prepare("addArticle", OperationType::Mutation,
+                                        ArgumentRecord{{"ArArticle", std::string("ar")},
+                                                       {"colors", std::vector<std::string>{"red"}},
+                                                       {"StoreOwnerId", storeId_},
+                                                       {"userid", profilePk()},
+                                                       {"name", ArticleName_},
+                                                       {"collection", collection_},
+                                                       {"price", price_},
+                                                       {"description", description_},
+                                                       {"imageArticle", std::move(pictures)}});
+  if (!operation) return;
+  // The pictures make this text large, so it is written once, logged with its prefix, and then
+  // posted without the prefix from the same buffer.
+  constexpr std::string_view kPrefix = "newArticle query Data: ";
+  std::string line(kPrefix);
+  operation->appendText(line);
+  scene().log().info(line);
+  post(std::move(line), std::move(callback), kPrefix.size());
+}
+
+void MyApi::DeleteMyArticle(const std::string& id_, ResponseCallback callback) {
+  send("DeleteMyArticle", OperationType::Mutation, ArgumentRecord{{"id", id_}},
+       std::move(callback));
+}
+
+void MyApi::GetStores(float lonUser_, float latUser_, ResponseCallback callback) {
+  const std::string lon = coordinateText(lonUser_);
+  const std::string lat = coordinateText(latUser_);
+  scene().log().info("Getting for gps data:" + lon + "@" + lat + "@");
+  post("query storesQuery{\n    stors(  lonUser :\"" + lon + "\", latUser :\"" + lat +
+           std::string(kStoreLookupSelection),
+       std::move(callback));
+}
+
+void MyApi::GetStores(const std::string& q, float lonUser_, float latUser_,
+                      ResponseCallback callback) {
+  const std::string lon = coordinateText(lonUser_);
+  const std::string lat = coordinateText(latUser_);
+  scene().log().info("Getting for gps data:" + lon + "@" + lat + "@");
+  post("query storesQuery{\n    stors(  search :" + graphQlString(q) + ", lonUser :\"" + lon +
+           "\", latUser :\"" + lat + std::string(kStoreLookupSelection),
+       std::move(callback));
+}
+
+void MyApi::GetOneStore(const std::string& id_, ResponseCallback callback) {
+  // The id comes from a record, so it is written as a string value: a quote inside it cannot end
+  // the string and add to the query. Ordinary ids come out exactly as before.
+  const std::string quoted = graphQlString(id_);
+  post("query GetOneStore{\n    OneStore( id :" + quoted.substr(0, quoted.size() - 1) +
+           std::string(kStoreLookupSelection),
+       std::move(callback));
+}
+
+}  // namespace habitaro

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend/operation_catalogue.h"
+#include "backend/picture_memory_cache.h"
+#include "platform/component.h"
+#include "platform/json/json_value.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/texture.h"
+
+namespace habitaro {
+
+class UIManager;
+
+// Receives the complete response body, or the empty text when no response arrived.
+using ResponseCallback = std::function<void(const std::string& response)>;
+
+// The only place that talks to the backend: sends the named operations with the access token,
+// keeps the session in the preferences, and loads pictures through a file cache. Found through
+// the tag "myApi". Every operation returns at once; its callback runs in a later frame.
+class MyApi : public Component {
+ public:
+  static constexpr const char* kTag = "myApi";
+
+  OperationCatalogue MyReference = appOperationCatalogue();
+  Ref<UIManager> uim;
+  JsonValue profileUser;
+  std::string currentToken_;
+  std::shared_ptr<const Texture> ErrorImg;
+
+  // Largest backend answer and picture accepted; a bigger one counts as no response.
+  std::size_t backendResponseLimitBytes = std::size_t{64} << 20;
+  std::size_t pictureResponseLimitBytes = std::size_t{64} << 20;
+  // Pictures read from cache files are also kept decoded, up to this many bytes of pixels.
+  std::size_t pictureMemoryBudgetBytes = std::size_t{64} << 20;
+
+  void start() override;
+
+  // Backend operations.
+  void Login(const std::string& email_, const std::string& password_, ResponseCallback callback);
+  void Register(const std::string& fullName_, const std::string& email_,
+                const std::string& password1_, const std::string& password2_,
+                const std::string& phone_, ResponseCallback callback);
+  void ResetPasswordQuery(const std::string& email_, ResponseCallback callback);
+  void GetMainArticles(ResponseCallback callback);
+  void GetMainArticles(const std::string& collection_, ResponseCallback callback);
+  void GetRoomArticles(const std::string& roomType, const std::string& storeId,
+                       ResponseCallback callback);
+  void GetMyStores(ResponseCallback callback);
+  void CreateNewStore(const std::string& StoreName_, const std::string& emailStore_,
+                      const std::string& phone_, const std::string& description_,
+                      const std::string& address_, const std::string& lonStore_,
+                      const std::string& latStore_, const std::string& img_,
+                      ResponseCallback callback);
+  void CreateNewArticle(const std::string& storeId_, const std::string& ArticleName_,
+                        const std::string& collection_, const std::string& price_,
+                        const std::string& description_, const std::vector<std::string>& imgs_,
+                        ResponseCallback callback);
+  void DeleteMyArticle(const std::string& id_, ResponseCallback callback);
+  void GetStores(float lonUser_, float latUser_, ResponseCallback callback);
+  void GetStores(const std::string& q, float lonUser_, float latUser_, ResponseCallback callback);
+  void GetOneStore(const std::string& id_, ResponseCallback callback);
+
+  // Session.
+  void updateTokensLocally(const std::string& token, const std::string& refreshToken);
+  void UpdateProfileUserLoacally(const JsonValue& user);
+  bool LoadSavedProfileUser();
+  bool IsLogedIn();
+  void LogOut();
+  void updateToken(std::function<void()> callback);
+  void updateToken(const std::string& refreshToken_);
+
+  // Pictures. Run GetImageForObject as a routine of the calling component with iter 0.
+  Routine GetImageForObject(Ref<RawImage> img, std::string url, int iter);
+  void SetTextureToCache(const std::string& url, const Texture& imgtext);
+  std::shared_ptr<const Texture> GetTextureFromCache(const std::string& url);
+  static std::string urlToFileName(std::string url);
+
+  // Requests posted to the backend since the app started.
+  std::uint64_t postedRequests() const { return postedRequests_; }
+
+  void remapRefs(const EntityRemap& remap) override;
+
+ private:
+  // Fills the named operation's arguments (when given) and posts its text; false, with an
+  // error logged, when the catalogue has no such operation.
+  GraphQlOperation* prepare(const char* name, OperationType type,
+                            std::optional<ArgumentRecord> arguments);
+  // Posts `queryText` from `textStart` on (a logged line can be posted without its prefix).
+  void post(std::string queryText, ResponseCallback callback, std::size_t textStart = 0);
+  Routine postRoutine(std::string queryText, std::size_t textStart, ResponseCallback callback);
+  void send(const char* name, OperationType type, std::optional<ArgumentRecord> arguments,
+            ResponseCallback callback);
+  void refreshWith(const std::string& refreshToken, std::function<void()> onSuccess,
+                   bool withUserFeedback);
+  std::string profilePk() const;
+
+  PictureMemoryCache& pictureMemory();
+
+  std::uint64_t postedRequests_ = 0;
+  std::unique_ptr<PictureMemoryCache> pictureMemory_;
+};
+
+}  // namespace habitaro

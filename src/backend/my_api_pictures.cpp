@@ -1,0 +1,120 @@
+// The picture half of MyApi: remote pictures shown in raw images through a file cache under
+// "Textures" in the data directory, one JPEG a URL.
+
+#include <span>
+
+#include "backend/my_api.h"
+#include "platform/data_dir.h"
+#include "platform/http/http_client.h"
+#include "platform/image/picture_codec.h"
+#include "platform/scene.h"
+
+namespace habitaro {
+namespace {
+
+constexpr std::string_view kCacheFolder = "Textures/";
+constexpr int kCacheJpegQuality = 100;
+constexpr int kLastAttempt = 3;
+
+void removeAll(std::string& text, std::string_view part) {
+  std::string result;
+  result.reserve(text.size());
+  std::size_t from = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, from)) {
+    result.append(text, from, at - from);
+    from = at + part.size();
+  }
+  result.append(text, from);
+  text = std::move(result);
+}
+
+std::string cachePath(const std::string& url) {
+  return std::string(kCacheFolder) + MyApi::urlToFileName(url);
+}
+
+}  // namespace
+
+std::string MyApi::urlToFileName(std::string url) {
+  for (std::string_view part : {"/", " ", ".", ":", "https", "http"})
+    removeAll(url, part);
+  return url;
+}
+
+Routine MyApi::GetImageForObject(Ref<RawImage> img, std::string url, int iter) {
+  if (iter == 0) {
+    if (std::shared_ptr<const Texture> cached = GetTextureFromCache(url)) {
+      if (RawImage* widget = img.get()) widget->texture = std::move(cached);
+      co_return;
+    }
+  }
+  scene().log().info("dowloading image.");
+  HttpRequest request;
+  request.url = url;
+  request.maxResponseBytes = pictureResponseLimitBytes;
+  std::shared_ptr<HttpTransfer> transfer = scene().http().send(std::move(request));
+  co_await transfer->finished();
+
+  std::string error;
+  const HttpResult& result = transfer->result();
+  if (result.succeeded()) {
+    if (std::optional<Texture> decoded = decodePicture(result.body, &error)) {
+      decoded->name = url;
+      auto picture = std::make_shared<const Texture>(std::move(*decoded));
+      // A widget destroyed meanwhile is left alone; the picture is still worth caching.
+      if (RawImage* widget = img.get()) widget->texture = picture;
+      SetTextureToCache(url, *picture);
+      co_return;
+    }
+    error = "the download is not a picture (" + error + ")";
+  } else {
+    error = result.error;
+  }
+  transfer.reset();
+  scene().log().warning("iter:" + std::to_string(iter) + error + "\nurl was:" + url + "-");
+  if (iter < kLastAttempt) {
+    // Retries belong to MyApi, which lives as long as the app, not to the first caller.
+    startRoutine(GetImageForObject(std::move(img), std::move(url), iter + 1));
+    co_return;
+  }
+  if (RawImage* widget = img.get()) widget->texture = ErrorImg;
+}
+
+PictureMemoryCache& MyApi::pictureMemory() {
+  if (!pictureMemory_)
+    pictureMemory_ = std::make_unique<PictureMemoryCache>(pictureMemoryBudgetBytes);
+  return *pictureMemory_;
+}
+
+void MyApi::SetTextureToCache(const std::string& url, const Texture& imgtext) {
+  // The file is about to change; what was decoded from it before no longer stands for it.
+  pictureMemory().erase(cachePath(url));
+  const std::vector<std::uint8_t> jpeg = encodeJpeg(imgtext, kCacheJpegQuality);
+  // The data directory writes to a temporary name and renames, so a crash never leaves half a
+  // picture behind; a name it refuses (an empty one) leaves the URL uncached.
+  if (jpeg.empty() || !scene().dataDirectory().writeFileAtomic(cachePath(url), jpeg)) {
+    scene().log().warning("Could not cache the picture of " + url);
+  }
+}
+
+std::shared_ptr<const Texture> MyApi::GetTextureFromCache(const std::string& url) {
+  const std::string path = cachePath(url);
+  DataDirectory& directory = scene().dataDirectory();
+  if (!directory.exists(path)) return nullptr;
+  if (std::shared_ptr<const Texture> kept = pictureMemory().find(path)) return kept;
+  const std::optional<std::vector<std::uint8_t>> bytes = directory.readFile(path);
+  std::string error = "cannot be read";
+  if (bytes) {
+    if (std::optional<Texture> decoded = decodePicture(*bytes, &error)) {
+      decoded->name = url;
+      auto picture = std::make_shared<const Texture>(std::move(*decoded));
+      pictureMemory().insert(path, picture);
+      return picture;
+    }
+  }
+  // Treated as absent: the picture is downloaded again and the file replaced.
+  scene().log().warning("The cached picture of " + url + " is unusable (" + error +
+                        "); downloading it");
+  return nullptr;
+}
+
+}  // namespace habitaro

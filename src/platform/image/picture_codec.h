@@ -1,0 +1,40 @@
+#pragma once
+
+// PNG and JPEG pictures to and from textures: the download path and the picture cache decode with
+// decodePicture, the cache writes with encodeJpeg and uploads of store and article pictures use
+// encodePng.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/ui/texture.h"
+
+namespace habitaro {
+
+// The largest picture decodePicture accepts. Both are checked against the file's header before any
+// pixel memory is allocated, so a small file that claims a huge picture costs nothing.
+struct PictureLimits {
+  int maxSide = 8192;
+  std::int64_t maxPixels = 64'000'000;
+};
+
+// Decodes PNG or JPEG bytes (told apart by their signature) into an RGBA texture with rows bottom
+// to top and an empty name. PNG transparency (alpha channel, tRNS) is kept; palette, grey and
+// 16-bit PNGs come out as 8-bit RGBA; JPEGs, grey and CMYK ones included, come out opaque.
+// Returns nullopt for anything that is not a whole decodable picture within `limits`, and then
+// `error` (when given) says why: the library's own message for damaged or truncated files.
+std::optional<Texture> decodePicture(std::span<const std::uint8_t> bytes,
+                                     std::string* error = nullptr, PictureLimits limits = {});
+
+// Baseline JPEG of `picture` with `quality` (clamped to 1..100); the alpha channel is dropped, not
+// composited. From quality 90 up the colour is kept at full resolution (4:4:4), below it 4:2:0.
+// Empty when `picture` is not a valid texture (no pixels, or rgba not width * height * 4 bytes).
+std::vector<std::uint8_t> encodeJpeg(const Texture& picture, int quality);
+
+// 8-bit RGBA PNG of `picture`, alpha kept. Empty when `picture` is not a valid texture.
+std::vector<std::uint8_t> encodePng(const Texture& picture);
+
+}  // namespace habitaro

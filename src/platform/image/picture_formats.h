@@ -1,0 +1,28 @@
+#pragma once
+
+// What the PNG and JPEG codecs share with the format-neutral front in picture_codec.cpp.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/image/picture_codec.h"
+#include "platform/ui/texture.h"
+
+namespace habitaro::picture_formats {
+
+// Why a picture of `width` x `height` is refused under `limits`; nullopt when it fits.
+std::optional<std::string> sizeRefusal(std::int64_t width, std::int64_t height,
+                                       const PictureLimits& limits);
+
+// True when `picture` has pixels and exactly width * height * 4 bytes of them.
+bool isWholeTexture(const Texture& picture);
+
+// The format decoders; `bytes` already carry the format's signature. On failure `error` is set.
+std::optional<Texture> decodeJpeg(std::span<const std::uint8_t> bytes, std::string& error,
+                                  const PictureLimits& limits);
+std::optional<Texture> decodePng(std::span<const std::uint8_t> bytes, std::string& error,
+                                 const PictureLimits& limits);
+
+}  // namespace habitaro::picture_formats

@@ -1,0 +1,60 @@
+#pragma once
+
+// A node of a parsed JSON document. Values share ownership of their document, so an item can keep
+// the record it shows while its page replaces its own response. Reading never throws: a member or
+// element that is not there is an absent value, and every reader of an absent value answers
+// "nothing" (nullopt, 0 elements, absent again).
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace habitaro {
+
+class JsonValue {
+ public:
+  // An absent value.
+  JsonValue() = default;
+
+  // The whole text parsed; an absent value when it is not one complete JSON value (the empty text
+  // of a failed request included), with the reason in `error`.
+  static JsonValue parse(std::string_view text, std::string* error = nullptr);
+
+  bool present() const { return node_ != nullptr; }
+  // Absent, or the JSON null.
+  bool isNull() const;
+  bool isObject() const;
+  bool isArray() const;
+  bool isString() const;
+
+  // The member of an object; absent when this is not an object or has no such member.
+  JsonValue operator[](std::string_view member) const;
+  // The element of an array; absent when this is not an array or the index is out of range.
+  JsonValue at(std::size_t index) const;
+  // Elements of an array (0 for anything else).
+  std::size_t size() const;
+  std::vector<JsonValue> elements() const;
+
+  // Text of a JSON string only; a number, boolean or anything else is not text.
+  std::optional<std::string> text() const;
+  std::optional<bool> boolean() const;
+  // A JSON integer only (3, not 3.0 and not "3").
+  std::optional<long long> integer() const;
+
+  // Compact JSON text of the value; "null" for an absent one.
+  std::string jsonText() const;
+
+ private:
+  JsonValue(std::shared_ptr<const nlohmann::json> document, const nlohmann::json* node)
+      : document_(std::move(document)), node_(node) {}
+
+  std::shared_ptr<const nlohmann::json> document_;
+  const nlohmann::json* node_ = nullptr;
+};
+
+}  // namespace habitaro

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "backend/operation_catalogue.h"
+
+namespace habitaro {
+
+// Values that are set on the scene's components, with their defaults here; the executable may
+// override them from its command line.
+struct AppSettings {
+  std::string endpoint = std::string(kDefaultEndpoint);
+};
+
+}  // namespace habitaro

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/data_dir.h"
+#include "platform/device/stand_in_devices.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/preferences.h"
 
@@ -306,6 +307,7 @@ void Scene::runFrame() {
 
   input_.beginFrame();
   if (http_) http_->poll();
+  if (permissions_) permissions_->poll();
 
   runStarts();
   runPhase(updateList_, kPhaseUpdate);
@@ -332,6 +334,36 @@ HttpClient& Scene::http() {
 
 void Scene::setHttp(std::unique_ptr<HttpClient> http) {
   http_ = std::move(http);
+}
+
+LocationService& Scene::location() {
+  if (!location_) {
+    location_ = std::make_unique<ConfiguredLocationService>(ConfiguredLocationService::Setup{},
+                                                            [this] { return time_.time; });
+  }
+  return *location_;
+}
+
+void Scene::setLocation(std::unique_ptr<LocationService> location) {
+  location_ = std::move(location);
+}
+
+PermissionService& Scene::permissions() {
+  if (!permissions_) permissions_ = std::make_unique<ConfiguredPermissionService>();
+  return *permissions_;
+}
+
+void Scene::setPermissions(std::unique_ptr<PermissionService> permissions) {
+  permissions_ = std::move(permissions);
+}
+
+UrlOpener& Scene::urlOpener() {
+  if (!urlOpener_) urlOpener_ = std::make_unique<RecordingUrlOpener>();
+  return *urlOpener_;
+}
+
+void Scene::setUrlOpener(std::unique_ptr<UrlOpener> urlOpener) {
+  urlOpener_ = std::move(urlOpener);
 }
 
 Preferences& Scene::preferences() {

@@ -19,6 +19,9 @@ namespace habitaro {
 
 class DataDirectory;
 class HttpClient;
+class LocationService;
+class PermissionService;
+class UrlOpener;
 class Preferences;
 
 struct FrameTime {
@@ -97,6 +100,14 @@ class Scene {
   // client with the default limits on first use.
   HttpClient& http();
   void setHttp(std::unique_ptr<HttpClient> http);
+  // Device services. A scene that was given none gets desktop stand-ins on first use: a position
+  // of 0, 0 at once, every permission held, URLs recorded and not opened.
+  LocationService& location();
+  void setLocation(std::unique_ptr<LocationService> location);
+  PermissionService& permissions();  // polled at the start of every frame
+  void setPermissions(std::unique_ptr<PermissionService> permissions);
+  UrlOpener& urlOpener();
+  void setUrlOpener(std::unique_ptr<UrlOpener> urlOpener);
 
   std::size_t objectCount() const { return objectCount_; }
 
@@ -132,6 +143,9 @@ class Scene {
   std::unique_ptr<Preferences> preferences_;
   std::unique_ptr<DataDirectory> dataDirectory_;
   std::unique_ptr<HttpClient> http_;
+  std::unique_ptr<LocationService> location_;
+  std::unique_ptr<PermissionService> permissions_;
+  std::unique_ptr<UrlOpener> urlOpener_;
   std::function<void(Scene&)> renderer_;
 
   FrameTime time_;

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "scene/error_picture.h"
+#include "scene/pages/page_context.h"
 #include "scene/theme.h"
 #include "scene/ui_builder.h"
 #include "shell/button_menu_script.h"
@@ -21,32 +23,39 @@ namespace {
 struct PageSlot {
   const char* name;
   Ref<GameObject> UIManager::*field;
+  void (*build)(PageContext&, GameObject&);  // null: the page has no content yet
 };
 constexpr std::array kPages = {
-    PageSlot{"FirstPageUI", &UIManager::FirstPageUI},
-    PageSlot{"LoginPageUI", &UIManager::LoginPageUI},
-    PageSlot{"RegisterPageUI", &UIManager::RegisterPageUI},
-    PageSlot{"ResetPasswordPageUI", &UIManager::ResetPasswordPageUI},
-    PageSlot{"MainArticlesPageUI", &UIManager::MainArticlesPageUI},
-    PageSlot{"StoresPageUI", &UIManager::StoresPageUI},
-    PageSlot{"ByRoomPageUI", &UIManager::ByRoomPageUI},
-    PageSlot{"ArticlesPageUI", &UIManager::ArticlesPageUI},
-    PageSlot{"ArticlePageUI", &UIManager::ArticlePageUI},
-    PageSlot{"ProfilePageUI", &UIManager::ProfilePageUI},
-    PageSlot{"SettingsPageUI", &UIManager::SettingsPageUI},
-    PageSlot{"YourStoresUI", &UIManager::YourStoresUI},
-    PageSlot{"YourArticlesUI", &UIManager::YourArticlesUI},
-    PageSlot{"AddNewStorePageUI", &UIManager::AddNewStorePageUI},
-    PageSlot{"AddNewArticlePageUI", &UIManager::AddNewArticlePageUI},
-    PageSlot{"FavoritePageUI", &UIManager::FavoritePageUI},
-    PageSlot{"SearchingPageUI", &UIManager::SearchingPageUI},
+    PageSlot{"FirstPageUI", &UIManager::FirstPageUI, buildFirstPage},
+    PageSlot{"LoginPageUI", &UIManager::LoginPageUI, buildLoginPage},
+    PageSlot{"RegisterPageUI", &UIManager::RegisterPageUI, buildRegisterPage},
+    PageSlot{"ResetPasswordPageUI", &UIManager::ResetPasswordPageUI, buildResetPasswordPage},
+    PageSlot{"MainArticlesPageUI", &UIManager::MainArticlesPageUI, buildMainArticlesPage},
+    PageSlot{"StoresPageUI", &UIManager::StoresPageUI, buildStoresPage},
+    PageSlot{"ByRoomPageUI", &UIManager::ByRoomPageUI, buildByRoomPage},
+    PageSlot{"ArticlesPageUI", &UIManager::ArticlesPageUI, buildArticlesPage},
+    PageSlot{"ArticlePageUI", &UIManager::ArticlePageUI, buildArticlePage},
+    PageSlot{"ProfilePageUI", &UIManager::ProfilePageUI, buildProfilePage},
+    PageSlot{"SettingsPageUI", &UIManager::SettingsPageUI, buildSettingsPage},
+    PageSlot{"YourStoresUI", &UIManager::YourStoresUI, buildYourStoresPage},
+    PageSlot{"YourArticlesUI", &UIManager::YourArticlesUI, buildYourArticlesPage},
+    PageSlot{"AddNewStorePageUI", &UIManager::AddNewStorePageUI, nullptr},
+    PageSlot{"AddNewArticlePageUI", &UIManager::AddNewArticlePageUI, nullptr},
+    PageSlot{"FavoritePageUI", &UIManager::FavoritePageUI, nullptr},
+    PageSlot{"SearchingPageUI", &UIManager::SearchingPageUI, buildSearchingPage},
 };
 
-void buildPages(UiBuilder& ui, GameObject& holder, UIManager& shell) {
+// Every page first, then their content: a builder may wire buttons to pages built after its own.
+void buildPages(PageContext& context, GameObject& holder) {
+  std::vector<GameObject*> pages;
   for (const PageSlot& slot : kPages) {
-    GameObject& page = ui.panel(slot.name, holder);
-    ui.fill(page, theme::kBackground);
-    shell.*slot.field = &page;
+    GameObject& page = context.ui.panel(slot.name, holder);
+    context.ui.fill(page, theme::kBackground);
+    context.shell.*slot.field = &page;
+    pages.push_back(&page);
+  }
+  for (std::size_t i = 0; i < kPages.size(); ++i) {
+    if (kPages[i].build) kPages[i].build(context, *pages[i]);
   }
 }
 
@@ -158,7 +167,8 @@ AppScene buildAppScene(Scene& scene, const AppSettings& settings) {
 
   GameObject& holder = ui.panel("UIPagesHolder", canvas);
   shell.UIPagesHolder = holder;
-  buildPages(ui, holder, shell);
+  PageContext pageContext{scene, ui, shell, api, settings};
+  buildPages(pageContext, holder);
   buildBottomMenu(ui, canvas, shell);
 
   GameObject& selectionTools = ui.panel("SelectionToolsPageUI", canvas);

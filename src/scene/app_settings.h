@@ -10,6 +10,9 @@ namespace habitaro {
 // override them from its command line.
 struct AppSettings {
   std::string endpoint = std::string(kDefaultEndpoint);
+  // The guest account the entry page signs in with; it must exist on the backend.
+  std::string guestEmail = "guest@habitaro.app";
+  std::string guestPassword = "Gu3stHabit4r";
 };
 
 }  // namespace habitaro

@@ -1,6 +1,7 @@
 #include "shell/ui_manager.h"
 
 #include "platform/scene.h"
+#include "shell/home_pages.h"
 #include "shell/toast_message.h"
 
 namespace habitaro {
@@ -73,14 +74,23 @@ void UIManager::HandleButtomMenu(GameObject* desiredPage) {
 }
 
 void UIManager::GoHome() {
-  // The directory has not loaded its stores yet in this build, so the home button always takes
-  // the branch that opens it without touching the history.
-  SetActivePageTo(StoresPageUI.get(), false, true, true);
+  auto* stores = StoresPageUI ? StoresPageUI->getComponent<StoresHomePage>() : nullptr;
+  const bool alreadyThere =
+      ActivePageTracker == StoresPageUI && UIPagesHolder && UIPagesHolder->activeSelf();
+  if (alreadyThere || !stores || !stores->storesLoaded()) {
+    SetActivePageTo(StoresPageUI.get(), false, true, true);
+    if (stores) stores->getStores();
+    return;
+  }
+  SetActivePageTo(StoresPageUI.get(), true, true, true);
+  ClearPagesTracks();
 }
 
 void UIManager::GoMainArticlesHome() {
   if (ActivePageTracker == MainArticlesPageUI && UIPagesHolder && UIPagesHolder->activeSelf()) {
-    return;  // already home: the feed reloads itself once it exists
+    auto* feed = MainArticlesPageUI ? MainArticlesPageUI->getComponent<FeedHomePage>() : nullptr;
+    if (feed) feed->getMainArticles();
+    return;
   }
   SetActivePageTo(MainArticlesPageUI.get(), true, true, true);
   ClearPagesTracks();
@@ -149,6 +159,40 @@ void UIManager::remapRefs(const EntityRemap& remap) {
   for (auto& page : PagesTracker)
     page.remap(remap);
   fpsCounter.remap(remap);
+}
+
+}  // namespace habitaro
+
+namespace habitaro {
+namespace {
+
+std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> UIManager::getErrorMessages(const JsonValue& errorsJson) const {
+  std::vector<std::string> messages;
+  // Each member is read on its own: a malformed entry ends that member's messages, not the rest.
+  const auto appendFrom = [&](std::string_view member, bool usernameIsEmail) {
+    const JsonValue list = errorsJson[member];
+    if (!list.isArray()) return;
+    for (const JsonValue& error : list.elements()) {
+      std::optional<std::string> message = error["message"].text();
+      if (!message) return;
+      messages.push_back(usernameIsEmail ? replaceAll(*message, "username", "email")
+                                         : std::move(*message));
+    }
+  };
+  appendFrom("username", true);
+  appendFrom("password2", false);
+  appendFrom("nonFieldErrors", false);
+  return messages;
 }
 
 }  // namespace habitaro

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/game_object.h"
+#include "platform/json/json_value.h"
 #include "platform/ui/text.h"
 
 namespace habitaro {
@@ -80,6 +81,10 @@ class UIManager : public Component {
   void GreenToastMessage(const std::string& message, float duration);
   void LoadingOn();
   void LoadingOff();
+
+  // The messages of a backend error object that the account pages show: those under "username"
+  // (with "username" read as "email"), then "password2", then "nonFieldErrors". Never fails.
+  std::vector<std::string> getErrorMessages(const JsonValue& errorsJson) const;
 
   void remapRefs(const EntityRemap& remap) override;
 

@@ -186,3 +186,33 @@ TEST_F(UIManagerTest, DelayFunctionCallsBackOnceAfterItsDuration) {
 
 }  // namespace
 }  // namespace habitaro
+
+namespace habitaro {
+namespace {
+
+TEST(GetErrorMessages, ReadsUsernamePassword2AndNonFieldErrorsInThatOrder) {
+  Scene scene;
+  UIManager& shell = scene.createObject("UIManager").addComponent<UIManager>();
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"null", {}},
+      {"{}", {}},
+      {R"({"email":[{"message":"Enter a valid email address."}]})", {}},
+      {R"({"nonFieldErrors":[{"message":"Please, enter valid credentials."}],
+           "password2":[{"message":"Too short."},{"message":"Too common."}],
+           "username":[{"message":"A user with that username already exists, username."}]})",
+       {"A user with that email already exists, email.", "Too short.", "Too common.",
+        "Please, enter valid credentials."}},
+      // "Username" differs in case and stays; a malformed entry ends only its own member.
+      {R"({"username":[{"message":"Username taken"},{"code":"x"},{"message":"never read"}],
+           "password2":{"message":"not a list"},
+           "nonFieldErrors":[{"message":"kept"},{"message":7}]})",
+       {"Username taken", "kept"}},
+  };
+  for (const auto& [errors, messages] : cases) {
+    EXPECT_EQ(shell.getErrorMessages(JsonValue::parse(errors)), messages) << errors;
+  }
+  EXPECT_TRUE(shell.getErrorMessages(JsonValue()).empty());
+}
+
+}  // namespace
+}  // namespace habitaro

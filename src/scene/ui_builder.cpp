@@ -1,6 +1,7 @@
 #include "scene/ui_builder.h"
 
 #include "platform/scene.h"
+#include "scene/theme.h"
 
 namespace habitaro {
 
@@ -60,6 +61,63 @@ Slider& UiBuilder::slider(const std::string& name, GameObject& parent, glm::vec2
   auto& slider = object.addComponent<Slider>();
   slider.fillRect = fillObject.getComponent<RectTransform>();
   return slider;
+}
+
+InputField& UiBuilder::inputField(const std::string& name, GameObject& parent,
+                                  const std::string& placeholder, glm::vec2 anchor,
+                                  glm::vec2 offset, glm::vec2 size, InputField::ContentType type) {
+  GameObject& object = box(name, parent, anchor, offset, size);
+  fill(object, theme::kSurface, 24.0f);
+  auto& field = object.addComponent<InputField>();
+  field.contentType = type;
+  Text& hint = label("Placeholder", object, placeholder, theme::kBodySize, theme::kMutedText);
+  Text& text = label("Text", object, "", theme::kBodySize, theme::kText);
+  for (Text* line : {&hint, &text}) {
+    line->alignment = TextAlign::MiddleLeft;
+    line->gameObject().getComponent<RectTransform>()->setInsetFromEdges(32.0f, 32.0f, 0.0f, 0.0f);
+  }
+  field.placeholder = hint;
+  field.textComponent = text;
+  return field;
+}
+
+RawImage& UiBuilder::rawImage(const std::string& name, GameObject& parent, glm::vec2 anchor,
+                              glm::vec2 offset, glm::vec2 size) {
+  GameObject& object = box(name, parent, anchor, offset, size);
+  auto& image = object.addComponent<RawImage>();
+  image.color = theme::kSurface;
+  image.raycastTarget = false;
+  return image;
+}
+
+ScrollRect& UiBuilder::scrollView(const std::string& name, GameObject& parent, glm::vec4 insets) {
+  GameObject& view = panel(name, parent);
+  auto& viewRect = *view.getComponent<RectTransform>();
+  viewRect.setInsetFromEdges(insets.x, insets.z, insets.w, insets.y);
+  // Transparent but hit: a drag that starts between items still scrolls.
+  fill(view, Color{0.0f, 0.0f, 0.0f, 0.0f});
+  GameObject& content = scene_->createObject("Content", &view);
+  auto& contentRect = content.addComponent<RectTransform>();
+  contentRect.anchorMin = glm::vec2(0.0f, 1.0f);
+  contentRect.anchorMax = glm::vec2(1.0f, 1.0f);
+  contentRect.pivot = glm::vec2(0.5f, 1.0f);
+  contentRect.sizeDelta = glm::vec2(0.0f, 0.0f);
+  auto& scroll = view.addComponent<ScrollRect>();
+  scroll.content = contentRect;
+  scroll.viewport = viewRect;
+  scroll.horizontal = false;
+  scroll.vertical = true;
+  return scroll;
+}
+
+GridLayoutGroup& UiBuilder::grid(ScrollRect& view, int columns, glm::vec2 cellSize,
+                                 glm::vec2 spacing) {
+  auto& layout = view.content->gameObject().addComponent<GridLayoutGroup>();
+  layout.constraintCount = columns;
+  layout.cellSize = cellSize;
+  layout.spacing = spacing;
+  layout.fitContentHeight = true;
+  return layout;
 }
 
 }  // namespace habitaro

@@ -5,8 +5,12 @@
 #include "platform/game_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/color.h"
+#include "platform/ui/grid_layout_group.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
@@ -33,6 +37,21 @@ class UiBuilder {
                  Color textColor);
   Slider& slider(const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 offset,
                  glm::vec2 size, Color track, Color fillColor);
+  // A one-line input field with its text and a muted placeholder, named after the field it is
+  // wired to.
+  InputField& inputField(const std::string& name, GameObject& parent,
+                         const std::string& placeholder, glm::vec2 anchor, glm::vec2 offset,
+                         glm::vec2 size,
+                         InputField::ContentType type = InputField::ContentType::Standard);
+  // A raw image for a remote picture, on a surface-coloured placeholder until it arrives.
+  RawImage& rawImage(const std::string& name, GameObject& parent, glm::vec2 anchor,
+                     glm::vec2 offset, glm::vec2 size);
+  // A vertical scroll view filling `parent` inside `insets` (left, bottom, right, top): the view
+  // object (named `name`) clips, and its child "Content" is anchored to the top and grows with
+  // what it holds.
+  ScrollRect& scrollView(const std::string& name, GameObject& parent, glm::vec4 insets);
+  // A grid on a scroll view's content: `columns` cells a row, the content as tall as its rows.
+  GridLayoutGroup& grid(ScrollRect& view, int columns, glm::vec2 cellSize, glm::vec2 spacing);
 
  private:
   Scene* scene_;

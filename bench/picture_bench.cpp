@@ -15,7 +15,8 @@
 //
 // The picture is gradients with noise and a varying alpha, so neither format meets flat areas.
 // Before timing, each peer's pixels are compared with ours; a decode that disagrees is reported
-// as an error instead of a time. Time is per picture; "bytes_per_second" counts the file's bytes.
+// as an error instead of a time. Time is per picture, in real time (a large cache file decodes in
+// strips on several threads); "bytes_per_second" counts the file's bytes.
 
 #include <algorithm>
 #include <cstdint>
@@ -130,20 +131,18 @@ void setBytes(benchmark::State& state, const std::vector<std::uint8_t>& file) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
 }
 
-void CacheJpegDecode(benchmark::State& state) {
-  const std::vector<std::uint8_t>& file = cacheJpeg();
-  if (!decodersAgree(state, file, kJpegDecodersDiffer)) return;
+// Our decoder and stb_image on the same file, once both were seen to agree on its pixels.
+void decodeOurs(benchmark::State& state, const std::vector<std::uint8_t>& file, int allowed) {
+  if (!decodersAgree(state, file, allowed)) return;
   for (auto _ : state) {
     std::optional<Texture> decoded = decodePicture(file);
     benchmark::DoNotOptimize(decoded);
   }
   setBytes(state, file);
 }
-BENCHMARK(CacheJpegDecode)->Unit(benchmark::kMillisecond);
 
-void PeerStbJpegDecode(benchmark::State& state) {
-  const std::vector<std::uint8_t>& file = cacheJpeg();
-  if (!decodersAgree(state, file, kJpegDecodersDiffer)) return;
+void decodeStb(benchmark::State& state, const std::vector<std::uint8_t>& file, int allowed) {
+  if (!decodersAgree(state, file, allowed)) return;
   for (auto _ : state) {
     int width = 0;
     int height = 0;
@@ -152,7 +151,16 @@ void PeerStbJpegDecode(benchmark::State& state) {
   }
   setBytes(state, file);
 }
-BENCHMARK(PeerStbJpegDecode)->Unit(benchmark::kMillisecond);
+
+void CacheJpegDecode(benchmark::State& state) {
+  decodeOurs(state, cacheJpeg(), kJpegDecodersDiffer);
+}
+BENCHMARK(CacheJpegDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PeerStbJpegDecode(benchmark::State& state) {
+  decodeStb(state, cacheJpeg(), kJpegDecodersDiffer);
+}
+BENCHMARK(PeerStbJpegDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void CacheJpegEncode(benchmark::State& state) {
   for (auto _ : state) {
@@ -161,31 +169,17 @@ void CacheJpegEncode(benchmark::State& state) {
   }
   state.counters["file_bytes"] = static_cast<double>(cacheJpeg().size());
 }
-BENCHMARK(CacheJpegEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(CacheJpegEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void PngDecode(benchmark::State& state) {
-  const std::vector<std::uint8_t>& file = png();
-  if (!decodersAgree(state, file, 0)) return;
-  for (auto _ : state) {
-    std::optional<Texture> decoded = decodePicture(file);
-    benchmark::DoNotOptimize(decoded);
-  }
-  setBytes(state, file);
+  decodeOurs(state, png(), 0);
 }
-BENCHMARK(PngDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(PngDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void PeerStbPngDecode(benchmark::State& state) {
-  const std::vector<std::uint8_t>& file = png();
-  if (!decodersAgree(state, file, 0)) return;
-  for (auto _ : state) {
-    int width = 0;
-    int height = 0;
-    StbPixels decoded = stbDecode(file, width, height);
-    benchmark::DoNotOptimize(decoded);
-  }
-  setBytes(state, file);
+  decodeStb(state, png(), 0);
 }
-BENCHMARK(PeerStbPngDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerStbPngDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A scene with a data folder and MyApi, the cache JPEG stored for one URL.
 struct CacheScene {
@@ -219,12 +213,12 @@ void cacheHit(benchmark::State& state, std::size_t memoryBudget) {
 void CacheHitFromFile(benchmark::State& state) {
   cacheHit(state, 0);
 }
-BENCHMARK(CacheHitFromFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(CacheHitFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void CacheHitKept(benchmark::State& state) {
   cacheHit(state, std::size_t{64} << 20);
 }
-BENCHMARK(CacheHitKept)->Unit(benchmark::kMillisecond);
+BENCHMARK(CacheHitKept)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void PeerStbFromFile(benchmark::State& state) {
   CacheScene cache(0);
@@ -237,7 +231,7 @@ void PeerStbFromFile(benchmark::State& state) {
     benchmark::DoNotOptimize(decoded);
   }
 }
-BENCHMARK(PeerStbFromFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerStbFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace habitaro

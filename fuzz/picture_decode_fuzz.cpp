@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/image/jpeg_layout.h"
 #include "platform/image/picture_codec.h"
 
 namespace {
@@ -22,10 +23,26 @@ bool isWithinLimits(const habitaro::Texture& picture) {
          picture.rgba.size() == static_cast<std::size_t>(picture.width) * picture.height * 4;
 }
 
+// Large pictures are cut at their restart markers before decoding; the cut must hold for any
+// bytes, whatever the decoder later makes of the strips.
+void checkStrips(std::span<const std::uint8_t> bytes) {
+  const std::optional<habitaro::jpeg_layout::Layout> layout =
+      habitaro::jpeg_layout::readLayout(bytes);
+  if (!layout) return;
+  std::size_t previousEnd = layout->entropyAt;
+  for (const auto& [begin, end] : layout->intervals) {
+    if (begin < previousEnd || end < begin || end > bytes.size()) __builtin_trap();
+    previousEnd = end;
+  }
+  const std::size_t half = layout->intervals.size() / 2;
+  (void)habitaro::jpeg_layout::stripFile(bytes, *layout, half, layout->intervals.size() - half, 8);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
+  checkStrips(bytes);
   std::string error;
   const std::optional<habitaro::Texture> picture = habitaro::decodePicture(bytes, &error, kLimits);
   if (!picture) {

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/image/jpeg_layout.h"
 #include "platform/image/picture_codec.h"
 #include "platform/image/picture_formats.h"
 
@@ -32,10 +34,6 @@ using TurboJpegBuffer = std::unique_ptr<unsigned char, TurboJpegFree>;
 // picture.
 constexpr int kDecodeFlags = TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
 
-// From this quality up the encoder keeps the colour planes at full resolution: halving them would
-// undo what the high quality was asked for.
-constexpr int kFullChromaQuality = 90;
-
 std::string turboJpegError(void* handle) {
   return std::string("JPEG: ") + tjGetErrorStr2(handle);
 }
@@ -51,6 +49,51 @@ void convertInvertedCmykToRgba(std::vector<std::uint8_t>& pixels) {
     }
     pixels[i + 3] = 255;
   }
+}
+
+// Pictures from this many pixels up are worth the threads of a strip decode.
+constexpr std::int64_t kStripDecodeMinimumPixels = 512 * 512;
+constexpr unsigned kMostStrips = 8;
+
+// Decodes a file with restart markers as strips of whole intervals, one a thread, each into its
+// own rows of `picture`. False when the file cannot be cut or a strip fails: the caller then
+// decodes it in one piece, which also gives the library's own error message.
+bool decodeInStrips(std::span<const std::uint8_t> file, Texture& picture) {
+  const std::optional<jpeg_layout::Layout> layout = jpeg_layout::readLayout(file);
+  if (!layout || layout->width != picture.width || layout->height != picture.height) return false;
+  const std::size_t intervals = layout->intervals.size();
+  const std::size_t strips = std::min<std::size_t>(
+      {intervals, kMostStrips, std::max(1u, std::thread::hardware_concurrency())});
+  if (strips < 2) return false;
+  const std::size_t intervalsPerStrip = (intervals + strips - 1) / strips;
+  const int rowsPerInterval = layout->rowsPerInterval * layout->mcuHeight;
+  const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4;
+
+  std::vector<char> failed(strips, 0);
+  auto decodeStrip = [&](std::size_t strip) {
+    const std::size_t first = strip * intervalsPerStrip;
+    if (first >= intervals) return;
+    const std::size_t count = std::min(intervalsPerStrip, intervals - first);
+    const int top = static_cast<int>(first) * rowsPerInterval;
+    const int height = std::min(picture.height - top, static_cast<int>(count) * rowsPerInterval);
+    const std::vector<std::uint8_t> bytes =
+        jpeg_layout::stripFile(file, *layout, first, count, height);
+    const TurboJpegHandle decoder(tjInitDecompress());
+    // Rows run bottom to top, so the strip's rows end where the rows above it begin.
+    std::uint8_t* rows =
+        picture.rgba.data() + static_cast<std::size_t>(picture.height - top - height) * rowBytes;
+    failed[strip] =
+        !decoder || tjDecompress2(decoder.get(), bytes.data(),
+                                  static_cast<unsigned long>(bytes.size()), rows, picture.width,
+                                  static_cast<int>(rowBytes), height, TJPF_RGBA, kDecodeFlags) != 0;
+  };
+  {
+    std::vector<std::jthread> workers;
+    for (std::size_t strip = 1; strip < strips; ++strip)
+      workers.emplace_back(decodeStrip, strip);
+    decodeStrip(0);
+  }
+  return std::none_of(failed.begin(), failed.end(), [](char f) { return f != 0; });
 }
 
 }  // namespace
@@ -89,6 +132,8 @@ std::optional<Texture> decodeJpeg(std::span<const std::uint8_t> bytes, std::stri
   picture.width = width;
   picture.height = height;
   picture.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  const bool large = std::int64_t{width} * height >= kStripDecodeMinimumPixels;
+  if (!cmyk && large && decodeInStrips(bytes, picture)) return picture;
   if (tjDecompress2(decoder.get(), bytes.data(), size, picture.rgba.data(), width, 0, height,
                     cmyk ? TJPF_CMYK : TJPF_RGBA, kDecodeFlags) != 0) {
     error = turboJpegError(decoder.get());
@@ -99,22 +144,5 @@ std::optional<Texture> decodeJpeg(std::span<const std::uint8_t> bytes, std::stri
 }
 
 }  // namespace picture_formats
-
-std::vector<std::uint8_t> encodeJpeg(const Texture& picture, int quality) {
-  if (!picture_formats::isWholeTexture(picture)) return {};
-  const TurboJpegHandle encoder(tjInitCompress());
-  if (!encoder) return {};
-  quality = std::clamp(quality, 1, 100);
-  const int subsampling = quality >= kFullChromaQuality ? TJSAMP_444 : TJSAMP_420;
-  unsigned char* output = nullptr;
-  unsigned long outputSize = 0;
-  // BOTTOMUP reads the texture's last row as the file's first, so the file is stored upright.
-  const int result =
-      tjCompress2(encoder.get(), picture.rgba.data(), picture.width, 0, picture.height, TJPF_RGBA,
-                  &output, &outputSize, subsampling, quality, TJFLAG_BOTTOMUP);
-  const TurboJpegBuffer owned(output);
-  if (result != 0 || output == nullptr) return {};
-  return std::vector<std::uint8_t>(output, output + outputSize);
-}
 
 }  // namespace habitaro

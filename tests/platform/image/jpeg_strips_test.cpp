@@ -1,0 +1,90 @@
+// Large JPEGs that we wrote carry restart markers and decode in strips on several threads; the
+// strips must give exactly what one decode of the whole file gives.
+
+#include <turbojpeg.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/image/jpeg_layout.h"
+#include "platform/image/picture_codec.h"
+
+namespace habitaro {
+namespace {
+
+Texture noisyPicture(int width, int height) {
+  Texture picture{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4), ""};
+  std::minstd_rand random(5);
+  for (std::size_t i = 0; i < picture.rgba.size(); ++i) {
+    const std::size_t pixel = i / 4;
+    picture.rgba[i] =
+        static_cast<std::uint8_t>((pixel % width + pixel / width + random() % 40) & 0xFF);
+  }
+  return picture;
+}
+
+// The whole file in one TurboJPEG call, rows bottom to top like the texture.
+std::vector<std::uint8_t> decodeWhole(const std::vector<std::uint8_t>& file, int width,
+                                      int height) {
+  std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
+  tjhandle decoder = tjInitDecompress();
+  const int result = tjDecompress2(decoder, file.data(), file.size(), rgba.data(), width, 0, height,
+                                   TJPF_RGBA, TJFLAG_BOTTOMUP);
+  tjDestroy(decoder);
+  EXPECT_EQ(result, 0) << tjGetErrorStr2(nullptr);
+  return rgba;
+}
+
+TEST(JpegStrips, StripsDecodeToExactlyTheWholeFilesPixels) {
+  // Sizes with a partial last interval and widths that are not whole blocks, at the cache's
+  // quality (full colour resolution: the files that are cut).
+  const struct {
+    int width, height, quality;
+  } cases[] = {{1024, 1024, 100}, {613, 1001, 100}, {2000, 520, 95}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const std::vector<std::uint8_t> file = encodeJpeg(noisyPicture(c.width, c.height), c.quality);
+    const std::optional<jpeg_layout::Layout> layout = jpeg_layout::readLayout(file);
+    ASSERT_TRUE(layout.has_value());
+    const int rowsPerInterval = layout->rowsPerInterval * layout->mcuHeight;
+    EXPECT_EQ(layout->intervals.size(),
+              std::size_t((c.height + rowsPerInterval - 1) / rowsPerInterval));
+    const std::optional<Texture> strips = decodePicture(file);
+    ASSERT_TRUE(strips.has_value());
+    EXPECT_TRUE(strips->rgba == decodeWhole(file, c.width, c.height));
+  }
+}
+
+TEST(JpegStrips, FilesThatCannotBeCutAreLeftWhole) {
+  const std::vector<std::uint8_t> file = encodeJpeg(noisyPicture(640, 640), 100);
+  ASSERT_TRUE(jpeg_layout::readLayout(file).has_value());
+  // Halved colour rows are smoothed across strip edges when upsampled: such files stay whole
+  // and still decode to what one decode gives.
+  const std::vector<std::uint8_t> subsampled = encodeJpeg(noisyPicture(900, 700), 80);
+  EXPECT_FALSE(jpeg_layout::readLayout(subsampled).has_value());
+  ASSERT_TRUE(decodePicture(subsampled).has_value());
+  EXPECT_TRUE(decodePicture(subsampled)->rgba == decodeWhole(subsampled, 900, 700));
+  // Without its restart interval the file has nothing to cut at; a cut-off file has no end.
+  std::vector<std::uint8_t> noRestarts = file;
+  for (std::size_t i = 0; i + 1 < noRestarts.size(); ++i) {
+    if (noRestarts[i] == 0xFF && noRestarts[i + 1] == 0xDD)
+      noRestarts[i + 5] = noRestarts[i + 4] = 0;
+  }
+  EXPECT_FALSE(jpeg_layout::readLayout(noRestarts).has_value());
+  const std::vector<std::uint8_t> cut(file.begin(), file.begin() + file.size() / 2);
+  EXPECT_FALSE(jpeg_layout::readLayout(cut).has_value());
+  std::string error;
+  EXPECT_FALSE(decodePicture(cut, &error).has_value());
+  EXPECT_FALSE(error.empty());
+  // A damaged interval fails its strip; the whole file is then refused as the library says.
+  std::vector<std::uint8_t> damaged = file;
+  const jpeg_layout::Layout layout = *jpeg_layout::readLayout(file);
+  const auto [begin, end] = layout.intervals[3];
+  for (std::size_t i = begin; i < begin + (end - begin) / 2; ++i)
+    damaged[i] = 0xFF;
+  EXPECT_FALSE(decodePicture(damaged).has_value());
+}
+
+}  // namespace
+}  // namespace habitaro

@@ -4,6 +4,7 @@
 #include "backend/my_api.h"
 #include "platform/preferences.h"
 #include "platform/scene.h"
+#include "shell/profile_data_view.h"
 #include "shell/ui_manager.h"
 
 namespace habitaro {
@@ -39,6 +40,11 @@ bool MyApi::LoadSavedProfileUser() {
   profileUser = JsonValue::parse(text, &error);
   if (!profileUser.present())
     scene().log().warning("The saved profile does not read as JSON: " + error);
+  // The profile page shows the profile each time it is loaded.
+  if (UIManager* shell = uim.get(); shell && shell->ProfilePageUI) {
+    if (auto* profilePage = shell->ProfilePageUI->getComponent<ProfileDataView>())
+      profilePage->renderProfileData();
+  }
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/data_dir.h"
+#include "platform/device/desktop_url_opener.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/preferences.h"
 
@@ -33,6 +34,18 @@ AppHost::AppHost(const AppLaunch& launch) : memoryLog_(std::make_shared<MemoryLo
   scene.setPreferences(std::move(preferences));
 
   scene.setHttp(std::make_unique<CurlHttpClient>(launch.http));
+
+  // The location service keeps frame time, so a slow fix takes as long in a stepped run as on
+  // a phone, whatever the machine's speed.
+  scene.setLocation(std::make_unique<ConfiguredLocationService>(
+      launch.devices.location, [&scene] { return scene.time().time; }));
+  scene.setPermissions(
+      std::make_unique<ConfiguredPermissionService>(launch.devices.locationPermissionAnswer));
+  if (launch.devices.openUrlsOnDesktop) {
+    scene.setUrlOpener(std::make_unique<DesktopUrlOpener>(scene.log()));
+  } else {
+    scene.setUrlOpener(std::make_unique<RecordingUrlOpener>(&scene.log()));
+  }
 
   app_ = buildAppScene(scene, launch.settings);
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/device/stand_in_devices.h"
 #include "platform/http/http_client.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -15,6 +16,21 @@
 #include "scene/app_settings.h"
 
 namespace habitaro {
+
+// The phone's devices as this machine stands in for them.
+struct DeviceSetup {
+  // A fix in central Casablanca, where the reference backend's stores are, at once.
+  static constexpr float kDefaultLatitude = 33.5731f;
+  static constexpr float kDefaultLongitude = -7.5898f;
+
+  ConfiguredLocationService::Setup location{ConfiguredLocationService::Mode::Fix, kDefaultLatitude,
+                                            kDefaultLongitude, 0.0};
+  // None: the fine-location permission is held from the start; otherwise it is asked for and
+  // answered so in the next frame.
+  std::optional<PermissionAnswer> locationPermissionAnswer;
+  // Links go to the desktop's handler (the windowed app) instead of being recorded.
+  bool openUrlsOnDesktop = false;
+};
 
 // Everything the app needs to start: the device it runs on and where it keeps its data.
 struct AppLaunch {
@@ -26,6 +42,7 @@ struct AppLaunch {
   bool steppedClock = true;
   AppSettings settings;
   HttpSettings http;
+  DeviceSetup devices;
   // Preferences stored before the app starts, as a device that ran the app before has them.
   std::vector<std::pair<std::string, std::string>> preferences;
 };

@@ -8,7 +8,27 @@ namespace habitaro {
 const char* appUsage() {
   return "usage: habitaro [--headless] [--script FILE] [--endpoint URL] [--data-dir DIR]\n"
          "                [--platform android|editor] [--screen WxH] [--log FILE] [--verbose]\n"
-         "                [--connect-timeout SECONDS] [--stall-timeout SECONDS]\n";
+         "                [--connect-timeout SECONDS] [--stall-timeout SECONDS]\n"
+         "                [--location LAT,LON]\n";
+}
+
+std::optional<LocationOption> parseLocationOption(std::string_view text) {
+  const auto comma = text.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  auto number = [](std::string_view word) -> std::optional<double> {
+    double value = 0.0;
+    const char* end = word.data() + word.size();
+    const auto result = std::from_chars(word.data(), end, value);
+    if (word.empty() || result.ec != std::errc() || result.ptr != end) return std::nullopt;
+    return value;
+  };
+  const auto latitude = number(text.substr(0, comma));
+  const auto longitude = number(text.substr(comma + 1));
+  if (!latitude || !longitude || !(*latitude >= -90.0 && *latitude <= 90.0) ||
+      !(*longitude >= -180.0 && *longitude <= 180.0)) {
+    return std::nullopt;
+  }
+  return LocationOption{*latitude, *longitude};
 }
 
 std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std::string* error) {
@@ -31,13 +51,20 @@ std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std
       options.help = true;
     } else if (option == "--script" || option == "--endpoint" || option == "--data-dir" ||
                option == "--platform" || option == "--screen" || option == "--log" ||
-               option == "--connect-timeout" || option == "--stall-timeout") {
+               option == "--connect-timeout" || option == "--stall-timeout" ||
+               option == "--location") {
       auto given = value();
       if (!given) return fail(std::string(option) + " needs a value");
       if (option == "--script") options.script = std::filesystem::path(*given);
       if (option == "--endpoint") options.endpoint = std::string(*given);
       if (option == "--data-dir") options.dataDir = std::filesystem::path(*given);
       if (option == "--log") options.logFile = std::filesystem::path(*given);
+      if (option == "--location") {
+        options.location = parseLocationOption(*given);
+        if (!options.location) {
+          return fail("--location takes LAT,LON in degrees, not " + std::string(*given));
+        }
+      }
       if (option == "--connect-timeout" || option == "--stall-timeout") {
         double seconds = 0.0;
         const char* end = given->data() + given->size();

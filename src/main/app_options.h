@@ -3,10 +3,17 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/input.h"
 
 namespace habitaro {
+
+// A position given on the command line, in degrees.
+struct LocationOption {
+  double latitude = 0.0;
+  double longitude = 0.0;
+};
 
 // Command-line options of the habitaro executable.
 struct AppOptions {
@@ -18,6 +25,8 @@ struct AppOptions {
   int screenWidth = 1080;
   int screenHeight = 1920;
   std::optional<std::filesystem::path> logFile;
+  // The position the desktop's location service reports; none: its default.
+  std::optional<LocationOption> location;
   double connectTimeoutSeconds = 30.0;
   double stallTimeoutSeconds = 120.0;
   bool verbose = false;
@@ -26,6 +35,8 @@ struct AppOptions {
 
 // Parses argv; nullopt with `error` set on an unknown option or a bad value.
 std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std::string* error);
+// "LAT,LON" in degrees ("." decimal point), latitude within +-90 and longitude within +-180.
+std::optional<LocationOption> parseLocationOption(std::string_view text);
 const char* appUsage();
 
 }  // namespace habitaro

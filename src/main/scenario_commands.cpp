@@ -25,8 +25,8 @@ const std::map<std::string, CommandSpec>& commandTable() {
       {"pref", {BeforeLaunch, {Word, Text}}},
       {"platform", {BeforeLaunch, {Word}}},
       {"screen", {BeforeLaunch, {Integer, Integer, Integer, Optional}}},
-      {"location", {BeforeLaunch, {Word}, true, false}},
-      {"permission", {BeforeLaunch, {Word, Word}, false, false}},
+      {"location", {BeforeLaunch, {Word}, true}},
+      {"permission", {BeforeLaunch, {Word, Word}}},
       {"vibration", {BeforeLaunch, {YesNo}, false, false}},
       {"launch", {BeforeLaunch, {}}},
       {"dt", {Running, {Number}}},
@@ -60,7 +60,7 @@ const std::map<std::string, CommandSpec>& commandTable() {
       {"expect-no-log", {Running, {Text}}},
       {"expect-requests", {Running, {Integer}}},
       {"expect-vibrations", {Running, {Integer}, false, false}},
-      {"expect-opened-url", {Running, {Text}, false, false}},
+      {"expect-opened-url", {Running, {Text}}},
   };
   return table;
 }
@@ -82,6 +82,33 @@ std::optional<std::string> checkArg(Arg kind, const std::string& word) {
     default:
       break;
   }
+  return std::nullopt;
+}
+
+// location LAT LON | off | fail | slow SECONDS LAT LON
+std::optional<std::string> checkLocation(const ScenarioCommand& command) {
+  const std::string& form = command.arg(0);
+  if (form == "off" || form == "fail") {
+    if (command.argCount() != 1) return "location " + form + " takes no more words";
+    return std::nullopt;
+  }
+  const bool slow = form == "slow";
+  const std::size_t first = slow ? 1 : 0;
+  if (command.argCount() != (slow ? 4u : 2u)) {
+    return slow ? "location slow takes SECONDS LAT LON"
+                : "location takes LAT LON, off, fail or slow";
+  }
+  std::vector<double> numbers;
+  for (std::size_t i = first; i < command.argCount(); ++i) {
+    const auto value = parseScenarioNumber(command.arg(i));
+    if (!value) return "expected a number, found \"" + command.arg(i) + "\"";
+    numbers.push_back(*value);
+  }
+  if (slow && numbers[0] < 0.0) return "location slow takes zero or more seconds";
+  const double latitude = numbers[slow ? 1 : 0];
+  const double longitude = numbers[slow ? 2 : 1];
+  if (latitude < -90.0 || latitude > 90.0) return "a latitude lies within -90 and 90";
+  if (longitude < -180.0 || longitude > 180.0) return "a longitude lies within -180 and 180";
   return std::nullopt;
 }
 
@@ -116,6 +143,11 @@ std::optional<std::string> checkWordChoices(const ScenarioCommand& command) {
     for (std::size_t i = 2; i < wanted; ++i) {
       if (auto problem = checkArg(Arg::Number, command.arg(i))) return problem;
     }
+  }
+  if (name == "location") return checkLocation(command);
+  if (name == "permission") {
+    if (auto problem = oneOf(0, {"location"})) return problem;
+    return oneOf(1, {"granted", "ask-grant", "ask-deny", "ask-deny-forever"});
   }
   if (name == "expect-log" && command.argCount() == 2) {
     return oneOf(0, {"info", "warning", "error"});

@@ -10,6 +10,7 @@
 #include "main/scenario_commands.h"
 #include "main/scene_dump.h"
 #include "main/scene_input.h"
+#include "platform/device/url_opener.h"
 #include "platform/http/http_client.h"
 #include "platform/preferences.h"
 #include "platform/ui/dropdown.h"
@@ -63,6 +64,10 @@ ScenarioRunner::ScenarioRunner(const AppOptions& options, std::ostream& out)
   if (options.endpoint) launch_.settings.endpoint = *options.endpoint;
   launch_.http.connectTimeoutSeconds = options.connectTimeoutSeconds;
   launch_.http.stallTimeoutSeconds = options.stallTimeoutSeconds;
+  if (options.location) {
+    launch_.devices.location.latitude = static_cast<float>(options.location->latitude);
+    launch_.devices.location.longitude = static_cast<float>(options.location->longitude);
+  }
 }
 
 ScenarioRunner::~ScenarioRunner() {
@@ -126,6 +131,15 @@ void ScenarioRunner::setUp(const ScenarioCommand& command) {
     launch_.screen.width = static_cast<int>(width);
     launch_.screen.height = static_cast<int>(height);
     launch_.screen.refreshRate = static_cast<int>(hz);
+  } else if (name == "location") {
+    setUpLocation(command);
+  } else if (name == "permission") {
+    const std::string& answer = command.arg(1);
+    std::optional<PermissionAnswer>& given = launch_.devices.locationPermissionAnswer;
+    if (answer == "granted") given.reset();
+    if (answer == "ask-grant") given = PermissionAnswer::Granted;
+    if (answer == "ask-deny") given = PermissionAnswer::Denied;
+    if (answer == "ask-deny-forever") given = PermissionAnswer::DeniedAndDontAskAgain;
   } else if (name == "launch") {
     if (options_.dataDir) {
       launch_.dataDir = *options_.dataDir;
@@ -136,6 +150,26 @@ void ScenarioRunner::setUp(const ScenarioCommand& command) {
     host_ = std::make_unique<AppHost>(launch_);
     if (launchHook_) launchHook_(*host_);
     runFrames(1);
+  }
+}
+
+void ScenarioRunner::setUpLocation(const ScenarioCommand& command) {
+  using Mode = ConfiguredLocationService::Mode;
+  ConfiguredLocationService::Setup& setup = launch_.devices.location;
+  const std::string& form = command.arg(0);
+  setup.initializingSeconds = 0.0;
+  if (form == "off") {
+    setup.mode = Mode::SwitchedOff;
+  } else if (form == "fail") {
+    setup.mode = Mode::Failing;
+  } else {
+    // LAT LON, or slow SECONDS LAT LON.
+    const bool slow = form == "slow";
+    const std::size_t first = slow ? 2 : 0;
+    if (slow) setup.initializingSeconds = number(command.arg(1));
+    setup.mode = Mode::Fix;
+    setup.latitude = static_cast<float>(number(command.arg(first)));
+    setup.longitude = static_cast<float>(number(command.arg(first + 1)));
   }
 }
 
@@ -342,6 +376,10 @@ void ScenarioRunner::check(const ScenarioCommand& command) {
     const std::uint64_t posted = host_->app().myApi->postedRequests();
     report(command, static_cast<long long>(posted) == integer(command.arg(0)), command.arg(0),
            std::to_string(posted));
+  } else if (name == "expect-opened-url") {
+    const std::string& opened = host_->scene().urlOpener().lastUrl();
+    report(command, opened == command.arg(0), quote(command.arg(0)),
+           opened.empty() ? std::string("no URL") : quote(opened));
   } else if (name == "expect-no-log") {
     const auto& entries = host_->memoryLog().entries();
     std::string found;

@@ -32,6 +32,7 @@ class ScenarioRunner {
  private:
   void execute(const ScenarioCommand& command);
   void setUp(const ScenarioCommand& command);
+  void setUpLocation(const ScenarioCommand& command);
   void drive(const ScenarioCommand& command);
   void check(const ScenarioCommand& command);
   void report(const ScenarioCommand& command, bool held, const std::string& expected,

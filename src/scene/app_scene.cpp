@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/catalogue/gps_script.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "scene/error_picture.h"
@@ -159,6 +160,10 @@ AppScene buildAppScene(Scene& scene, const AppSettings& settings) {
   auto& api = apiObject.addComponent<MyApi>();
   api.MyReference.endpoint = settings.endpoint;
   api.ErrorImg = makeErrorPicture();
+
+  GameObject& gpsObject = scene.createObject("GPS");
+  gpsObject.setTag(GPSScript::kTag);
+  gpsObject.addComponent<GPSScript>().uim = shell;
 
   GameObject& canvas = scene.createObject("Canvas");
   canvas.setLayer(scene.layers().layerOf("UI"));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/device/url_policy.h"
+
 namespace habitaro {
 
 void ConfiguredLocationService::start(float, float) {
@@ -48,6 +50,11 @@ void ConfiguredPermissionService::poll() {
 
 bool RecordingUrlOpener::open(std::string_view url) {
   last_ = std::string(url);
+  if (auto refusal = urlRefusal(url)) {
+    if (log_) log_->warning("URL not opened (" + *refusal + "): " + last_);
+    return false;
+  }
+  ++opened_;
   return true;
 }
 

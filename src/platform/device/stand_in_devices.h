@@ -13,6 +13,7 @@
 #include "platform/device/location_service.h"
 #include "platform/device/permission_service.h"
 #include "platform/device/url_opener.h"
+#include "platform/log.h"
 
 namespace habitaro {
 
@@ -65,14 +66,20 @@ class ConfiguredPermissionService final : public PermissionService {
   int requests_ = 0;
 };
 
-// Remembers what it was handed and opens nothing.
+// Remembers what it was handed and opens nothing. It answers as the desktop opener would: URLs
+// that urlRefusal() refuses are answered with false (and logged when it was given a log).
 class RecordingUrlOpener final : public UrlOpener {
  public:
+  explicit RecordingUrlOpener(Log* log = nullptr) : log_(log) {}
+
   bool open(std::string_view url) override;
   const std::string& lastUrl() const override { return last_; }
+  int opened() const { return opened_; }
 
  private:
+  Log* log_;
   std::string last_;
+  int opened_ = 0;
 };
 
 }  // namespace habitaro

@@ -1,7 +1,61 @@
+#include "pages/catalogue/article_object.h"
+#include "pages/catalogue/articles_page_script.h"
 #include "scene/pages/page_context.h"
+#include "scene/theme.h"
 
 namespace habitaro {
+namespace {
 
-void buildArticlesPage(PageContext&, GameObject&) {}
+constexpr glm::vec2 kCell{480.0f, 600.0f};
+
+// The item template: the article's picture, then its name and its price as the first and second
+// texts, and the ArticleObject that the tap reaches. Kept inactive on the page.
+GameObject& buildArticleButton(UiBuilder& ui, GameObject& page) {
+  GameObject& item = ui.box("ArticleButton", page, glm::vec2(0.5f), glm::vec2(0.0f), kCell);
+  ui.fill(item, theme::kSurface, 28.0f);
+  ui.rawImage("image", item, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -210.0f),
+              glm::vec2(440.0f, 400.0f));
+  Text& name = ui.label("name", item, "", theme::kBodySize, theme::kText);
+  name.gameObject().getComponent<RectTransform>()->setInsetFromEdges(20.0f, 20.0f, 420.0f, 90.0f);
+  Text& price = ui.label("price", item, "", theme::kBodySize, theme::kPrimary);
+  price.gameObject().getComponent<RectTransform>()->setInsetFromEdges(20.0f, 20.0f, 510.0f, 0.0f);
+  auto& article = item.addComponent<ArticleObject>();
+  item.addComponent<Button>().onClick.addListener(article, &ArticleObject::Click_Article_Button);
+  item.setActive(false);
+  return item;
+}
+
+}  // namespace
+
+// The articles of one room of a store, in a two-column grid, with a note for an empty room.
+void buildArticlesPage(PageContext& context, GameObject& page) {
+  UiBuilder& ui = context.ui;
+  auto& script = page.addComponent<ArticlesPageScript>();
+
+  GameObject& bar = ui.box("TitleBar", page, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -110.0f),
+                           glm::vec2(1080.0f, 220.0f));
+  Text& title = ui.label("Title", bar, "Articles", theme::kTitleSize, theme::kText);
+  title.alignment = TextAlign::MiddleLeft;
+  title.gameObject().getComponent<RectTransform>()->setInsetFromEdges(48.0f, 48.0f, 0.0f, 0.0f);
+
+  ScrollRect& view = ui.scrollView("ArticlesList", page,
+                                   glm::vec4(40.0f, theme::kMenuHeight + 20.0f, 40.0f, 240.0f));
+  ui.grid(view, 2, kCell, glm::vec2(40.0f, 40.0f));
+  GameObject& holder = view.content->gameObject();
+  holder.setName("ContentHolderUI");
+
+  GameObject& note =
+      ui.box("NoArticlesText", page, glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(984.0f, 120.0f));
+  auto& noteText = note.addComponent<Text>();
+  noteText.text = "This room has no articles yet.";
+  noteText.fontSize = theme::kBodySize;
+  noteText.color = theme::kMutedText;
+  noteText.alignment = TextAlign::MiddleCenter;
+  note.setActive(false);
+
+  script.ArticleButton = buildArticleButton(ui, page);
+  script.ContentHolderUI = holder;
+  script.NoArticlesText = note;
+}
 
 }  // namespace habitaro

@@ -1,7 +1,58 @@
+#include <array>
+
+#include "pages/catalogue/by_rooms_page_script.h"
 #include "scene/pages/page_context.h"
+#include "scene/theme.h"
 
 namespace habitaro {
+namespace {
 
-void buildByRoomPage(PageContext&, GameObject&) {}
+Text& storeLine(UiBuilder& ui, GameObject& page, const char* name, float top, float fontSize) {
+  GameObject& line = ui.box(name, page, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -top),
+                            glm::vec2(984.0f, fontSize * 1.6f));
+  auto& text = line.addComponent<Text>();
+  text.fontSize = fontSize;
+  text.color = theme::kText;
+  text.alignment = TextAlign::MiddleLeft;
+  return text;
+}
+
+}  // namespace
+
+// A store's page: its picture and data, the mail and phone buttons, and one tab a room type.
+void buildByRoomPage(PageContext& context, GameObject& page) {
+  UiBuilder& ui = context.ui;
+  auto& script = page.addComponent<ByRoomsPageScript>();
+
+  script.storeImage = ui.rawImage("storeImage", page, glm::vec2(0.5f, 1.0f),
+                                  glm::vec2(0.0f, -250.0f), glm::vec2(984.0f, 420.0f));
+  script.storeName = storeLine(ui, page, "storeName", 520.0f, theme::kTitleSize);
+  script.storeDescription = storeLine(ui, page, "storeDescription", 620.0f, theme::kBodySize);
+  script.storeAddress = storeLine(ui, page, "storeAddress", 700.0f, theme::kBodySize);
+  script.storePhone = storeLine(ui, page, "storePhone", 770.0f, theme::kBodySize);
+  script.storeEmail = storeLine(ui, page, "storeEmail", 840.0f, theme::kBodySize);
+
+  Button& mail =
+      ui.button("SendEmail_click", page, "Write", glm::vec2(0.25f, 1.0f), glm::vec2(0.0f, -960.0f),
+                glm::vec2(440.0f, 120.0f), theme::kPrimary, theme::kOnPrimary);
+  mail.onClick.addListener(script, &ByRoomsPageScript::SendEmail_click);
+  Button& call =
+      ui.button("CallPhone_click", page, "Call", glm::vec2(0.75f, 1.0f), glm::vec2(0.0f, -960.0f),
+                glm::vec2(440.0f, 120.0f), theme::kPrimary, theme::kOnPrimary);
+  call.onClick.addListener(script, &ByRoomsPageScript::CallPhone_click);
+
+  constexpr std::array<const char*, ByRoomsPageScript::kRoomCount> kCaptions = {
+      "Living room", "Bedroom", "Kids", "Kitchen", "Other"};
+  for (std::size_t i = 0; i < kCaptions.size(); ++i) {
+    const int typeN = static_cast<int>(i);
+    Button& tab =
+        ui.button("Click_Room_Type:" + std::to_string(typeN), page, kCaptions[i],
+                  glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -1110.0f - 130.0f * static_cast<float>(i)),
+                  glm::vec2(984.0f, 110.0f), theme::kSurface, theme::kText);
+    tab.onClick.addListener([page = Ref<ByRoomsPageScript>(script), typeN] {
+      if (page) page->Click_Room_Type(typeN);
+    });
+  }
+}
 
 }  // namespace habitaro

@@ -1,7 +1,41 @@
+#include "pages/accounts/first_page_ui_script.h"
 #include "scene/pages/page_context.h"
+#include "scene/theme.h"
 
 namespace habitaro {
 
-void buildFirstPage(PageContext&, GameObject&) {}
+// The entry page: the app's name and the three ways in.
+void buildFirstPage(PageContext& context, GameObject& page) {
+  UiBuilder& ui = context.ui;
+  auto& script = page.addComponent<FirstPageUIScript>();
+  script.guestEmail = context.settings.guestEmail;
+  script.guestPassword = context.settings.guestPassword;
+
+  Text& title = ui.box("Title", page, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -520.0f),
+                       glm::vec2(960.0f, 140.0f))
+                    .addComponent<Text>();
+  title.text = "Habitaro";
+  title.fontSize = theme::kTitleSize * 1.5f;
+  title.color = theme::kPrimary;
+  title.alignment = TextAlign::MiddleCenter;
+  Text& tagline = ui.box("Tagline", page, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -660.0f),
+                         glm::vec2(960.0f, 90.0f))
+                      .addComponent<Text>();
+  tagline.text = "Furniture in your room before it is in your room";
+  tagline.fontSize = theme::kBodySize;
+  tagline.color = theme::kMutedText;
+  tagline.alignment = TextAlign::MiddleCenter;
+
+  const glm::vec2 size(840.0f, 140.0f);
+  ui.button("Click_Login", page, "Sign in", glm::vec2(0.5f), glm::vec2(0.0f, -120.0f), size,
+            theme::kPrimary, theme::kOnPrimary)
+      .onClick.addListener(script, &FirstPageUIScript::Click_Login);
+  ui.button("Click_Register", page, "Create an account", glm::vec2(0.5f), glm::vec2(0.0f, -300.0f),
+            size, theme::kSurface, theme::kPrimary)
+      .onClick.addListener(script, &FirstPageUIScript::Click_Register);
+  ui.button("Click_Log_as_a_Guest", page, "Continue as a guest", glm::vec2(0.5f),
+            glm::vec2(0.0f, -480.0f), size, theme::kSurface, theme::kText)
+      .onClick.addListener(script, &FirstPageUIScript::Click_Log_as_a_Guest);
+}
 
 }  // namespace habitaro

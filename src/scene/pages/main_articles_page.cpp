@@ -1,7 +1,119 @@
+#include <string>
+
+#include "pages/catalogue/article_object.h"
+#include "pages/catalogue/inifinit_scroll_content_manager.h"
+#include "pages/catalogue/main_article_obj_ui.h"
+#include "pages/catalogue/main_articles_page_script.h"
+#include "pages/catalogue/my_scroll_rect.h"
+#include "platform/scene.h"
 #include "scene/pages/page_context.h"
+#include "scene/theme.h"
 
 namespace habitaro {
+namespace {
 
-void buildMainArticlesPage(PageContext&, GameObject&) {}
+constexpr glm::vec2 kCellSize(510.0f, 640.0f);
+constexpr glm::vec2 kCellSpacing(20.0f, 20.0f);
+constexpr float kHeaderHeight = 340.0f;
+
+// A text line inside an item, `top` canvas units below the item's top edge.
+Text& itemLine(UiBuilder& ui, GameObject& item, const std::string& name, const std::string& text,
+               float top, float fontSize, Color color) {
+  Text& line = ui.label(name, item, text, fontSize, color);
+  line.gameObject().getComponent<RectTransform>()->setInsetFromEdges(
+      24.0f, 24.0f, top, kCellSize.y - top - fontSize * 1.5f);
+  return line;
+}
+
+// The feed item template: picture, name, price and the currency the template itself shows.
+GameObject& buildArticleButton(UiBuilder& ui, GameObject& page) {
+  GameObject& item =
+      ui.box("ArticleButton", page, glm::vec2(0.0f, 1.0f), glm::vec2(0.0f), kCellSize);
+  ui.fill(item, theme::kSurface, 28.0f);
+  auto& widgets = item.addComponent<MainArticleObjUI>();
+  auto& data = item.addComponent<ArticleObject>();
+  item.addComponent<Button>().onClick.addListener(data, &ArticleObject::Click_Article_Button);
+  widgets.ArticleData = data;
+  widgets.image = ui.rawImage("image", item, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -220.0f),
+                              glm::vec2(kCellSize.x - 40.0f, 400.0f));
+  widgets.ArticleName =
+      itemLine(ui, item, "ArticleName", "", 440.0f, theme::kBodySize, theme::kText);
+  widgets.price = itemLine(ui, item, "price", "", 520.0f, theme::kBodySize, theme::kPrimary);
+  Text& currency = itemLine(ui, item, "currency", "DH", 520.0f, theme::kBodySize, theme::kPrimary);
+  currency.alignment = TextAlign::UpperRight;
+  widgets.currency = currency;
+  item.setActive(false);
+  return item;
+}
+
+// The feed's scroll view: a vertical MyScrollRect over `page` below the header, whose content is
+// the grid the recycling list fills.
+MyScrollRect& buildFeedScroll(Scene& scene, UiBuilder& ui, GameObject& page) {
+  GameObject& view = ui.panel("scrollrect", page);
+  auto& viewRect = *view.getComponent<RectTransform>();
+  viewRect.setInsetFromEdges(20.0f, 20.0f, kHeaderHeight, theme::kMenuHeight);
+  // Transparent but hit: a drag that starts between items still scrolls.
+  ui.fill(view, Color{0.0f, 0.0f, 0.0f, 0.0f});
+  GameObject& content = scene.createObject("ContentHolderUI", &view);
+  auto& contentRect = content.addComponent<RectTransform>();
+  contentRect.anchorMin = glm::vec2(0.0f, 1.0f);
+  contentRect.anchorMax = glm::vec2(1.0f, 1.0f);
+  contentRect.pivot = glm::vec2(0.5f, 1.0f);
+  contentRect.sizeDelta = glm::vec2(0.0f);
+  auto& scroll = view.addComponent<MyScrollRect>();
+  scroll.content = contentRect;
+  scroll.viewport = viewRect;
+  scroll.horizontal = false;
+  scroll.vertical = true;
+  return scroll;
+}
+
+}  // namespace
+
+// The home feed: the room filters above a two-column grid of article items.
+void buildMainArticlesPage(PageContext& context, GameObject& page) {
+  UiBuilder& ui = context.ui;
+
+  Text& title = ui.box("Title", page, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -90.0f),
+                       glm::vec2(1000.0f, 110.0f))
+                    .addComponent<Text>();
+  title.text = "Discover";
+  title.fontSize = theme::kTitleSize;
+  title.color = theme::kText;
+  title.alignment = TextAlign::MiddleLeft;
+
+  MyScrollRect& scroll = buildFeedScroll(context.scene, ui, page);
+  GameObject& content = scroll.content->gameObject();
+  GridLayoutGroup& grid = content.addComponent<GridLayoutGroup>();
+  grid.cellSize = kCellSize;
+  grid.spacing = kCellSpacing;
+  grid.fitContentHeight = true;
+  // Made after the scroll view, so its late update follows the view's motion of the frame.
+  auto& list = content.addComponent<InifinitScrollContentManager>();
+  list.scrollrect = scroll;
+  grid.constraintCount = list.WorkingBatch;
+
+  auto& script = page.addComponent<MainArticlesPageScript>();
+  script.ArticleButton = buildArticleButton(ui, page);
+  script.ContentHolderUI = content;
+
+  static constexpr const char* kFilterCaptions[] = {"Living room", "Bedroom", "Kids", "Kitchen",
+                                                    "Other"};
+  for (int v = 0; v < 5; ++v) {
+    const glm::vec2 offset(112.0f + 214.0f * static_cast<float>(v), -230.0f);
+    ui.button("Click_FilterButton:" + std::to_string(v), page, kFilterCaptions[v],
+              glm::vec2(0.0f, 1.0f), offset, glm::vec2(200.0f, 90.0f), theme::kSurface,
+              theme::kText)
+        .onClick.addListener([page = Ref<MainArticlesPageScript>(script), v] {
+          if (page) page->Click_FilterButton(v);
+        });
+  }
+  Button& reset = ui.button("resetSearchButton", page, "Show all", glm::vec2(1.0f, 1.0f),
+                            glm::vec2(-150.0f, -90.0f), glm::vec2(260.0f, 90.0f), theme::kPrimary,
+                            theme::kOnPrimary);
+  reset.onClick.addListener(script, &MainArticlesPageScript::Click_Reset_Search);
+  reset.gameObject().setActive(false);
+  script.resetSearchButton = reset.gameObject();
+}
 
 }  // namespace habitaro

@@ -1,7 +1,60 @@
+#include "pages/accounts/password_show_hide_button.h"
+#include "pages/accounts/register_page_ui_script.h"
 #include "scene/pages/page_context.h"
+#include "scene/theme.h"
 
 namespace habitaro {
+namespace {
 
-void buildRegisterPage(PageContext&, GameObject&) {}
+constexpr Color kErrorText{0.78f, 0.16f, 0.14f, 1.0f};
+
+}  // namespace
+
+// The registration page: name, e-mail, phone, password twice, the message line and the button.
+void buildRegisterPage(PageContext& context, GameObject& page) {
+  UiBuilder& ui = context.ui;
+  auto& script = page.addComponent<RegisterPageUIScript>();
+  const glm::vec2 top(0.5f, 1.0f);
+  const glm::vec2 fieldSize(900.0f, 130.0f);
+  constexpr float kStep = 160.0f;
+  float y = -440.0f;
+
+  ui.button("Click_back", page, "Back", glm::vec2(0.0f, 1.0f), glm::vec2(150.0f, -110.0f),
+            glm::vec2(220.0f, 110.0f), theme::kSurface, theme::kText)
+      .onClick.addListener(script, &RegisterPageUIScript::Click_back);
+  Text& title = ui.box("Title", page, top, glm::vec2(0.0f, -280.0f), glm::vec2(900.0f, 120.0f))
+                    .addComponent<Text>();
+  title.text = "Create an account";
+  title.fontSize = theme::kTitleSize;
+  title.color = theme::kText;
+
+  const auto field = [&](const char* name, const char* placeholder,
+                         InputField::ContentType type = InputField::ContentType::Standard) {
+    InputField& input =
+        ui.inputField(name, page, placeholder, top, glm::vec2(0.0f, y), fieldSize, type);
+    y -= kStep;
+    return Ref<InputField>(input);
+  };
+  script.usernameField = field("usernameField", "Full name");
+  script.emailField = field("emailField", "E-mail address");
+  script.PhoneField = field("PhoneField", "Phone number");
+  script.passwordField = field("passwordField", "Password", InputField::ContentType::Password);
+  script.ConfirmPasswordField =
+      field("ConfirmPasswordField", "Password again", InputField::ContentType::Password);
+  PasswordShowHideButton::attachTo(*script.passwordField);
+  PasswordShowHideButton::attachTo(*script.ConfirmPasswordField);
+
+  Text& message =
+      ui.box("errorMessageField", page, top, glm::vec2(0.0f, y + 20.0f), glm::vec2(900.0f, 100.0f))
+          .addComponent<Text>();
+  message.fontSize = theme::kBodySize * 0.9f;
+  message.color = kErrorText;
+  message.alignment = TextAlign::MiddleLeft;
+  script.errorMessageField = message;
+
+  ui.button("Click_Register", page, "Register", top, glm::vec2(0.0f, y - 120.0f), fieldSize,
+            theme::kPrimary, theme::kOnPrimary)
+      .onClick.addListener(script, &RegisterPageUIScript::Click_Register);
+}
 
 }  // namespace habitaro

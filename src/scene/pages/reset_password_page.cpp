@@ -1,7 +1,36 @@
+#include "pages/accounts/reset_password_page_script.h"
 #include "scene/pages/page_context.h"
+#include "scene/theme.h"
 
 namespace habitaro {
 
-void buildResetPasswordPage(PageContext&, GameObject&) {}
+// The password reset page: one address and the send button. The page has no bottom menu, so it
+// carries the shell's Back button of its own.
+void buildResetPasswordPage(PageContext& context, GameObject& page) {
+  UiBuilder& ui = context.ui;
+  auto& script = page.addComponent<ResetPasswordPageScript>();
+  const glm::vec2 top(0.5f, 1.0f);
+  const glm::vec2 fieldSize(900.0f, 140.0f);
+
+  ui.button("Click_back", page, "Back", glm::vec2(0.0f, 1.0f), glm::vec2(150.0f, -110.0f),
+            glm::vec2(220.0f, 110.0f), theme::kSurface, theme::kText)
+      .onClick.addListener(context.shell, &UIManager::Click_back);
+  Text& title = ui.box("Title", page, top, glm::vec2(0.0f, -300.0f), glm::vec2(900.0f, 120.0f))
+                    .addComponent<Text>();
+  title.text = "Reset your password";
+  title.fontSize = theme::kTitleSize;
+  title.color = theme::kText;
+  Text& hint = ui.box("Hint", page, top, glm::vec2(0.0f, -420.0f), glm::vec2(900.0f, 100.0f))
+                   .addComponent<Text>();
+  hint.text = "We will send a link to choose a new password.";
+  hint.fontSize = theme::kBodySize;
+  hint.color = theme::kMutedText;
+
+  script.userEmail =
+      ui.inputField("userEmail", page, "E-mail address", top, glm::vec2(0.0f, -580.0f), fieldSize);
+  ui.button("Click_SendLinkButton", page, "Send the link", top, glm::vec2(0.0f, -760.0f), fieldSize,
+            theme::kPrimary, theme::kOnPrimary)
+      .onClick.addListener(script, &ResetPasswordPageScript::Click_SendLinkButton);
+}
 
 }  // namespace habitaro

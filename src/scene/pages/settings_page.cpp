@@ -1,7 +1,24 @@
+#include "pages/accounts/settings_page_script.h"
 #include "scene/pages/page_context.h"
+#include "scene/theme.h"
 
 namespace habitaro {
 
-void buildSettingsPage(PageContext&, GameObject&) {}
+// The settings page: signing out.
+void buildSettingsPage(PageContext& context, GameObject& page) {
+  UiBuilder& ui = context.ui;
+  auto& script = page.addComponent<SettingsPageScript>();
+  const glm::vec2 top(0.5f, 1.0f);
+
+  Text& title = ui.box("Title", page, top, glm::vec2(0.0f, -160.0f), glm::vec2(900.0f, 120.0f))
+                    .addComponent<Text>();
+  title.text = "Settings";
+  title.fontSize = theme::kTitleSize;
+  title.color = theme::kText;
+
+  ui.button("Click_LogOutButton", page, "Sign out", top, glm::vec2(0.0f, -400.0f),
+            glm::vec2(900.0f, 140.0f), theme::kSurface, theme::kText)
+      .onClick.addListener(script, &SettingsPageScript::Click_LogOutButton);
+}
 
 }  // namespace habitaro

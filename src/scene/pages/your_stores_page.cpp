@@ -1,7 +1,57 @@
+#include "pages/seller/your_stores_page.h"
+#include "pages/catalogue/store_object.h"
 #include "scene/pages/page_context.h"
+#include "scene/theme.h"
 
 namespace habitaro {
+namespace {
 
-void buildYourStoresPage(PageContext&, GameObject&) {}
+constexpr glm::vec2 kCell(480.0f, 460.0f);
+
+// One store: its picture above its name; a tap opens the store's articles.
+GameObject& buildStoreItemTemplate(UiBuilder& ui, GameObject& page) {
+  GameObject& item = ui.box("YourStoreButton", page, glm::vec2(0.5f), glm::vec2(0.0f), kCell);
+  ui.fill(item, theme::kSurface, 28.0f);
+  // The name is the item's first child.
+  GameObject& nameBox = ui.box("StoreName", item, glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, 55.0f),
+                               glm::vec2(kCell.x - 40.0f, 90.0f));
+  Text& name = nameBox.addComponent<Text>();
+  name.fontSize = theme::kBodySize;
+  name.color = theme::kText;
+  name.alignment = TextAlign::MiddleCenter;
+  ui.rawImage("StoreImage", item, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -170.0f),
+              glm::vec2(kCell.x - 40.0f, 320.0f));
+  auto& store = item.addComponent<StoreObject>();
+  item.addComponent<Button>().onClick.addListener(store, &StoreObject::Click_YourStoreButton);
+  item.setActive(false);
+  return item;
+}
+
+}  // namespace
+
+// The seller's stores: a two-column grid under the title and the new-store button.
+void buildYourStoresPage(PageContext& context, GameObject& page) {
+  UiBuilder& ui = context.ui;
+  auto& script = page.addComponent<YourStoresPage>();
+
+  Text& title = ui.box("Title", page, glm::vec2(0.0f, 1.0f), glm::vec2(330.0f, -110.0f),
+                       glm::vec2(580.0f, 120.0f))
+                    .addComponent<Text>();
+  title.text = "Your stores";
+  title.fontSize = theme::kTitleSize;
+  title.color = theme::kText;
+  title.alignment = TextAlign::MiddleLeft;
+  ui.button("Click_AddNewStore_Button", page, "New store", glm::vec2(1.0f, 1.0f),
+            glm::vec2(-200.0f, -110.0f), glm::vec2(320.0f, 110.0f), theme::kPrimary,
+            theme::kOnPrimary)
+      .onClick.addListener(script, &YourStoresPage::Click_AddNewStore_Button);
+
+  script.YourStoreButton = buildStoreItemTemplate(ui, page);
+  ScrollRect& list = ui.scrollView("YourStoresList", page,
+                                   glm::vec4(40.0f, theme::kMenuHeight + 20.0f, 40.0f, 220.0f));
+  list.content->gameObject().setName("ContentHolderUI");
+  ui.grid(list, 2, kCell, glm::vec2(40.0f, 40.0f));
+  script.ContentHolderUI = list.content->gameObject();
+}
 
 }  // namespace habitaro

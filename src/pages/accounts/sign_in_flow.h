@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "platform/json/json_value.h"
+
+namespace habitaro {
+
+class MyApi;
+class UIManager;
+
+// The steps the entry page's guest sign-in and the sign-in page share.
+
+enum class SignInOutcome {
+  NoData,    // no response, unreadable, or "data" null: already told with "Connection error"
+  Refused,   // "tokenAuth" without success true and a complete session
+  SignedIn,  // "tokenAuth" holds success true, both tokens and the user record
+};
+
+struct SignInReply {
+  SignInOutcome outcome = SignInOutcome::NoData;
+  JsonValue tokenAuth;  // present for Refused and SignedIn
+};
+
+// Switches the loading overlay off, reads the reply of MyApi::Login, logs "user:True" when it has
+// no data ("user:False" otherwise) and shows the toast "Connection error" for that case. A reply
+// that says success but lacks a token, the refresh token or the user record counts as refused, so
+// that no broken session is ever stored.
+SignInReply readSignInReply(UIManager& uim, const std::string& jsonString);
+
+// Stores the session and the profile, then opens the main feed with an empty history below it and
+// asks the feed for its random articles. The caller shows its welcome message.
+void completeSignIn(UIManager& uim, MyApi& api, const JsonValue& tokenAuth);
+
+}  // namespace habitaro

@@ -1,0 +1,80 @@
+#include "pages/catalogue/articles_page_script.h"
+
+#include <optional>
+
+#include "backend/my_api.h"
+#include "pages/catalogue/article_object.h"
+#include "pages/catalogue/room_item_texts.h"
+#include "platform/scene.h"
+#include "platform/ui/raw_image.h"
+#include "shell/ui_manager.h"
+
+namespace habitaro {
+
+void ArticlesPageScript::awake() {
+  uim = scene().findComponentWithTag<UIManager>(UIManager::kTag);
+  api = scene().findComponentWithTag<MyApi>(MyApi::kTag);
+}
+
+void ArticlesPageScript::renderArticles(const JsonValue& articles) {
+  ClearAllArticles();
+  if (NoArticlesText) NoArticlesText->setActive(articles.size() == 0);
+  // A record that cannot be shown is left out; the shopper still reaches the others.
+  for (const JsonValue& article : articles.elements())
+    AddArticle(article);
+}
+
+void ArticlesPageScript::ClearAllArticles() {
+  if (!ContentHolderUI) return;
+  while (ContentHolderUI->childCount() > 0) {
+    scene().destroyImmediate(ContentHolderUI->child(ContentHolderUI->childCount() - 1));
+  }
+}
+
+bool ArticlesPageScript::AddArticle(const JsonValue& article) {
+  const std::optional<std::string> id = article["id"].text();
+  const std::optional<std::string> name = article["name"].text();
+  const std::optional<std::string> price = article["price"].text();
+  if (!id || !name || !price) {
+    scene().log().warning("An article record without its id, name or price text: " +
+                          article.jsonText());
+    return false;
+  }
+  if (!ArticleButton || !ContentHolderUI) return false;
+  GameObject& item = scene().instantiate(*ArticleButton, ContentHolderUI.get(), false);
+  item.setActive(true);
+  item.transform().localScale = glm::vec3(1.0f, 1.0f, 0.0f);
+  item.transform().localPosition = glm::vec3(0.0f);
+  scene().log().info("art:" + article.jsonText());
+  const std::vector<Text*> texts = roomItemTexts(item);
+  if (texts.size() > 0) texts[0]->text = *name;
+  if (texts.size() > 1) texts[1]->text = *price + currency;
+  if (auto* picture = item.getComponentInChildren<RawImage>(true); picture && api) {
+    const std::optional<std::string> url = article["imageArticle"].at(0).text();
+    if (url && !url->empty()) {
+      startRoutine(api->GetImageForObject(picture, *url, 0));
+    } else {
+      picture->texture = api->ErrorImg;
+    }
+  }
+  if (auto* object = item.getComponent<ArticleObject>()) {
+    object->ArticleProperties = article;
+    object->id = *id;
+  }
+  return true;
+}
+
+void ArticlesPageScript::SetActiveArticle(ArticleObject& article) {
+  activeArticle = &article;
+}
+
+void ArticlesPageScript::remapRefs(const EntityRemap& remap) {
+  uim.remap(remap);
+  api.remap(remap);
+  ArticleButton.remap(remap);
+  ContentHolderUI.remap(remap);
+  NoArticlesText.remap(remap);
+  activeArticle.remap(remap);
+}
+
+}  // namespace habitaro

@@ -1,0 +1,132 @@
+#include "pages/seller/your_articles_page_script.h"
+
+#include "backend/my_api.h"
+#include "pages/catalogue/store_object.h"
+#include "pages/seller/your_article_object.h"
+#include "platform/scene.h"
+#include "shell/ui_manager.h"
+
+namespace habitaro {
+namespace {
+
+constexpr const char* kDeleted = "Article deleted successfuly!";
+constexpr const char* kNotDeleted = "Error deleting the article! please try again.";
+
+}  // namespace
+
+void YourArticlesPageScript::awake() {
+  uim = scene().findComponentWithTag<UIManager>(UIManager::kTag);
+  api = scene().findComponentWithTag<MyApi>(MyApi::kTag);
+}
+
+void YourArticlesPageScript::setStoreAndRenderItsArticles(StoreObject& store) {
+  activeStoreObject = &store;
+  StoreArticles = store.StoreProperties["articlesSet"];
+  renderYourArticles(StoreArticles);
+}
+
+bool YourArticlesPageScript::renderYourArticles(const JsonValue& myArticles) {
+  if (noArticleFound) noArticleFound->setActive(myArticles.size() == 0);
+  ClearAllArticles();
+  // A record that cannot be shown is left out; the seller still reaches the others.
+  bool allShown = true;
+  for (const JsonValue& article : myArticles.elements()) {
+    scene().log().info("rendering My article: " + article.jsonText());
+    allShown = AddYourArticle(article) && allShown;
+  }
+  return allShown;
+}
+
+bool YourArticlesPageScript::AddYourArticle(const JsonValue& article) {
+  const std::optional<std::string> id = article["id"].text();
+  const std::optional<std::string> name = article["name"].text();
+  const std::optional<std::string> price = article["price"].text();
+  if (!id || !name || !price) {
+    scene().log().warning("An article record without its id, name or price text: " +
+                          article.jsonText());
+    return false;
+  }
+  if (!YourArticleButton || !ContentHolderUI) return false;
+  GameObject& item = scene().instantiate(*YourArticleButton, ContentHolderUI.get(), false);
+  item.setActive(true);
+  item.transform().localScale = glm::vec3(1.0f, 1.0f, 0.0f);
+  item.transform().localPosition = glm::vec3(0.0f);
+  auto* object = item.getComponent<YourArticleObject>();
+  if (!object) return false;
+  object->articleProperties = article;
+  object->id = *id;
+  if (RawImage* picture = object->articleImage.get()) {
+    // A record without a picture URL shows the error picture rather than nothing.
+    const std::optional<std::string> url = article["imageArticle"].at(0).text();
+    if (url && !url->empty() && api) {
+      startRoutine(api->GetImageForObject(picture, *url, 0));
+    } else if (api) {
+      picture->texture = api->ErrorImg;
+    }
+  }
+  if (object->articleName) object->articleName->text = *name;
+  if (object->articlePrice) object->articlePrice->text = *price;
+  return true;
+}
+
+void YourArticlesPageScript::ClearAllArticles() {
+  if (!ContentHolderUI) return;
+  while (ContentHolderUI->childCount() > 0) {
+    scene().destroyImmediate(ContentHolderUI->child(ContentHolderUI->childCount() - 1));
+  }
+}
+
+void YourArticlesPageScript::Click_CancelDeleteAcrticle() {
+  if (DeleteConfirmationPopUp) DeleteConfirmationPopUp->setActive(false);
+  ToDeleteArticle = nullptr;
+}
+
+void YourArticlesPageScript::Click_deleteArticleConfirmation() {
+  YourArticleObject* pending = ToDeleteArticle.get();
+  if (!pending || !uim || !api) return;
+  uim->LoadingOn();
+  api->DeleteMyArticle(pending->id,
+                       [page = Ref<YourArticlesPageScript>(this)](const std::string& response) {
+                         if (page) page->WhenArticleDeleteReturn(response);
+                       });
+}
+
+void YourArticlesPageScript::WhenArticleDeleteReturn(const std::string& jsonString) {
+  if (uim) uim->LoadingOff();
+  std::string error;
+  const JsonValue reply = JsonValue::parse(jsonString, &error);
+  const std::optional<bool> ok = reply["data"]["DeletArticle"]["ok"].boolean();
+  if (ok == true) {
+    if (uim) uim->GreenToastMessage(kDeleted, 3.0f);
+    if (YourArticleObject* deleted = ToDeleteArticle.get()) {
+      scene().destroyImmediate(deleted->gameObject());
+    }
+    ToDeleteArticle = nullptr;
+  } else {
+    if (!ok) {
+      scene().log().error(
+          "The article deletion reply holds no data.DeletArticle.ok: " +
+          (reply.present() ? reply.jsonText() : "unreadable reply (" + error + ")"));
+    }
+    if (uim) uim->ToastMessage(kNotDeleted, 3.0f);
+  }
+  if (DeleteConfirmationPopUp) DeleteConfirmationPopUp->setActive(false);
+}
+
+void YourArticlesPageScript::Click_Add_New_Article() {
+  if (!uim) return;
+  uim->SetActivePageTo(uim->AddNewArticlePageUI.get(), true, true, true);
+}
+
+void YourArticlesPageScript::remapRefs(const EntityRemap& remap) {
+  uim.remap(remap);
+  api.remap(remap);
+  ToDeleteArticle.remap(remap);
+  DeleteConfirmationPopUp.remap(remap);
+  YourArticleButton.remap(remap);
+  ContentHolderUI.remap(remap);
+  noArticleFound.remap(remap);
+  activeStoreObject.remap(remap);
+}
+
+}  // namespace habitaro

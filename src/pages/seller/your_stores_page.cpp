@@ -1,0 +1,70 @@
+#include "pages/seller/your_stores_page.h"
+
+#include "backend/my_api.h"
+#include "pages/catalogue/store_object.h"
+#include "platform/scene.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/text.h"
+#include "shell/ui_manager.h"
+
+namespace habitaro {
+
+void YourStoresPage::awake() {
+  uim = scene().findComponentWithTag<UIManager>(UIManager::kTag);
+  api = scene().findComponentWithTag<MyApi>(MyApi::kTag);
+}
+
+bool YourStoresPage::renderYourStores(const JsonValue& myStores) {
+  ClearAllStores();
+  for (const JsonValue& store : myStores.elements()) {
+    scene().log().info("My store: " + store.jsonText());
+    if (!AddYourStore(store)) return false;
+  }
+  return true;
+}
+
+bool YourStoresPage::AddYourStore(const JsonValue& store) {
+  const std::optional<std::string> name = store["name"].text();
+  const std::optional<std::string> image = store["image"].text();
+  const std::optional<std::string> id = store["id"].text();
+  if (!name || !image || !id) {
+    scene().log().warning("A store record without its name, image or id text: " + store.jsonText());
+    return false;
+  }
+  if (!YourStoreButton || !ContentHolderUI) return false;
+  GameObject& item = scene().instantiate(*YourStoreButton, ContentHolderUI.get(), false);
+  item.setActive(true);
+  item.transform().localScale = glm::vec3(1.0f, 1.0f, 0.0f);
+  item.transform().localPosition = glm::vec3(0.0f);
+  if (item.childCount() > 0) {
+    if (auto* label = item.child(0).getComponent<Text>()) label->text = *name;
+  }
+  if (auto* picture = item.getComponentInChildren<RawImage>(true); picture && api) {
+    startRoutine(api->GetImageForObject(picture, *image, 0));
+  }
+  if (auto* storeObject = item.getComponent<StoreObject>()) {
+    storeObject->StoreProperties = store;
+    storeObject->id = *id;
+  }
+  return true;
+}
+
+void YourStoresPage::ClearAllStores() {
+  if (!ContentHolderUI) return;
+  while (ContentHolderUI->childCount() > 0) {
+    scene().destroyImmediate(ContentHolderUI->child(ContentHolderUI->childCount() - 1));
+  }
+}
+
+void YourStoresPage::Click_AddNewStore_Button() {
+  if (uim) uim->SetActivePageTo(uim->AddNewStorePageUI.get(), true, true, true);
+}
+
+void YourStoresPage::remapRefs(const EntityRemap& remap) {
+  uim.remap(remap);
+  api.remap(remap);
+  YourStoreButton.remap(remap);
+  ContentHolderUI.remap(remap);
+}
+
+}  // namespace habitaro

@@ -1,88 +1,129 @@
 #include "platform/json/json_value.h"
 
 #include <climits>
+#include <cstring>
 
-#include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 namespace habitaro {
 
+namespace dom = simdjson::dom;
+
+// A parser per document: the parsed tape belongs to the parser that made it.
+struct JsonValue::Document {
+  dom::parser parser;
+};
+
+namespace {
+
+static_assert(sizeof(dom::element) <= sizeof(JsonValue::Node) &&
+                  alignof(dom::element) <= alignof(JsonValue::Node) &&
+                  std::is_trivially_copyable_v<dom::element>,
+              "a parser element must fit in a JsonValue node");
+
+JsonValue::Node toNode(const dom::element& element) {
+  JsonValue::Node node{};
+  std::memcpy(node.bytes, &element, sizeof element);
+  return node;
+}
+
+dom::element toElement(const JsonValue::Node& node) {
+  dom::element element;
+  std::memcpy(static_cast<void*>(&element), node.bytes, sizeof element);
+  return element;
+}
+
+}  // namespace
+
 JsonValue JsonValue::parse(std::string_view text, std::string* error) {
-  auto document = std::make_shared<nlohmann::json>(
-      nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false));
-  if (document->is_discarded()) {
-    if (error) *error = text.empty() ? "empty text" : "not a complete JSON value";
+  auto document = std::make_shared<Document>();
+  dom::element root;
+  const simdjson::error_code failure = document->parser.parse(text.data(), text.size()).get(root);
+  if (failure != simdjson::SUCCESS) {
+    if (error) *error = text.empty() ? "empty text" : simdjson::error_message(failure);
     return {};
   }
-  const nlohmann::json* root = document.get();
-  return JsonValue(std::move(document), root);
+  const Node node = toNode(root);
+  return JsonValue(std::move(document), node);
 }
 
 bool JsonValue::isNull() const {
-  return node_ == nullptr || node_->is_null();
+  return !present_ || toElement(node_).is_null();
 }
 
 bool JsonValue::isObject() const {
-  return node_ != nullptr && node_->is_object();
+  return present_ && toElement(node_).is_object();
 }
 
 bool JsonValue::isArray() const {
-  return node_ != nullptr && node_->is_array();
+  return present_ && toElement(node_).is_array();
 }
 
 bool JsonValue::isString() const {
-  return node_ != nullptr && node_->is_string();
+  return present_ && toElement(node_).is_string();
 }
 
 JsonValue JsonValue::operator[](std::string_view member) const {
   if (!isObject()) return {};
-  const auto found = node_->find(member);
-  if (found == node_->end()) return {};
-  return JsonValue(document_, &*found);
+  dom::element found;
+  if (toElement(node_).get_object().at_key(member).get(found) != simdjson::SUCCESS) return {};
+  return JsonValue(document_, toNode(found));
+}
+
+const std::vector<JsonValue::Node>& JsonValue::elementNodes() const {
+  if (!elements_) {
+    elements_ = std::make_shared<std::vector<Node>>();
+    if (isArray()) {
+      for (const dom::element element : toElement(node_).get_array()) {
+        elements_->push_back(toNode(element));
+      }
+    }
+  }
+  return *elements_;
 }
 
 JsonValue JsonValue::at(std::size_t index) const {
-  if (!isArray() || index >= node_->size()) return {};
-  return JsonValue(document_, &(*node_)[index]);
+  if (!isArray()) return {};
+  const std::vector<Node>& nodes = elementNodes();
+  if (index >= nodes.size()) return {};
+  return JsonValue(document_, nodes[index]);
 }
 
 std::size_t JsonValue::size() const {
-  return isArray() ? node_->size() : 0;
+  return isArray() ? elementNodes().size() : 0;
 }
 
 std::vector<JsonValue> JsonValue::elements() const {
   std::vector<JsonValue> result;
   if (!isArray()) return result;
-  result.reserve(node_->size());
-  for (const nlohmann::json& element : *node_)
-    result.push_back(JsonValue(document_, &element));
+  const std::vector<Node>& nodes = elementNodes();
+  result.reserve(nodes.size());
+  for (const Node& node : nodes)
+    result.push_back(JsonValue(document_, node));
   return result;
 }
 
 std::optional<std::string> JsonValue::text() const {
   if (!isString()) return std::nullopt;
-  return node_->get<std::string>();
+  std::string_view view;
+  if (toElement(node_).get_string().get(view) != simdjson::SUCCESS) return std::nullopt;
+  return std::string(view);
 }
 
 std::optional<bool> JsonValue::boolean() const {
-  if (node_ == nullptr || !node_->is_boolean()) return std::nullopt;
-  return node_->get<bool>();
+  if (!present_ || !toElement(node_).is_bool()) return std::nullopt;
+  return toElement(node_).get_bool().value_unsafe();
 }
 
 std::optional<long long> JsonValue::integer() const {
-  if (node_ == nullptr) return std::nullopt;
-  if (node_->is_number_integer()) {
-    if (node_->is_number_unsigned() &&
-        node_->get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX)) {
-      return std::nullopt;
-    }
-    return node_->get<long long>();
-  }
-  return std::nullopt;
+  // Only a JSON integer that fits: 3, not 3.0, "3" or 2^64.
+  if (!present_ || toElement(node_).type() != dom::element_type::INT64) return std::nullopt;
+  return static_cast<long long>(toElement(node_).get_int64().value_unsafe());
 }
 
 std::string JsonValue::jsonText() const {
-  if (node_ == nullptr) return "null";
-  return node_->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (!present_) return "null";
+  return simdjson::to_string(toElement(node_));
 }
 
 }  // namespace habitaro

@@ -1,5 +1,7 @@
 #include "pages/catalogue/article_page_script.h"
 
+#include "pages/list_items.h"
+
 #include "backend/my_api.h"
 #include "pages/catalogue/article_object.h"
 #include "pages/catalogue/articles_page_script.h"
@@ -54,19 +56,11 @@ void ArticlePageScript::ClearAllImages() {
 
 void ArticlePageScript::AddImage(const JsonValue& img) {
   if (!ImageHolder || !ContentHolderUI) return;
-  GameObject& item = scene().instantiate(*ImageHolder, ContentHolderUI.get(), false);
-  item.setActive(true);
-  item.transform().localScale = glm::vec3(1.0f, 1.0f, 0.0f);
-  item.transform().localPosition = glm::vec3(0.0f);
+  GameObject& item = instantiateListItem(scene(), *ImageHolder, *ContentHolderUI.get());
   scene().log().info("img:" + img.jsonText());
   auto* picture = item.getComponentInChildren<RawImage>();
   if (!picture) return;
-  const std::string url = img.text().value_or("");
-  if (url.empty()) {
-    if (api) picture->texture = api->ErrorImg;
-    return;
-  }
-  if (api) startRoutine(api->GetImageForObject(picture, url, 0));
+  if (api) showRecordPicture(*this, *api, *picture, img.text());
 }
 
 void ArticlePageScript::Click_addArticleToScene(int VrOrAr) {

@@ -1,5 +1,7 @@
 #include "pages/catalogue/articles_page_script.h"
 
+#include "pages/list_items.h"
+
 #include <optional>
 
 #include "backend/my_api.h"
@@ -26,9 +28,7 @@ void ArticlesPageScript::renderArticles(const JsonValue& articles) {
 
 void ArticlesPageScript::ClearAllArticles() {
   if (!ContentHolderUI) return;
-  while (ContentHolderUI->childCount() > 0) {
-    scene().destroyImmediate(ContentHolderUI->child(ContentHolderUI->childCount() - 1));
-  }
+  destroyAllChildren(scene(), *ContentHolderUI);
 }
 
 bool ArticlesPageScript::AddArticle(const JsonValue& article) {
@@ -41,21 +41,13 @@ bool ArticlesPageScript::AddArticle(const JsonValue& article) {
     return false;
   }
   if (!ArticleButton || !ContentHolderUI) return false;
-  GameObject& item = scene().instantiate(*ArticleButton, ContentHolderUI.get(), false);
-  item.setActive(true);
-  item.transform().localScale = glm::vec3(1.0f, 1.0f, 0.0f);
-  item.transform().localPosition = glm::vec3(0.0f);
+  GameObject& item = instantiateListItem(scene(), *ArticleButton, *ContentHolderUI.get());
   scene().log().info("art:" + article.jsonText());
   const std::vector<Text*> texts = roomItemTexts(item);
   if (texts.size() > 0) texts[0]->text = *name;
   if (texts.size() > 1) texts[1]->text = *price + currency;
   if (auto* picture = item.getComponentInChildren<RawImage>(true); picture && api) {
-    const std::optional<std::string> url = article["imageArticle"].at(0).text();
-    if (url && !url->empty()) {
-      startRoutine(api->GetImageForObject(picture, *url, 0));
-    } else {
-      picture->texture = api->ErrorImg;
-    }
+    showRecordPicture(*this, *api, *picture, article["imageArticle"].at(0).text());
   }
   if (auto* object = item.getComponent<ArticleObject>()) {
     object->ArticleProperties = article;

@@ -1,5 +1,7 @@
 #include "pages/catalogue/by_rooms_page_script.h"
 
+#include "pages/list_items.h"
+
 #include <optional>
 
 #include "backend/my_api.h"
@@ -37,12 +39,7 @@ void ByRoomsPageScript::renderByRoomsPage() {
   const JsonValue& record = store->StoreProperties;
   scene().log().info(record.jsonText());
   if (storeImage && api) {
-    const std::optional<std::string> url = record["image"].text();
-    if (url && !url->empty()) {
-      startRoutine(api->GetImageForObject(storeImage, *url, 0));
-    } else {
-      storeImage->texture = api->ErrorImg;
-    }
+    showRecordPicture(*this, *api, *storeImage, record["image"].text());
   }
   if (storeName) storeName->text = textOf(record, "name");
   if (storeDescription) storeDescription->text = textOf(record, "description");

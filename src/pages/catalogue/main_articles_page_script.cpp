@@ -1,5 +1,7 @@
 #include "pages/catalogue/main_articles_page_script.h"
 
+#include "pages/list_items.h"
+
 #include <utility>
 
 #include "backend/my_api.h"
@@ -121,10 +123,7 @@ void MainArticlesPageScript::Click_Reset_Search() {
 
 GameObject* MainArticlesPageScript::buildItem(GameObject& parent) {
   if (!ArticleButton) return nullptr;
-  GameObject& item = scene().instantiate(*ArticleButton, &parent, false);
-  item.setActive(true);
-  item.transform().localScale = glm::vec3(1.0f, 1.0f, 0.0f);
-  item.transform().localPosition = glm::vec3(0.0f);
+  GameObject& item = instantiateListItem(scene(), *ArticleButton, parent);
   return &item;
 }
 
@@ -137,13 +136,7 @@ bool MainArticlesPageScript::fill(GameObject& item, const JsonValue& record) {
     if (widgets->ArticleName) widgets->ArticleName->text = name.value_or("");
     if (widgets->price) widgets->price->text = price.value_or("");
     if (widgets->image) {
-      // A record without a picture shows the error picture instead of asking for nothing.
-      const std::string url = record["imageArticle"].at(0).text().value_or("");
-      if (url.empty()) {
-        if (api) widgets->image->texture = api->ErrorImg;
-      } else if (api) {
-        startRoutine(api->GetImageForObject(widgets->image, url, 0));
-      }
+      if (api) showRecordPicture(*this, *api, *widgets->image, record["imageArticle"].at(0).text());
     }
     if (widgets->ArticleData) {
       widgets->ArticleData->ArticleProperties = record;

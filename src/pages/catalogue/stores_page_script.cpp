@@ -1,5 +1,7 @@
 #include "pages/catalogue/stores_page_script.h"
 
+#include "pages/list_items.h"
+
 #include <optional>
 
 #include "backend/my_api.h"
@@ -88,20 +90,12 @@ bool StoresPageScript::AddStore(const JsonValue& store) {
     return false;
   }
   if (!StoreButton || !ContentHolderUI) return false;
-  GameObject& item = scene().instantiate(*StoreButton, ContentHolderUI.get(), false);
-  item.setActive(true);
-  item.transform().localScale = glm::vec3(1.0f, 1.0f, 0.0f);
-  item.transform().localPosition = glm::vec3(0.0f);
+  GameObject& item = instantiateListItem(scene(), *StoreButton, *ContentHolderUI.get());
   if (item.childCount() > 0) {
     if (auto* label = item.child(0).getComponent<Text>()) label->text = *name;
   }
   if (auto* picture = item.getComponentInChildren<RawImage>(true); picture && api) {
-    const std::optional<std::string> url = store["image"].text();
-    if (url && !url->empty()) {
-      startRoutine(api->GetImageForObject(picture, *url, 0));
-    } else {
-      picture->texture = api->ErrorImg;
-    }
+    showRecordPicture(*this, *api, *picture, store["image"].text());
   }
   if (auto* storeObject = item.getComponent<StoreObject>()) {
     storeObject->StoreProperties = store;
@@ -112,9 +106,7 @@ bool StoresPageScript::AddStore(const JsonValue& store) {
 
 void StoresPageScript::ClearAllStores() {
   if (!ContentHolderUI) return;
-  while (ContentHolderUI->childCount() > 0) {
-    scene().destroyImmediate(ContentHolderUI->child(ContentHolderUI->childCount() - 1));
-  }
+  destroyAllChildren(scene(), *ContentHolderUI);
 }
 
 void StoresPageScript::ActivateSearchUI() {

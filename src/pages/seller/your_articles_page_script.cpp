@@ -1,5 +1,7 @@
 #include "pages/seller/your_articles_page_script.h"
 
+#include "pages/list_items.h"
+
 #include "backend/my_api.h"
 #include "pages/catalogue/store_object.h"
 #include "pages/seller/your_article_object.h"
@@ -47,22 +49,13 @@ bool YourArticlesPageScript::AddYourArticle(const JsonValue& article) {
     return false;
   }
   if (!YourArticleButton || !ContentHolderUI) return false;
-  GameObject& item = scene().instantiate(*YourArticleButton, ContentHolderUI.get(), false);
-  item.setActive(true);
-  item.transform().localScale = glm::vec3(1.0f, 1.0f, 0.0f);
-  item.transform().localPosition = glm::vec3(0.0f);
+  GameObject& item = instantiateListItem(scene(), *YourArticleButton, *ContentHolderUI.get());
   auto* object = item.getComponent<YourArticleObject>();
   if (!object) return false;
   object->articleProperties = article;
   object->id = *id;
   if (RawImage* picture = object->articleImage.get()) {
-    // A record without a picture URL shows the error picture rather than nothing.
-    const std::optional<std::string> url = article["imageArticle"].at(0).text();
-    if (url && !url->empty() && api) {
-      startRoutine(api->GetImageForObject(picture, *url, 0));
-    } else if (api) {
-      picture->texture = api->ErrorImg;
-    }
+    if (api) showRecordPicture(*this, *api, *picture, article["imageArticle"].at(0).text());
   }
   if (object->articleName) object->articleName->text = *name;
   if (object->articlePrice) object->articlePrice->text = *price;
@@ -71,9 +64,7 @@ bool YourArticlesPageScript::AddYourArticle(const JsonValue& article) {
 
 void YourArticlesPageScript::ClearAllArticles() {
   if (!ContentHolderUI) return;
-  while (ContentHolderUI->childCount() > 0) {
-    scene().destroyImmediate(ContentHolderUI->child(ContentHolderUI->childCount() - 1));
-  }
+  destroyAllChildren(scene(), *ContentHolderUI);
 }
 
 void YourArticlesPageScript::Click_CancelDeleteAcrticle() {

@@ -1,5 +1,7 @@
 #include "pages/seller/your_stores_page.h"
 
+#include "pages/list_items.h"
+
 #include "backend/my_api.h"
 #include "pages/catalogue/store_object.h"
 #include "platform/scene.h"
@@ -32,15 +34,12 @@ bool YourStoresPage::AddYourStore(const JsonValue& store) {
     return false;
   }
   if (!YourStoreButton || !ContentHolderUI) return false;
-  GameObject& item = scene().instantiate(*YourStoreButton, ContentHolderUI.get(), false);
-  item.setActive(true);
-  item.transform().localScale = glm::vec3(1.0f, 1.0f, 0.0f);
-  item.transform().localPosition = glm::vec3(0.0f);
+  GameObject& item = instantiateListItem(scene(), *YourStoreButton, *ContentHolderUI.get());
   if (item.childCount() > 0) {
     if (auto* label = item.child(0).getComponent<Text>()) label->text = *name;
   }
   if (auto* picture = item.getComponentInChildren<RawImage>(true); picture && api) {
-    startRoutine(api->GetImageForObject(picture, *image, 0));
+    showRecordPicture(*this, *api, *picture, image);
   }
   if (auto* storeObject = item.getComponent<StoreObject>()) {
     storeObject->StoreProperties = store;
@@ -51,9 +50,7 @@ bool YourStoresPage::AddYourStore(const JsonValue& store) {
 
 void YourStoresPage::ClearAllStores() {
   if (!ContentHolderUI) return;
-  while (ContentHolderUI->childCount() > 0) {
-    scene().destroyImmediate(ContentHolderUI->child(ContentHolderUI->childCount() - 1));
-  }
+  destroyAllChildren(scene(), *ContentHolderUI);
 }
 
 void YourStoresPage::Click_AddNewStore_Button() {

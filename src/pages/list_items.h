@@ -1,0 +1,27 @@
+#pragma once
+
+// The steps every list of records takes with its items: copies of a template under a holder,
+// emptied completely before each rebuild, and pictures shown through the backend's cache.
+
+#include <optional>
+#include <string>
+
+#include "backend/my_api.h"
+#include "platform/game_object.h"
+#include "platform/ui/raw_image.h"
+
+namespace habitaro {
+
+// A copy of `itemTemplate` as the last child of `holder`: active, at the holder's origin, with
+// the scale (1, 1, 0) every list item is given.
+GameObject& instantiateListItem(Scene& scene, const GameObject& itemTemplate, GameObject& holder);
+
+// Removes every child of `holder` at once.
+void destroyAllChildren(Scene& scene, GameObject& holder);
+
+// The picture at `url` in `picture`, loaded as a routine of `caller`; a record without a picture
+// URL (none, or empty) shows the error picture at once instead of asking for nothing.
+void showRecordPicture(Component& caller, MyApi& api, RawImage& picture,
+                       const std::optional<std::string>& url);
+
+}  // namespace habitaro

@@ -1,0 +1,21 @@
+#include "platform/render/headless_renderer.h"
+
+#include <algorithm>
+
+#include "platform/scene.h"
+
+namespace habitaro {
+
+HeadlessRenderer::HeadlessRenderer(const UiRendererSettings& settings) : ui_(settings) {}
+
+void HeadlessRenderer::attach(Scene& scene) {
+  scene.setRenderer([this](Scene& drawn) { render(drawn); });
+}
+
+void HeadlessRenderer::render(Scene& scene) {
+  target_.resize(std::max(scene.screen().width, 1), std::max(scene.screen().height, 1));
+  target_.bind();
+  ui_.render(scene);
+}
+
+}  // namespace habitaro

@@ -1,0 +1,92 @@
+#include "platform/render/quad_batch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/common.hpp>
+
+namespace habitaro {
+
+namespace {
+
+std::uint8_t toByte(float channel) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+}
+
+Rect scissorArea(const ScissorBox& box) {
+  return {{static_cast<float>(box.x), static_cast<float>(box.y)},
+          {static_cast<float>(box.x + box.width), static_cast<float>(box.y + box.height)}};
+}
+
+}  // namespace
+
+void QuadBatch::clear(int framebufferWidth, int framebufferHeight) {
+  vertices_.clear();
+  commands_.clear();
+  screen_ = {{0.0f, 0.0f},
+             {static_cast<float>(framebufferWidth), static_cast<float>(framebufferHeight)}};
+  visible_ = screen_;
+  scissor_ = {};
+}
+
+void QuadBatch::setScissor(const ScissorBox& scissor) {
+  if (scissor == scissor_) return;
+  scissor_ = scissor;
+  visible_ = scissor.enabled ? scissorArea(scissor) : screen_;
+}
+
+DrawCommand& QuadBatch::commandFor(unsigned texture) {
+  if (!commands_.empty()) {
+    DrawCommand& last = commands_.back();
+    if (last.scissor == scissor_ &&
+        (texture == 0 || last.texture == 0 || last.texture == texture)) {
+      if (texture != 0) last.texture = texture;
+      return last;
+    }
+  }
+  DrawCommand command;
+  command.firstQuad = quadCount();
+  command.scissor = scissor_;
+  command.texture = texture;
+  commands_.push_back(command);
+  return commands_.back();
+}
+
+void QuadBatch::addShape(const Rect& shape, const Rect& uv, const Rect& bounds, const Color& color,
+                         float radius, QuadKind kind, unsigned texture) {
+  constexpr float kGrow = 1.0f;
+  const Rect quad{shape.min - kGrow, shape.max + kGrow};
+  if (!visible(quad)) return;
+  const glm::vec2 uvPerPixel = (uv.max - uv.min) / glm::max(shape.size(), glm::vec2(1e-6f));
+  const Rect grownUv{uv.min - uvPerPixel * kGrow, uv.max + uvPerPixel * kGrow};
+  DrawCommand& command = commandFor(kind == QuadKind::Solid ? 0 : texture);
+  push(command, quad, grownUv, bounds, color, shape, radius, kind);
+}
+
+void QuadBatch::addGlyph(const Rect& quad, const Rect& uv, const Color& color, unsigned texture) {
+  if (!visible(quad)) return;
+  const Rect bounds{glm::min(uv.min, uv.max), glm::max(uv.min, uv.max)};
+  push(commandFor(texture), quad, uv, bounds, color, quad, 0.0f, QuadKind::Glyph);
+}
+
+void QuadBatch::push(DrawCommand& command, const Rect& quad, const Rect& uv, const Rect& bounds,
+                     const Color& color, const Rect& shape, float radius, QuadKind kind) {
+  const glm::vec2 centre = shape.center();
+  const glm::vec2 half = shape.size() * 0.5f;
+  const std::uint8_t r = toByte(color.r);
+  const std::uint8_t g = toByte(color.g);
+  const std::uint8_t b = toByte(color.b);
+  const std::uint8_t a = toByte(color.a);
+  const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (const auto& corner : corners) {
+    const float x = corner[0] ? quad.max.x : quad.min.x;
+    const float y = corner[1] ? quad.max.y : quad.min.y;
+    vertices_.push_back({x, y, corner[0] ? uv.max.x : uv.min.x, corner[1] ? uv.max.y : uv.min.y, r,
+                         g, b, a, x - centre.x, y - centre.y, half.x, half.y, radius, bounds.min.x,
+                         bounds.min.y, bounds.max.x, bounds.max.y,
+                         static_cast<std::uint32_t>(kind)});
+  }
+  ++command.quadCount;
+}
+
+}  // namespace habitaro

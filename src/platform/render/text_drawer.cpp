@@ -1,0 +1,85 @@
+#include "platform/render/text_drawer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace habitaro {
+
+namespace {
+
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // U+2026
+
+}  // namespace
+
+TextDrawer::TextDrawer(const FontSettings& settings, AtlasPages& pages)
+    : fonts_(settings), pages_(pages), atlas_(fonts_, pages) {}
+
+void TextDrawer::endFrame() {
+  shaper_.endFrame();
+  layouts_.endFrame();
+}
+
+std::shared_ptr<const TextLayout> TextDrawer::layout(std::string_view text, int pixelSize,
+                                                     int width, int height, TextAlign alignment) {
+  const KeyView key{text, pixelSize, width, height, alignment};
+  if (auto* cached = layouts_.find(key)) return *cached;
+  const auto shaped = shaper_.shape(text, pixelSize);
+  const auto ellipsis = shaper_.shape(kEllipsis, pixelSize);
+  auto placed = std::make_shared<const TextLayout>(
+      layoutText(*shaped, *ellipsis, fonts_.main().metrics(pixelSize), width, height, alignment));
+  return layouts_.insert(Key{std::string(text), pixelSize, width, height, alignment},
+                         std::move(placed));
+}
+
+void TextDrawer::draw(std::string_view text, int pixelSize, TextAlign alignment, const Color& color,
+                      const Rect& rect, QuadBatch& batch, FrameStats& stats) {
+  if (text.empty() || pixelSize <= 0) return;
+  // Whole pixels for the rect, so glyph bitmaps land texel on pixel.
+  const int left = static_cast<int>(std::lround(rect.min.x));
+  const int bottom = static_cast<int>(std::lround(rect.min.y));
+  const int width = static_cast<int>(std::lround(rect.max.x)) - left;
+  const int height = static_cast<int>(std::lround(rect.max.y)) - bottom;
+  if (width <= 0 || height <= 0) return;
+
+  const std::uint64_t callsBefore = shaper_.shapingCalls();
+  const auto placed = layout(text, pixelSize, width, height, alignment);
+  stats.shapingCalls += static_cast<int>(shaper_.shapingCalls() - callsBefore);
+
+  const Rect clip{{static_cast<float>(left), static_cast<float>(bottom)},
+                  {static_cast<float>(left + width), static_cast<float>(bottom + height)}};
+  const float texel = 1.0f / static_cast<float>(pages_.pageSize());
+  for (const PlacedGlyph& glyph : placed->glyphs) {
+    const AtlasGlyph& bitmap = atlas_.glyph(glyph.font, glyph.glyph, pixelSize, stats.glyphUploads);
+    if (bitmap.texture == 0) continue;
+    const float x0 = static_cast<float>(left + glyph.x + bitmap.left);
+    const float y1 = static_cast<float>(bottom + glyph.y + bitmap.top);
+    Rect quad{{x0, y1 - bitmap.height}, {x0 + bitmap.width, y1}};
+    // Texels: u grows with x; v grows downwards (bitmap rows are stored top to bottom).
+    float u0 = bitmap.x;
+    float u1 = static_cast<float>(bitmap.x + bitmap.width);
+    float vTop = bitmap.y;
+    float vBottom = static_cast<float>(bitmap.y + bitmap.height);
+    // Cut to the label's rect, moving the texture coordinates with the edges.
+    if (quad.min.x < clip.min.x) {
+      u0 += clip.min.x - quad.min.x;
+      quad.min.x = clip.min.x;
+    }
+    if (quad.max.x > clip.max.x) {
+      u1 -= quad.max.x - clip.max.x;
+      quad.max.x = clip.max.x;
+    }
+    if (quad.max.y > clip.max.y) {
+      vTop += quad.max.y - clip.max.y;
+      quad.max.y = clip.max.y;
+    }
+    if (quad.min.y < clip.min.y) {
+      vBottom -= clip.min.y - quad.min.y;
+      quad.min.y = clip.min.y;
+    }
+    if (quad.min.x >= quad.max.x || quad.min.y >= quad.max.y) continue;
+    batch.addGlyph(quad, Rect{{u0 * texel, vBottom * texel}, {u1 * texel, vTop * texel}}, color,
+                   bitmap.texture);
+  }
+}
+
+}  // namespace habitaro

@@ -1,0 +1,201 @@
+#include "platform/render/ui_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <glm/common.hpp>
+
+#include "platform/render/framebuffer_readback.h"
+#include "platform/scene.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
+#include "platform/ui/text.h"
+
+namespace habitaro {
+
+namespace {
+
+using WallClock = std::chrono::steady_clock;
+
+double millisecondsSince(WallClock::time_point start) {
+  return std::chrono::duration<double, std::milli>(WallClock::now() - start).count();
+}
+
+void collectViewports(const GameObject& object, std::unordered_set<const GameObject*>& viewports) {
+  if (!object.activeInHierarchy()) return;
+  for (const ScrollRect* scroll : object.getComponents<ScrollRect>()) {
+    if (const RectTransform* view = scroll->viewport.get()) viewports.insert(&view->gameObject());
+  }
+  for (std::size_t i = 0; i < object.childCount(); ++i)
+    collectViewports(object.child(i), viewports);
+}
+
+// The pixels whose centres lie in `rect` (min inclusive, max exclusive), cut to `outer`.
+ScissorBox clipTo(const ScissorBox& outer, const Rect& rect, int width, int height) {
+  int x0 = static_cast<int>(std::ceil(rect.min.x - 0.5f));
+  int y0 = static_cast<int>(std::ceil(rect.min.y - 0.5f));
+  int x1 = static_cast<int>(std::ceil(rect.max.x - 0.5f));
+  int y1 = static_cast<int>(std::ceil(rect.max.y - 0.5f));
+  if (outer.enabled) {
+    x0 = std::max(x0, outer.x);
+    y0 = std::max(y0, outer.y);
+    x1 = std::min(x1, outer.x + outer.width);
+    y1 = std::min(y1, outer.y + outer.height);
+  } else {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, width);
+    y1 = std::min(y1, height);
+  }
+  return {true, x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
+// The largest rect of width:height proportions inside `outer`, centred in it.
+Rect fitted(const Rect& outer, int width, int height) {
+  const glm::vec2 size = outer.size();
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  glm::vec2 fit = size;
+  if (size.x / std::max(size.y, 1e-6f) > aspect) {
+    fit.x = size.y * aspect;
+  } else {
+    fit.y = size.x / aspect;
+  }
+  const glm::vec2 min = outer.center() - fit * 0.5f;
+  return {min, min + fit};
+}
+
+// Picture coordinates (corners at the rect's min and max) to the texture the picture is in.
+Rect inTexture(const PictureTexture& picture, const Rect& uv) {
+  return {picture.uvOffset + uv.min * picture.uvScale, picture.uvOffset + uv.max * picture.uvScale};
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer(const UiRendererSettings& settings)
+    : settings_(settings),
+      atlas_(settings.atlasPageSize, settings.atlasPages),
+      textures_(atlas_, settings.atlasPictureSide),
+      text_(settings.fonts, atlas_) {}
+
+UiRenderer::~UiRenderer() = default;
+
+void UiRenderer::render(Scene& scene) {
+  stats_ = {};
+  width_ = std::max(scene.screen().width, 1);
+  height_ = std::max(scene.screen().height, 1);
+  textures_.collectGarbage();
+  atlas_.beginFrame();
+
+  glViewport(0, 0, width_, height_);
+  if (settings_.clear) {
+    const Color& c = settings_.clearColor;
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+    glClearDepthf(1.0f);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  }
+  if (scenePass_) scenePass_(scene);
+
+  const WallClock::time_point build = WallClock::now();
+  batch_.clear(width_, height_);
+  viewports_.clear();
+  for (std::size_t i = 0; i < scene.rootCount(); ++i)
+    collectViewports(scene.root(i), viewports_);
+  for (std::size_t i = 0; i < scene.rootCount(); ++i)
+    drawTree(scene.root(i), DrawState{});
+  stats_.buildMilliseconds = millisecondsSince(build);
+
+  const WallClock::time_point submit = WallClock::now();
+  pipeline_.draw(batch_, width_, height_, stats_);
+  stats_.submitMilliseconds = millisecondsSince(submit);
+  text_.endFrame();
+}
+
+void UiRenderer::drawTree(const GameObject& object, DrawState state) {
+  if (!object.activeInHierarchy()) return;
+  if (const Canvas* canvas = object.getComponent<Canvas>()) {
+    if (!canvas->enabled()) return;
+    state.canvas = canvas;
+  }
+  if (state.canvas && viewports_.contains(&object)) {
+    if (const RectTransform* clip = object.getComponent<RectTransform>()) {
+      state.scissor = clipTo(state.scissor, clip->screenRect(), width_, height_);
+    }
+  }
+  if (state.canvas &&
+      !(state.scissor.enabled && (state.scissor.width == 0 || state.scissor.height == 0))) {
+    for (const Graphic* graphic : object.getComponents<Graphic>()) {
+      if (graphic->enabled()) drawGraphic(*graphic, state);
+    }
+  }
+  for (std::size_t i = 0; i < object.childCount(); ++i)
+    drawTree(object.child(i), state);
+}
+
+void UiRenderer::drawGraphic(const Graphic& graphic, const DrawState& state) {
+  const RectTransform* rectTransform = graphic.rectTransform();
+  if (!rectTransform || graphic.color.a <= 0.0f) return;
+  const RectFrame frame = rectTransform->frame();
+  const float canvasScale = state.canvas->scaleFactor();
+  const Rect rect = state.canvas->canvasToScreen(frame.canvasRect());
+  batch_.setScissor(state.scissor);
+  if (rect.width() <= 0.0f || rect.height() <= 0.0f || !batch_.visible(rect)) return;
+  const glm::vec2 scale = glm::abs(frame.scale) * canvasScale;
+
+  if (const auto* text = dynamic_cast<const Text*>(&graphic)) {
+    const int pixelSize = static_cast<int>(std::lround(text->fontSize * scale.y));
+    text_.draw(text->text, pixelSize, text->alignment, text->color, rect, batch_, stats_);
+    return;
+  }
+  const Rect wholeUv{{0.0f, 0.0f}, {1.0f, 1.0f}};
+  if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
+    const float limit = std::min(rect.width(), rect.height()) * 0.5f;
+    const float radius = std::clamp(image->cornerRadius * std::min(scale.x, scale.y), 0.0f, limit);
+    const PictureTexture picture = textures_.textureFor(image->sprite, stats_.textureUploads);
+    if (picture.texture == 0) {
+      batch_.addShape(rect, wholeUv, wholeUv, image->color, radius, QuadKind::Solid, 0);
+      return;
+    }
+    const Rect shape =
+        image->preserveAspect ? fitted(rect, image->sprite->width, image->sprite->height) : rect;
+    const float shapeRadius = std::min(radius, std::min(shape.width(), shape.height()) * 0.5f);
+    batch_.addShape(shape, inTexture(picture, wholeUv), picture.bounds, image->color, shapeRadius,
+                    QuadKind::Picture, picture.texture);
+    return;
+  }
+  if (const auto* raw = dynamic_cast<const RawImage*>(&graphic)) {
+    const PictureTexture picture = textures_.textureFor(raw->texture, stats_.textureUploads);
+    if (picture.texture == 0) {
+      batch_.addShape(rect, wholeUv, wholeUv, raw->color, 0.0f, QuadKind::Solid, 0);
+    } else {
+      batch_.addShape(rect, inTexture(picture, raw->uvRect), picture.bounds, raw->color, 0.0f,
+                      QuadKind::Picture, picture.texture);
+    }
+  }
+}
+
+std::optional<Texture> UiRenderer::readPixels() const {
+  if (width_ == 0 || height_ == 0) return std::nullopt;
+  return readFramebuffer(width_, height_);
+}
+
+bool UiRenderer::writeScreenshot(const std::filesystem::path& file, std::string* error) const {
+  const std::optional<Texture> pixels = readPixels();
+  if (!pixels) {
+    if (error) *error = "no frame to read back";
+    return false;
+  }
+  return writePngFile(*pixels, file, error);
+}
+
+}  // namespace habitaro

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+#include "platform/render/atlas_pages.h"
+#include "platform/render/font_set.h"
+#include "platform/render/frame_stats.h"
+#include "platform/render/quad_batch.h"
+#include "platform/render/text_drawer.h"
+#include "platform/render/texture_cache.h"
+#include "platform/render/ui_pipeline.h"
+#include "platform/ui/color.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/texture.h"
+
+namespace habitaro {
+
+class Canvas;
+class GameObject;
+class Graphic;
+class Scene;
+
+struct UiRendererSettings {
+  FontSettings fonts;
+  // What the frame starts from. The 3D pass draws over it, the UI over both.
+  Color clearColor = kColorBlack;
+  bool clear = true;
+  // The shared atlas of glyphs and small pictures: side of a page in texels, pages before it
+  // starts afresh, and the largest picture side that goes into it.
+  int atlasPageSize = 2048;
+  int atlasPages = 3;
+  int atlasPictureSide = 512;
+};
+
+// Draws a Scene's screen-space UI into the current GL context and framebuffer (a window's or an
+// OffscreenTarget), at the scene's screen size. Construct it, call render() every frame from the
+// scene's renderer hook, destroy it before its context.
+//
+// What is drawn: every enabled Canvas among the objects active in the hierarchy, and under it, in
+// hierarchy order (parents before children, siblings in order, a later root over an earlier one),
+// each enabled Image, RawImage and Text, in component order on one object. A disabled canvas
+// hides its subtree. Graphics outside any canvas are not drawn. The viewports of ScrollRects clip
+// their subtree (nested ones intersected), as they clip the pointer in EventSystem: pixels whose
+// centres lie inside the viewport's rect.
+//
+// Batching: glyphs and pictures up to settings.atlasPictureSide share atlas pages, so a page of
+// cards is drawn with one call per scroll view (its scissor) plus one for what is around it; a
+// larger picture or another atlas page opens a new call.
+//
+// - Image without a sprite: a rectangle of its colour, with rounded corners of cornerRadius
+//   (canvas units) and anti-aliased edges. With a sprite: the picture tinted by the colour, cut
+//   to the same rounded shape, fitted inside the rect keeping its proportions when preserveAspect.
+// - RawImage: the uvRect part of its texture stretched over the rect, tinted; without a usable
+//   texture, a rectangle of its colour.
+// - Text: see TextDrawer; the font size is in canvas units (pixels = fontSize * canvas scale).
+// Colours carry their alpha; a graphic of alpha 0 draws nothing.
+class UiRenderer {
+ public:
+  // Needs a current GLES 3 context. Throws GlesError (shader, GL) or FontError (no main font).
+  explicit UiRenderer(const UiRendererSettings& settings = {});
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+  ~UiRenderer();
+
+  // One frame: clears (unless settings.clear is off), runs the scene pass, draws the UI. Leaves
+  // the framebuffer bound; does not swap or finish.
+  void render(Scene& scene);
+  // The 3D content (cameras, meshes) goes here: called each frame after the clear and before the
+  // UI, with the framebuffer bound and the viewport set to the screen. It may change any GL
+  // state; the UI pass sets what it needs afterwards.
+  void setScenePass(std::function<void(Scene&)> pass) { scenePass_ = std::move(pass); }
+
+  const FrameStats& stats() const { return stats_; }
+  // The last frame as RGBA8 (rows bottom to top, straight alpha), read from the current
+  // framebuffer; nullopt before the first frame or on a GL error.
+  std::optional<Texture> readPixels() const;
+  // readPixels() as a PNG file.
+  bool writeScreenshot(const std::filesystem::path& file, std::string* error = nullptr) const;
+
+  TextDrawer& text() { return text_; }
+  TextureCache& textures() { return textures_; }
+  AtlasPages& atlas() { return atlas_; }
+
+ private:
+  struct DrawState {
+    const Canvas* canvas = nullptr;
+    ScissorBox scissor;
+  };
+
+  void drawTree(const GameObject& object, DrawState state);
+  void drawGraphic(const Graphic& graphic, const DrawState& state);
+
+  UiRendererSettings settings_;
+  UiPipeline pipeline_;
+  QuadBatch batch_;
+  AtlasPages atlas_;
+  TextureCache textures_;
+  TextDrawer text_;
+  std::function<void(Scene&)> scenePass_;
+  std::unordered_set<const GameObject*> viewports_;
+  FrameStats stats_;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+}  // namespace habitaro

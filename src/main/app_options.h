@@ -19,6 +19,8 @@ struct LocationOption {
 struct AppOptions {
   bool headless = false;
   std::optional<std::filesystem::path> script;
+  // A screenshot after every tap of a scenario, numbered in order.
+  std::optional<std::filesystem::path> screenshots;
   std::optional<std::string> endpoint;
   std::optional<std::filesystem::path> dataDir;
   PlatformFlavour platform = PlatformFlavour::Android;

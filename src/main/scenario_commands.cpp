@@ -42,7 +42,7 @@ const std::map<std::string, CommandSpec>& commandTable() {
       {"key", {Running, {Word, Word}}},
       {"pick-image", {Running, {Text}, false, false}},
       {"ar-camera", {Running, {Number, Number, Number, Number, Number}, false, false}},
-      {"screenshot", {Running, {Text}, false, false}},
+      {"screenshot", {Running, {Text}}},
       {"dump", {Running, {Text, Optional}}},
       {"expect-page", {Running, {Text}}},
       {"expect-history", {Running, {}, true}},

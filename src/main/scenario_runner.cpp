@@ -1,7 +1,9 @@
 #include "main/scenario_runner.h"
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -71,7 +73,8 @@ ScenarioRunner::ScenarioRunner(const AppOptions& options, std::ostream& out)
 }
 
 ScenarioRunner::~ScenarioRunner() {
-  // The app goes before its data folder.
+  // The app goes before its data folder; the renderer's textures go before the app's.
+  renderer_.reset();
   host_.reset();
   temporaryData_.reset();
 }
@@ -214,6 +217,18 @@ void ScenarioRunner::drive(const ScenarioCommand& command) {
     if (!tapObject(scene, objectAt(command.arg(0)))) {
       throw ScriptError(command.arg(0) + " has no rectangle to tap");
     }
+    if (options_.screenshots) {
+      // Named by order and by what was tapped, so a folder of them reads as the walk it was.
+      std::string name;
+      for (const char c : command.arg(0)) {
+        name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
+      }
+      char number[16];
+      std::snprintf(number, sizeof number, "%03d-", ++tapShots_);
+      writeScreenshot(*options_.screenshots / (number + name + ".png"));
+    }
+  } else if (name == "screenshot") {
+    writeScreenshot(command.arg(0));
   } else if (name == "type") {
     auto* field = objectAt(command.arg(0)).getComponent<InputField>();
     if (!field) throw ScriptError(command.arg(0) + " is not an input field");
@@ -253,6 +268,23 @@ void ScenarioRunner::drive(const ScenarioCommand& command) {
     } else {
       dumpObjectTree(objectAt(command.arg(0)), *out_);
     }
+  }
+}
+
+void ScenarioRunner::writeScreenshot(const std::filesystem::path& file) {
+  try {
+    if (!renderer_) renderer_ = std::make_unique<HeadlessRenderer>();
+  } catch (const std::exception& error) {
+    throw ScriptError(std::string("no screenshot: ") + error.what());
+  }
+  if (file.has_parent_path()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
+  }
+  renderer_->render(host_->scene());
+  std::string error;
+  if (!renderer_->writeScreenshot(file, &error)) {
+    throw ScriptError("cannot write " + file.string() + ": " + error);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "main/app_host.h"
 #include "main/app_options.h"
 #include "main/scenario_script.h"
+#include "platform/render/headless_renderer.h"
 
 namespace habitaro {
 
@@ -39,6 +40,9 @@ class ScenarioRunner {
               const std::string& found);
   void runFrames(long long count);
   void waitForNetwork(const ScenarioCommand& command, double limitSeconds);
+  // Draws the current frame and writes it as PNG; the renderer is made on first use, so scripts
+  // without screenshots need no GPU context at all.
+  void writeScreenshot(const std::filesystem::path& file);
   GameObject& objectAt(const std::string& path);
   UIManager& shell();
 
@@ -47,6 +51,8 @@ class ScenarioRunner {
   AppLaunch launch_;
   std::unique_ptr<TemporaryDirectory> temporaryData_;
   std::unique_ptr<AppHost> host_;
+  std::unique_ptr<HeadlessRenderer> renderer_;
+  int tapShots_ = 0;
   std::function<void(AppHost&)> launchHook_;
   std::size_t logCursor_ = 0;
   int passed_ = 0;

@@ -48,7 +48,9 @@ Button& UiBuilder::button(const std::string& name, GameObject& parent, const std
   GameObject& object = box(name, parent, anchor, offset, size);
   fill(object, background, size.y * 0.25f);
   auto& button = object.addComponent<Button>();
-  if (!caption.empty()) label("Text", object, caption, 40.0f, textColor);
+  if (!caption.empty()) {
+    label("Text", object, caption, theme::kBodySize, textColor).alignment = TextAlign::MiddleCenter;
+  }
   return button;
 }
 

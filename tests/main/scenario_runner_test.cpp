@@ -2,9 +2,15 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "main/scenario_script.h"
+#include "platform/image/picture_codec.h"
+#include "platform/temporary_directory.h"
+#include "support/files.h"
 #include "support/test_http_server.h"
 
 namespace habitaro {
@@ -163,6 +169,44 @@ TEST(ScenarioNetworkTest, WaitNetFailsWhenTheAnswerDoesNotComeInTime) {
                                         "still in flight"));
   EXPECT_EQ(runScript("launch\nwait-net 0\n").code, ScenarioRunner::kScriptError);
   EXPECT_EQ(runScript("launch\nwait-net\nexpect-requests 0\n").code, ScenarioRunner::kPassed);
+}
+
+}  // namespace
+}  // namespace habitaro
+
+namespace habitaro {
+namespace {
+
+TEST(ScenarioScreenshotTest, WritesTheFrameAndOneAfterEveryTapWhenAsked) {
+  TemporaryDirectory folder;
+  AppOptions options;
+  options.screenshots = folder.path() / "taps";
+  const std::filesystem::path shot = folder.path() / "pages" / "entry.png";
+  const Outcome outcome =
+      runScript("screen 540 960\nlaunch\nscreenshot " + shot.string() +
+                    "\ntap FirstPageUI/Click_Login\ntap LoginPageUI/Click_Back\n",
+                options);
+  ASSERT_EQ(outcome.code, ScenarioRunner::kPassed) << outcome.output;
+  const auto readPicture = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    return decodePicture(bytes);
+  };
+  const std::optional<Texture> entry = readPicture(shot);
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_EQ(entry->width, 540);
+  EXPECT_EQ(entry->height, 960);
+  // Not a blank frame: the page background and its widgets differ somewhere.
+  EXPECT_TRUE(std::any_of(entry->rgba.begin(), entry->rgba.end(),
+                          [&](std::uint8_t v) { return v != entry->rgba[0]; }));
+  EXPECT_THAT(testing::namesIn(*options.screenshots),
+              ElementsAre("001-FirstPageUI_Click_Login.png", "002-LoginPageUI_Click_Back.png"));
+  EXPECT_TRUE(readPicture(*options.screenshots / "002-LoginPageUI_Click_Back.png").has_value());
+
+  const Outcome unwritable = runScript("launch\nscreenshot /proc/no/such/dir/x.png\n");
+  EXPECT_EQ(unwritable.code, ScenarioRunner::kScriptError);
+  EXPECT_THAT(unwritable.output, HasSubstr("line 2: error: cannot write"));
 }
 
 }  // namespace

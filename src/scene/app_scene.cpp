@@ -8,6 +8,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "scene/error_picture.h"
+#include "scene/icons.h"
 #include "scene/pages/page_context.h"
 #include "scene/theme.h"
 #include "scene/ui_builder.h"
@@ -63,9 +64,11 @@ void buildPages(PageContext& context, GameObject& holder) {
 struct MenuButton {
   const char* handler;
   const char* caption;
+  const char* icon;
   void (UIManager::*action)();
 };
 
+// A menu entry: its caption (the button's first text) under its icon, on the menu's surface.
 GameObject& buildButtonGroup(UiBuilder& ui, GameObject& menu, const char* name,
                              std::initializer_list<MenuButton> buttons, UIManager& shell) {
   GameObject& group = ui.panel(name, menu);
@@ -74,8 +77,18 @@ GameObject& buildButtonGroup(UiBuilder& ui, GameObject& menu, const char* name,
   for (const MenuButton& entry : buttons) {
     const glm::vec2 anchor((static_cast<float>(index) + 0.5f) * width, 0.5f);
     Button& button = ui.button(entry.handler, group, entry.caption, anchor, glm::vec2(0.0f),
-                               glm::vec2(1080.0f * width - 24.0f, theme::kMenuHeight - 40.0f),
-                               theme::kMenu, theme::kText);
+                               glm::vec2(1080.0f * width, theme::kMenuHeight - theme::space(2)),
+                               theme::kMenu, theme::kMutedText);
+    GameObject& object = button.gameObject();
+    Text& caption = *object.getComponentInChildren<Text>();
+    caption.fontSize = theme::kCaptionSize * 0.875f;
+    caption.alignment = TextAlign::LowerCenter;
+    caption.gameObject().getComponent<RectTransform>()->setInsetFromEdges(
+        theme::space(1), theme::space(1), 0.0f, theme::space(3));
+    Text& icon = ui.label("Icon", object, entry.icon, theme::kIconSize, theme::kText);
+    icon.alignment = TextAlign::UpperCenter;
+    icon.gameObject().getComponent<RectTransform>()->setInsetFromEdges(0.0f, 0.0f, theme::space(3),
+                                                                       0.0f);
     button.onClick.addListener(shell, entry.action);
     ++index;
   }
@@ -92,33 +105,38 @@ void buildBottomMenu(UiBuilder& ui, GameObject& canvas, UIManager& shell) {
   rect.sizeDelta = glm::vec2(0.0f, theme::kMenuHeight);
   ui.fill(menu, theme::kMenu);
   auto& script = menu.addComponent<ButtonMenuScript>();
-  script.OnUIScene =
-      buildButtonGroup(ui, menu, "OnUIScene",
-                       {{"GoMainArticlesHome", "Home", &UIManager::GoMainArticlesHome},
-                        {"GoHome", "Stores", &UIManager::GoHome},
-                        {"Click_Favorites", "Favourites", &UIManager::Click_Favorites},
-                        {"GoProfile", "Profile", &UIManager::GoProfile},
-                        {"Click_back", "Back", &UIManager::Click_back}},
-                       shell);
-  GameObject& arGroup =
-      buildButtonGroup(ui, menu, "OnArScene",
-                       {{"GoMainArticlesHome", "Home", &UIManager::GoMainArticlesHome},
-                        {"GoHome", "Stores", &UIManager::GoHome}},
-                       shell);
+  script.OnUIScene = buildButtonGroup(
+      ui, menu, "OnUIScene",
+      {{"GoMainArticlesHome", "Home", icons::kHome, &UIManager::GoMainArticlesHome},
+       {"GoHome", "Stores", icons::kStore, &UIManager::GoHome},
+       {"Click_Favorites", "Favourites", icons::kFavorite, &UIManager::Click_Favorites},
+       {"GoProfile", "Profile", icons::kPerson, &UIManager::GoProfile},
+       {"Click_back", "Back", icons::kArrowBack, &UIManager::Click_back}},
+      shell);
+  GameObject& arGroup = buildButtonGroup(
+      ui, menu, "OnArScene",
+      {{"GoMainArticlesHome", "Home", icons::kHome, &UIManager::GoMainArticlesHome},
+       {"GoHome", "Stores", icons::kStore, &UIManager::GoHome}},
+      shell);
   arGroup.setActive(false);
   script.OnArScene = arGroup;
   shell.UIButtomMenu = menu;
 }
 
-GameObject& buildToast(UiBuilder& ui, GameObject& canvas, const char* name, Color background) {
+GameObject& buildToast(UiBuilder& ui, GameObject& canvas, const char* name, Color background,
+                       Color textColor) {
   // The toast object stays active so that its routine can run; its message object is what
   // shows and hides.
   GameObject& toast = ui.panel(name, canvas);
+  constexpr glm::vec2 kSize(1080.0f - 2.0f * theme::kPageMargin, 200.0f);
   GameObject& message =
       ui.box("messageObj", toast, glm::vec2(0.5f, 0.0f),
-             glm::vec2(0.0f, theme::kMenuHeight + 140.0f), glm::vec2(960.0f, 140.0f));
-  ui.fill(message, background, 36.0f, false);
-  Text& text = ui.label("txt", message, "", theme::kBodySize, theme::kText);
+             glm::vec2(0.0f, theme::kMenuHeight + theme::space(3) + kSize.y * 0.5f), kSize);
+  ui.fill(message, background, theme::kRadiusLarge, false);
+  Text& text = ui.label("txt", message, "", theme::kCaptionSize, textColor);
+  text.alignment = TextAlign::MiddleCenter;
+  text.gameObject().getComponent<RectTransform>()->setInsetFromEdges(
+      theme::space(5), theme::space(5), theme::space(2), theme::space(2));
   auto& component = toast.addComponent<ToastMessage>();
   component.txt = text;
   component.messageObj = message;
@@ -131,11 +149,16 @@ GameObject& buildLoadingOverlay(UiBuilder& ui, GameObject& canvas) {
   // The scrim catches every touch, so nothing under the overlay can be tapped while it is up.
   ui.fill(overlay, theme::kScrim);
   GameObject& logo = ui.box("LoadingLogo", overlay, glm::vec2(0.5f), glm::vec2(0.0f, 80.0f),
-                            glm::vec2(220.0f, 220.0f));
-  ui.fill(logo, theme::kPrimary, 60.0f, false);
+                            glm::vec2(200.0f, 200.0f));
+  ui.fill(logo, theme::kPrimary, theme::kRadiusLarge * 1.5f, false);
+  Text& mark = logo.addComponent<Text>();
+  mark.text = icons::kWeekend;
+  mark.fontSize = theme::kIconSize * 1.75f;
+  mark.color = theme::kOnPrimary;
+  mark.alignment = TextAlign::MiddleCenter;
   logo.addComponent<LoadingLogoRotator>().speed = 180.0f;
-  Slider& bar = ui.slider("loadingBar", overlay, glm::vec2(0.5f), glm::vec2(0.0f, -140.0f),
-                          glm::vec2(720.0f, 28.0f), theme::kSurface, theme::kPrimary);
+  Slider& bar = ui.slider("loadingBar", overlay, glm::vec2(0.5f), glm::vec2(0.0f, -120.0f),
+                          glm::vec2(640.0f, theme::space(3)), theme::kPrimaryTint, theme::kPrimary);
   bar.gameObject().setActive(false);
   overlay.addComponent<LoadingPageScript>().loadingBar = bar;
   overlay.setActive(false);
@@ -184,8 +207,9 @@ AppScene buildAppScene(Scene& scene, const AppSettings& settings) {
   shell.VrSceneToolsPageUI = viewerTools;
 
   shell.LoadingPageUI = buildLoadingOverlay(ui, canvas);
-  shell.GreenToastMessageUI = buildToast(ui, canvas, "GreenToastMessageUI", theme::kGreenToast);
-  shell.ToastMessageUI = buildToast(ui, canvas, "ToastMessageUI", theme::kToast);
+  shell.GreenToastMessageUI =
+      buildToast(ui, canvas, "GreenToastMessageUI", theme::kGreenToast, theme::kOnGreenToast);
+  shell.ToastMessageUI = buildToast(ui, canvas, "ToastMessageUI", theme::kToast, theme::kOnToast);
 
   scene.endBuild();
   return AppScene{shell, api, canvas};

@@ -4,20 +4,56 @@
 
 namespace habitaro::theme {
 
-// The app's palette and type scale, defined once for every page.
-inline constexpr Color kBackground{0.97f, 0.97f, 0.98f, 1.0f};
-inline constexpr Color kSurface{1.0f, 1.0f, 1.0f, 1.0f};
-inline constexpr Color kPrimary{0.13f, 0.42f, 0.85f, 1.0f};
-inline constexpr Color kOnPrimary{1.0f, 1.0f, 1.0f, 1.0f};
-inline constexpr Color kText{0.11f, 0.12f, 0.14f, 1.0f};
-inline constexpr Color kMutedText{0.45f, 0.47f, 0.52f, 1.0f};
-inline constexpr Color kMenu{1.0f, 1.0f, 1.0f, 1.0f};
-inline constexpr Color kToast{0.98f, 0.89f, 0.88f, 1.0f};
-inline constexpr Color kGreenToast{0.80f, 0.94f, 0.82f, 1.0f};
-inline constexpr Color kScrim{0.0f, 0.0f, 0.0f, 0.55f};
+// The app's design, defined once for every page: a calm light background, white cards, one
+// accent colour, a four-step type scale, an 8-unit spacing grid and three corner radii. Sizes
+// are canvas units of the 1080x1920 reference screen.
 
+// Palette.
+inline constexpr Color kBackground{0.957f, 0.961f, 0.969f, 1.0f};
+inline constexpr Color kSurface{1.0f, 1.0f, 1.0f, 1.0f};
+// Text fields and other quiet wells on the background.
+inline constexpr Color kFieldSurface{0.914f, 0.925f, 0.941f, 1.0f};
+inline constexpr Color kPrimary{0.055f, 0.447f, 0.427f, 1.0f};
+inline constexpr Color kOnPrimary{1.0f, 1.0f, 1.0f, 1.0f};
+// The accent at a light tint: secondary buttons, selected chips, picture placeholders.
+inline constexpr Color kPrimaryTint{0.867f, 0.937f, 0.929f, 1.0f};
+inline constexpr Color kText{0.102f, 0.118f, 0.141f, 1.0f};
+inline constexpr Color kMutedText{0.420f, 0.447f, 0.502f, 1.0f};
+inline constexpr Color kDanger{0.757f, 0.204f, 0.231f, 1.0f};
+inline constexpr Color kMenu{1.0f, 1.0f, 1.0f, 1.0f};
+// A hairline under the bottom menu's top edge and between sections.
+inline constexpr Color kDivider{0.871f, 0.882f, 0.902f, 1.0f};
+// Toasts: light enough for the dark text their fade gives them.
+inline constexpr Color kToast{0.988f, 0.851f, 0.859f, 1.0f};
+inline constexpr Color kOnToast{0.102f, 0.118f, 0.141f, 1.0f};
+inline constexpr Color kGreenToast{0.682f, 0.890f, 0.741f, 1.0f};
+inline constexpr Color kOnGreenToast{0.102f, 0.118f, 0.141f, 1.0f};
+inline constexpr Color kScrim{0.059f, 0.071f, 0.090f, 0.55f};
+inline constexpr Color kClear{0.0f, 0.0f, 0.0f, 0.0f};
+
+// Type scale.
+inline constexpr float kDisplaySize = 96.0f;
 inline constexpr float kTitleSize = 64.0f;
+inline constexpr float kHeadlineSize = 48.0f;
 inline constexpr float kBodySize = 40.0f;
+inline constexpr float kCaptionSize = 32.0f;
+inline constexpr float kIconSize = 64.0f;
+
+// Spacing: every gap and inset is a multiple of the grid unit.
+inline constexpr float kGrid = 8.0f;
+constexpr float space(int units) {
+  return kGrid * static_cast<float>(units);
+}
+inline constexpr float kPageMargin = space(5);  // 40: page edges to content
+inline constexpr float kGap = space(3);         // 24: between neighbouring widgets
+
+// Corner radii.
+inline constexpr float kRadiusSmall = 16.0f;   // pictures' frames, chips' inner parts
+inline constexpr float kRadiusMedium = 28.0f;  // buttons, fields
+inline constexpr float kRadiusLarge = 40.0f;   // cards, dialogs, toasts
+
+// Control sizes.
+inline constexpr float kControlHeight = 136.0f;
 inline constexpr float kMenuHeight = 180.0f;
 
 }  // namespace habitaro::theme

@@ -1,6 +1,9 @@
 #include "scene/ui_builder.h"
 
+#include <algorithm>
+
 #include "platform/scene.h"
+#include "scene/picture_cover.h"
 #include "scene/theme.h"
 
 namespace habitaro {
@@ -46,12 +49,57 @@ Button& UiBuilder::button(const std::string& name, GameObject& parent, const std
                           glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, Color background,
                           Color textColor) {
   GameObject& object = box(name, parent, anchor, offset, size);
-  fill(object, background, size.y * 0.25f);
+  fill(object, background, std::min(theme::kRadiusMedium, size.y * 0.5f));
   auto& button = object.addComponent<Button>();
   if (!caption.empty()) {
-    label("Text", object, caption, theme::kBodySize, textColor).alignment = TextAlign::MiddleCenter;
+    Text& text = label("Text", object, caption, theme::kBodySize, textColor);
+    text.alignment = TextAlign::MiddleCenter;
+    text.gameObject().getComponent<RectTransform>()->setInsetFromEdges(theme::space(2),
+                                                                       theme::space(2), 0.0f, 0.0f);
   }
   return button;
+}
+
+Button& UiBuilder::button(const std::string& name, GameObject& parent, const std::string& caption,
+                          glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, ButtonStyle style) {
+  struct Look {
+    Color background;
+    Color text;
+  };
+  const Look look = [style]() -> Look {
+    switch (style) {
+      case ButtonStyle::Primary:
+        return {theme::kPrimary, theme::kOnPrimary};
+      case ButtonStyle::Secondary:
+        return {theme::kPrimaryTint, theme::kPrimary};
+      case ButtonStyle::Quiet:
+        return {theme::kClear, theme::kPrimary};
+      case ButtonStyle::Surface:
+        return {theme::kSurface, theme::kText};
+      case ButtonStyle::Danger:
+        return {theme::kDanger, theme::kOnPrimary};
+    }
+    return {theme::kPrimary, theme::kOnPrimary};
+  }();
+  return button(name, parent, caption, anchor, offset, size, look.background, look.text);
+}
+
+GameObject& UiBuilder::card(const std::string& name, GameObject& parent, glm::vec2 anchor,
+                            glm::vec2 offset, glm::vec2 size) {
+  GameObject& object = box(name, parent, anchor, offset, size);
+  fill(object, theme::kSurface, theme::kRadiusLarge);
+  return object;
+}
+
+Text& UiBuilder::text(const std::string& name, GameObject& parent, const std::string& text,
+                      glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, float fontSize,
+                      Color color, TextAlign alignment) {
+  auto& line = box(name, parent, anchor, offset, size).addComponent<Text>();
+  line.text = text;
+  line.fontSize = fontSize;
+  line.color = color;
+  line.alignment = alignment;
+  return line;
 }
 
 Slider& UiBuilder::slider(const std::string& name, GameObject& parent, glm::vec2 anchor,
@@ -69,14 +117,15 @@ InputField& UiBuilder::inputField(const std::string& name, GameObject& parent,
                                   const std::string& placeholder, glm::vec2 anchor,
                                   glm::vec2 offset, glm::vec2 size, InputField::ContentType type) {
   GameObject& object = box(name, parent, anchor, offset, size);
-  fill(object, theme::kSurface, 24.0f);
+  fill(object, theme::kFieldSurface, theme::kRadiusMedium);
   auto& field = object.addComponent<InputField>();
   field.contentType = type;
   Text& hint = label("Placeholder", object, placeholder, theme::kBodySize, theme::kMutedText);
   Text& text = label("Text", object, "", theme::kBodySize, theme::kText);
   for (Text* line : {&hint, &text}) {
     line->alignment = TextAlign::MiddleLeft;
-    line->gameObject().getComponent<RectTransform>()->setInsetFromEdges(32.0f, 32.0f, 0.0f, 0.0f);
+    line->gameObject().getComponent<RectTransform>()->setInsetFromEdges(
+        theme::space(4), theme::space(4), 0.0f, 0.0f);
   }
   field.placeholder = hint;
   field.textComponent = text;
@@ -87,8 +136,10 @@ RawImage& UiBuilder::rawImage(const std::string& name, GameObject& parent, glm::
                               glm::vec2 offset, glm::vec2 size) {
   GameObject& object = box(name, parent, anchor, offset, size);
   auto& image = object.addComponent<RawImage>();
+  // The colour tints the picture too: white shows it as it is.
   image.color = theme::kSurface;
   image.raycastTarget = false;
+  object.addComponent<PictureCover>();
   return image;
 }
 

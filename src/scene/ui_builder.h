@@ -16,6 +16,10 @@
 
 namespace habitaro {
 
+// How a button looks: filled with the accent for the main action of a page, tinted for the
+// other actions, quiet (text only) for links, on the menu's surface, or red for destruction.
+enum class ButtonStyle { Primary, Secondary, Quiet, Surface, Danger };
+
 // Small helpers that build the widgets of the app's pages. Positions are in canvas units of
 // the 1080x1920 reference screen, origin bottom-left.
 class UiBuilder {
@@ -35,6 +39,15 @@ class UiBuilder {
   Button& button(const std::string& name, GameObject& parent, const std::string& caption,
                  glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, Color background,
                  Color textColor);
+  Button& button(const std::string& name, GameObject& parent, const std::string& caption,
+                 glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, ButtonStyle style);
+  // A card: a white rounded surface in a rect anchored like `box`.
+  GameObject& card(const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 offset,
+                   glm::vec2 size);
+  // A one-line label in an anchored rect, for headings and the texts of a page.
+  Text& text(const std::string& name, GameObject& parent, const std::string& text, glm::vec2 anchor,
+             glm::vec2 offset, glm::vec2 size, float fontSize, Color color,
+             TextAlign alignment = TextAlign::MiddleLeft);
   Slider& slider(const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 offset,
                  glm::vec2 size, Color track, Color fillColor);
   // A one-line input field with its text and a muted placeholder, named after the field it is
@@ -43,7 +56,8 @@ class UiBuilder {
                          const std::string& placeholder, glm::vec2 anchor, glm::vec2 offset,
                          glm::vec2 size,
                          InputField::ContentType type = InputField::ContentType::Standard);
-  // A raw image for a remote picture, on a surface-coloured placeholder until it arrives.
+  // A raw image for a remote picture, white until it arrives; the picture keeps its
+  // proportions, cropped to the frame.
   RawImage& rawImage(const std::string& name, GameObject& parent, glm::vec2 anchor,
                      glm::vec2 offset, glm::vec2 size);
   // A vertical scroll view filling `parent` inside `insets` (left, bottom, right, top): the view

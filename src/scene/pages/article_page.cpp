@@ -53,13 +53,12 @@ void buildArticlePage(PageContext& context, GameObject& page) {
 
   const glm::vec2 size(480.0f, 140.0f);
   ui.button("Click_addArticleToScene:1", page, "View in your room", glm::vec2(0.5f, 0.0f),
-            glm::vec2(-255.0f, theme::kMenuHeight + 260.0f), size, theme::kPrimary,
-            theme::kOnPrimary)
+            glm::vec2(-255.0f, theme::kMenuHeight + 260.0f), size, ButtonStyle::Primary)
       .onClick.addListener([page = Ref<ArticlePageScript>(script)] {
         if (page) page->Click_addArticleToScene(1);
       });
   ui.button("Click_addArticleToScene:2", page, "3D view", glm::vec2(0.5f, 0.0f),
-            glm::vec2(255.0f, theme::kMenuHeight + 260.0f), size, theme::kSurface, theme::kPrimary)
+            glm::vec2(255.0f, theme::kMenuHeight + 260.0f), size, ButtonStyle::Secondary)
       .onClick.addListener([page = Ref<ArticlePageScript>(script)] {
         if (page) page->Click_addArticleToScene(2);
       });

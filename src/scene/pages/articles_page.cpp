@@ -12,7 +12,7 @@ constexpr glm::vec2 kCell{480.0f, 600.0f};
 // texts, and the ArticleObject that the tap reaches. Kept inactive on the page.
 GameObject& buildArticleButton(UiBuilder& ui, GameObject& page) {
   GameObject& item = ui.box("ArticleButton", page, glm::vec2(0.5f), glm::vec2(0.0f), kCell);
-  ui.fill(item, theme::kSurface, 28.0f);
+  ui.fill(item, theme::kSurface, theme::kRadiusLarge);
   ui.rawImage("image", item, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -210.0f),
               glm::vec2(440.0f, 400.0f));
   Text& name = ui.label("name", item, "", theme::kBodySize, theme::kText);

@@ -12,7 +12,7 @@ Text& storeLine(UiBuilder& ui, GameObject& page, const char* name, float top, fl
                             glm::vec2(984.0f, fontSize * 1.6f));
   auto& text = line.addComponent<Text>();
   text.fontSize = fontSize;
-  text.color = theme::kText;
+  text.color = fontSize < theme::kTitleSize ? theme::kMutedText : theme::kText;
   text.alignment = TextAlign::MiddleLeft;
   return text;
 }
@@ -34,11 +34,11 @@ void buildByRoomPage(PageContext& context, GameObject& page) {
 
   Button& mail =
       ui.button("SendEmail_click", page, "Write", glm::vec2(0.25f, 1.0f), glm::vec2(0.0f, -960.0f),
-                glm::vec2(440.0f, 120.0f), theme::kPrimary, theme::kOnPrimary);
+                glm::vec2(440.0f, 120.0f), ButtonStyle::Primary);
   mail.onClick.addListener(script, &ByRoomsPageScript::SendEmail_click);
   Button& call =
       ui.button("CallPhone_click", page, "Call", glm::vec2(0.75f, 1.0f), glm::vec2(0.0f, -960.0f),
-                glm::vec2(440.0f, 120.0f), theme::kPrimary, theme::kOnPrimary);
+                glm::vec2(440.0f, 120.0f), ButtonStyle::Secondary);
   call.onClick.addListener(script, &ByRoomsPageScript::CallPhone_click);
 
   constexpr std::array<const char*, ByRoomsPageScript::kRoomCount> kCaptions = {

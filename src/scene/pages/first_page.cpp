@@ -1,4 +1,5 @@
 #include "pages/accounts/first_page_ui_script.h"
+#include "scene/icons.h"
 #include "scene/pages/page_context.h"
 #include "scene/theme.h"
 
@@ -15,7 +16,7 @@ void buildFirstPage(PageContext& context, GameObject& page) {
                        glm::vec2(960.0f, 140.0f))
                     .addComponent<Text>();
   title.text = "Habitaro";
-  title.fontSize = theme::kTitleSize * 1.5f;
+  title.fontSize = theme::kDisplaySize;
   title.color = theme::kPrimary;
   title.alignment = TextAlign::MiddleCenter;
   Text& tagline = ui.box("Tagline", page, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -660.0f),
@@ -28,14 +29,24 @@ void buildFirstPage(PageContext& context, GameObject& page) {
 
   const glm::vec2 size(840.0f, 140.0f);
   ui.button("Click_Login", page, "Sign in", glm::vec2(0.5f), glm::vec2(0.0f, -120.0f), size,
-            theme::kPrimary, theme::kOnPrimary)
+            ButtonStyle::Primary)
       .onClick.addListener(script, &FirstPageUIScript::Click_Login);
   ui.button("Click_Register", page, "Create an account", glm::vec2(0.5f), glm::vec2(0.0f, -300.0f),
-            size, theme::kSurface, theme::kPrimary)
+            size, ButtonStyle::Secondary)
       .onClick.addListener(script, &FirstPageUIScript::Click_Register);
   ui.button("Click_Log_as_a_Guest", page, "Continue as a guest", glm::vec2(0.5f),
             glm::vec2(0.0f, -480.0f), size, theme::kSurface, theme::kText)
       .onClick.addListener(script, &FirstPageUIScript::Click_Log_as_a_Guest);
+
+  // The mark above the name, after the page's widgets so that their order stays as it is.
+  GameObject& mark = ui.box("Mark", page, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -300.0f),
+                            glm::vec2(200.0f, 200.0f));
+  ui.fill(mark, theme::kPrimary, theme::kRadiusLarge * 1.5f, false);
+  Text& icon = mark.addComponent<Text>();
+  icon.text = icons::kWeekend;
+  icon.fontSize = theme::kIconSize * 1.75f;
+  icon.color = theme::kOnPrimary;
+  icon.alignment = TextAlign::MiddleCenter;
 }
 
 }  // namespace habitaro

@@ -6,7 +6,7 @@
 namespace habitaro {
 namespace {
 
-constexpr Color kErrorText{0.78f, 0.16f, 0.14f, 1.0f};
+constexpr Color kErrorText = theme::kDanger;
 
 }  // namespace
 
@@ -19,7 +19,7 @@ void buildLoginPage(PageContext& context, GameObject& page) {
   const glm::vec2 fieldSize(900.0f, 140.0f);
 
   ui.button("Click_Back", page, "Back", glm::vec2(0.0f, 1.0f), glm::vec2(150.0f, -110.0f),
-            glm::vec2(220.0f, 110.0f), theme::kSurface, theme::kText)
+            glm::vec2(220.0f, 110.0f), ButtonStyle::Quiet)
       .onClick.addListener(script, &LogInPageUIScript::Click_Back);
   Text& title = ui.box("Title", page, top, glm::vec2(0.0f, -300.0f), glm::vec2(900.0f, 120.0f))
                     .addComponent<Text>();
@@ -44,13 +44,13 @@ void buildLoginPage(PageContext& context, GameObject& page) {
   script.ErrorMessageText = errorLine;
 
   ui.button("Click_Login", page, "Sign in", top, glm::vec2(0.0f, -960.0f), fieldSize,
-            theme::kPrimary, theme::kOnPrimary)
+            ButtonStyle::Primary)
       .onClick.addListener(script, &LogInPageUIScript::Click_Login);
   ui.button("Click_RegisterNow", page, "No account yet? Register now", top,
-            glm::vec2(0.0f, -1140.0f), fieldSize, theme::kSurface, theme::kPrimary)
+            glm::vec2(0.0f, -1140.0f), fieldSize, ButtonStyle::Secondary)
       .onClick.addListener(script, &LogInPageUIScript::Click_RegisterNow);
   ui.button("Click_ResetPassword", page, "Forgot your password?", top, glm::vec2(0.0f, -1300.0f),
-            glm::vec2(900.0f, 110.0f), theme::kBackground, theme::kMutedText)
+            glm::vec2(900.0f, 110.0f), ButtonStyle::Quiet)
       .onClick.addListener(script, &LogInPageUIScript::Click_ResetPassword);
 }
 

@@ -29,7 +29,7 @@ Text& itemLine(UiBuilder& ui, GameObject& item, const std::string& name, const s
 GameObject& buildArticleButton(UiBuilder& ui, GameObject& page) {
   GameObject& item =
       ui.box("ArticleButton", page, glm::vec2(0.0f, 1.0f), glm::vec2(0.0f), kCellSize);
-  ui.fill(item, theme::kSurface, 28.0f);
+  ui.fill(item, theme::kSurface, theme::kRadiusLarge);
   auto& widgets = item.addComponent<MainArticleObjUI>();
   auto& data = item.addComponent<ArticleObject>();
   item.addComponent<Button>().onClick.addListener(data, &ArticleObject::Click_Article_Button);
@@ -101,16 +101,21 @@ void buildMainArticlesPage(PageContext& context, GameObject& page) {
                                                     "Other"};
   for (int v = 0; v < 5; ++v) {
     const glm::vec2 offset(112.0f + 214.0f * static_cast<float>(v), -230.0f);
-    ui.button("Click_FilterButton:" + std::to_string(v), page, kFilterCaptions[v],
-              glm::vec2(0.0f, 1.0f), offset, glm::vec2(200.0f, 90.0f), theme::kSurface,
-              theme::kText)
-        .onClick.addListener([page = Ref<MainArticlesPageScript>(script), v] {
-          if (page) page->Click_FilterButton(v);
-        });
+    Button& chip =
+        ui.button("Click_FilterButton:" + std::to_string(v), page, kFilterCaptions[v],
+                  glm::vec2(0.0f, 1.0f), offset, glm::vec2(200.0f, 88.0f), ButtonStyle::Surface);
+    chip.gameObject().getComponent<Image>()->cornerRadius = 44.0f;
+    Text& caption = *chip.gameObject().getComponentInChildren<Text>();
+    caption.fontSize = theme::kCaptionSize * 0.9375f;
+    caption.gameObject().getComponent<RectTransform>()->setInsetFromEdges(
+        theme::space(1) * 0.5f, theme::space(1) * 0.5f, 0.0f, 0.0f);
+    chip.onClick.addListener([page = Ref<MainArticlesPageScript>(script), v] {
+      if (page) page->Click_FilterButton(v);
+    });
   }
-  Button& reset = ui.button("resetSearchButton", page, "Show all", glm::vec2(1.0f, 1.0f),
-                            glm::vec2(-150.0f, -90.0f), glm::vec2(260.0f, 90.0f), theme::kPrimary,
-                            theme::kOnPrimary);
+  Button& reset =
+      ui.button("resetSearchButton", page, "Show all", glm::vec2(1.0f, 1.0f),
+                glm::vec2(-150.0f, -90.0f), glm::vec2(260.0f, 90.0f), ButtonStyle::Primary);
   reset.onClick.addListener(script, &MainArticlesPageScript::Click_Reset_Search);
   reset.gameObject().setActive(false);
   script.resetSearchButton = reset.gameObject();

@@ -29,7 +29,7 @@ void buildProfilePage(PageContext& context, GameObject& page) {
   script.emailText = line("emailText", -440.0f, theme::kBodySize, theme::kMutedText);
 
   ui.button("Click_YourStores_Button", page, "Your stores", top, glm::vec2(0.0f, -640.0f),
-            buttonSize, theme::kPrimary, theme::kOnPrimary)
+            buttonSize, ButtonStyle::Primary)
       .onClick.addListener(script, &ProfilePageScript::Click_YourStores_Button);
   ui.button("Click_SettingeButton", page, "Settings", top, glm::vec2(0.0f, -820.0f), buttonSize,
             theme::kSurface, theme::kText)

@@ -6,7 +6,7 @@
 namespace habitaro {
 namespace {
 
-constexpr Color kErrorText{0.78f, 0.16f, 0.14f, 1.0f};
+constexpr Color kErrorText = theme::kDanger;
 
 }  // namespace
 
@@ -20,7 +20,7 @@ void buildRegisterPage(PageContext& context, GameObject& page) {
   float y = -440.0f;
 
   ui.button("Click_back", page, "Back", glm::vec2(0.0f, 1.0f), glm::vec2(150.0f, -110.0f),
-            glm::vec2(220.0f, 110.0f), theme::kSurface, theme::kText)
+            glm::vec2(220.0f, 110.0f), ButtonStyle::Quiet)
       .onClick.addListener(script, &RegisterPageUIScript::Click_back);
   Text& title = ui.box("Title", page, top, glm::vec2(0.0f, -280.0f), glm::vec2(900.0f, 120.0f))
                     .addComponent<Text>();
@@ -53,7 +53,7 @@ void buildRegisterPage(PageContext& context, GameObject& page) {
   script.errorMessageField = message;
 
   ui.button("Click_Register", page, "Register", top, glm::vec2(0.0f, y - 120.0f), fieldSize,
-            theme::kPrimary, theme::kOnPrimary)
+            ButtonStyle::Primary)
       .onClick.addListener(script, &RegisterPageUIScript::Click_Register);
 }
 

@@ -13,7 +13,7 @@ void buildResetPasswordPage(PageContext& context, GameObject& page) {
   const glm::vec2 fieldSize(900.0f, 140.0f);
 
   ui.button("Click_back", page, "Back", glm::vec2(0.0f, 1.0f), glm::vec2(150.0f, -110.0f),
-            glm::vec2(220.0f, 110.0f), theme::kSurface, theme::kText)
+            glm::vec2(220.0f, 110.0f), ButtonStyle::Quiet)
       .onClick.addListener(context.shell, &UIManager::Click_back);
   Text& title = ui.box("Title", page, top, glm::vec2(0.0f, -300.0f), glm::vec2(900.0f, 120.0f))
                     .addComponent<Text>();
@@ -29,7 +29,7 @@ void buildResetPasswordPage(PageContext& context, GameObject& page) {
   script.userEmail =
       ui.inputField("userEmail", page, "E-mail address", top, glm::vec2(0.0f, -580.0f), fieldSize);
   ui.button("Click_SendLinkButton", page, "Send the link", top, glm::vec2(0.0f, -760.0f), fieldSize,
-            theme::kPrimary, theme::kOnPrimary)
+            ButtonStyle::Primary)
       .onClick.addListener(script, &ResetPasswordPageScript::Click_SendLinkButton);
 }
 

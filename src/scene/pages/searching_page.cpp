@@ -15,11 +15,11 @@ void buildSearchingPage(PageContext& context, GameObject& page) {
   InputField& field = ui.inputField("SearchingBarText", bar, "Search stores", glm::vec2(0.0f, 0.5f),
                                     glm::vec2(330.0f, 0.0f), glm::vec2(580.0f, 120.0f));
   Button& go = ui.button("Click_Go", bar, "Go", glm::vec2(1.0f, 0.5f), glm::vec2(-330.0f, 0.0f),
-                         glm::vec2(180.0f, 120.0f), theme::kPrimary, theme::kOnPrimary);
+                         glm::vec2(180.0f, 120.0f), ButtonStyle::Primary);
   go.onClick.addListener(script, &SearchPageScript::Click_Go);
   Button& cancel =
       ui.button("Click_Cancel", bar, "Cancel", glm::vec2(1.0f, 0.5f), glm::vec2(-120.0f, 0.0f),
-                glm::vec2(200.0f, 120.0f), theme::kSurface, theme::kText);
+                glm::vec2(200.0f, 120.0f), ButtonStyle::Quiet);
   cancel.onClick.addListener(script, &SearchPageScript::Click_Cancel);
 
   script.SearchingBarText = field;

@@ -17,7 +17,7 @@ void buildSettingsPage(PageContext& context, GameObject& page) {
   title.color = theme::kText;
 
   ui.button("Click_LogOutButton", page, "Sign out", top, glm::vec2(0.0f, -400.0f),
-            glm::vec2(900.0f, 140.0f), theme::kSurface, theme::kText)
+            glm::vec2(900.0f, theme::kControlHeight), theme::kSurface, theme::kDanger)
       .onClick.addListener(script, &SettingsPageScript::Click_LogOutButton);
 }
 

@@ -12,7 +12,7 @@ constexpr glm::vec2 kCell{480.0f, 520.0f};
 // StoreObject that the tap reaches. Kept inactive on the page; the grid holds the copies.
 GameObject& buildStoreButton(UiBuilder& ui, GameObject& page) {
   GameObject& item = ui.box("StoreButton", page, glm::vec2(0.5f), glm::vec2(0.0f), kCell);
-  ui.fill(item, theme::kSurface, 28.0f);
+  ui.fill(item, theme::kSurface, theme::kRadiusLarge);
   Text& name = ui.label("name", item, "", theme::kBodySize, theme::kText);
   name.alignment = TextAlign::MiddleCenter;
   name.gameObject().getComponent<RectTransform>()->setInsetFromEdges(16.0f, 16.0f, 420.0f, 0.0f);
@@ -42,10 +42,10 @@ void buildStoresPage(PageContext& context, GameObject& page) {
   const glm::vec2 buttonOffset(-200.0f, 0.0f);
   const glm::vec2 buttonSize(320.0f, 120.0f);
   Button& search = ui.button("panelButton", bar, "Search", buttonAnchor, buttonOffset, buttonSize,
-                             theme::kPrimary, theme::kOnPrimary);
+                             ButtonStyle::Primary);
   search.onClick.addListener(context.shell, &UIManager::SearchingOn);
   Button& reset = ui.button("resetSearchButton", bar, "Reset", buttonAnchor, buttonOffset,
-                            buttonSize, theme::kPrimary, theme::kOnPrimary);
+                            buttonSize, ButtonStyle::Primary);
   reset.onClick.addListener(script, &StoresPageScript::Click_Reset_Search);
   reset.gameObject().setActive(false);
 

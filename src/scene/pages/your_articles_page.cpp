@@ -7,7 +7,6 @@ namespace habitaro {
 namespace {
 
 constexpr glm::vec2 kRow(1000.0f, 220.0f);
-constexpr Color kDanger{0.78f, 0.16f, 0.14f, 1.0f};
 
 Text& placedText(UiBuilder& ui, const char* name, GameObject& parent, glm::vec2 anchor,
                  glm::vec2 offset, glm::vec2 size, float fontSize, Color color,
@@ -23,19 +22,19 @@ Text& placedText(UiBuilder& ui, const char* name, GameObject& parent, glm::vec2 
 GameObject& buildArticleItemTemplate(UiBuilder& ui, GameObject& page,
                                      YourArticlesPageScript& script) {
   GameObject& item = ui.box("YourArticleButton", page, glm::vec2(0.5f), glm::vec2(0.0f), kRow);
-  ui.fill(item, theme::kSurface, 28.0f, false);
+  ui.fill(item, theme::kSurface, theme::kRadiusLarge, false);
   auto& article = item.addComponent<YourArticleObject>();
   article.yaps = script;
   article.articleImage = ui.rawImage("articleImage", item, glm::vec2(0.0f, 0.5f),
                                      glm::vec2(110.0f, 0.0f), glm::vec2(180.0f, 180.0f));
   article.articleName =
-      placedText(ui, "articleName", item, glm::vec2(0.0f, 0.5f), glm::vec2(470.0f, 40.0f),
+      placedText(ui, "articleName", item, glm::vec2(0.0f, 0.5f), glm::vec2(496.0f, 40.0f),
                  glm::vec2(520.0f, 80.0f), theme::kBodySize, theme::kText, TextAlign::MiddleLeft);
-  article.articlePrice = placedText(
-      ui, "articlePrice", item, glm::vec2(0.0f, 0.5f), glm::vec2(470.0f, -45.0f),
-      glm::vec2(520.0f, 70.0f), theme::kBodySize * 0.9f, theme::kMutedText, TextAlign::MiddleLeft);
+  article.articlePrice = placedText(ui, "articlePrice", item, glm::vec2(0.0f, 0.5f),
+                                    glm::vec2(496.0f, -45.0f), glm::vec2(520.0f, 70.0f),
+                                    theme::kBodySize, theme::kPrimary, TextAlign::MiddleLeft);
   ui.button("Click_deleteArticle", item, "Delete", glm::vec2(1.0f, 0.5f), glm::vec2(-130.0f, 0.0f),
-            glm::vec2(200.0f, 110.0f), kDanger, theme::kOnPrimary)
+            glm::vec2(200.0f, 110.0f), ButtonStyle::Danger)
       .onClick.addListener(article, &YourArticleObject::Click_deleteArticle);
   item.setActive(false);
   return item;
@@ -53,10 +52,10 @@ GameObject& buildDeleteConfirmation(UiBuilder& ui, GameObject& page,
              glm::vec2(800.0f, 140.0f), theme::kBodySize, theme::kText, TextAlign::MiddleCenter)
       .text = "Delete this article? This cannot be undone.";
   ui.button("Click_CancelDeleteAcrticle", dialog, "Cancel", glm::vec2(0.5f, 0.0f),
-            glm::vec2(-210.0f, 110.0f), glm::vec2(380.0f, 120.0f), theme::kBackground, theme::kText)
+            glm::vec2(-210.0f, 110.0f), glm::vec2(380.0f, 120.0f), ButtonStyle::Secondary)
       .onClick.addListener(script, &YourArticlesPageScript::Click_CancelDeleteAcrticle);
   ui.button("Click_deleteArticleConfirmation", dialog, "Delete", glm::vec2(0.5f, 0.0f),
-            glm::vec2(210.0f, 110.0f), glm::vec2(380.0f, 120.0f), kDanger, theme::kOnPrimary)
+            glm::vec2(210.0f, 110.0f), glm::vec2(380.0f, 120.0f), ButtonStyle::Danger)
       .onClick.addListener(script, &YourArticlesPageScript::Click_deleteArticleConfirmation);
   popUp.setActive(false);
   return popUp;
@@ -75,8 +74,7 @@ void buildYourArticlesPage(PageContext& context, GameObject& page) {
                  glm::vec2(580.0f, 120.0f), theme::kTitleSize, theme::kText, TextAlign::MiddleLeft);
   title.text = "Your articles";
   ui.button("Click_Add_New_Article", page, "New article", glm::vec2(1.0f, 1.0f),
-            glm::vec2(-200.0f, -110.0f), glm::vec2(320.0f, 110.0f), theme::kPrimary,
-            theme::kOnPrimary)
+            glm::vec2(-200.0f, -110.0f), glm::vec2(320.0f, 110.0f), ButtonStyle::Primary)
       .onClick.addListener(script, &YourArticlesPageScript::Click_Add_New_Article);
 
   script.YourArticleButton = buildArticleItemTemplate(ui, page, script);

@@ -11,7 +11,7 @@ constexpr glm::vec2 kCell(480.0f, 460.0f);
 // One store: its picture above its name; a tap opens the store's articles.
 GameObject& buildStoreItemTemplate(UiBuilder& ui, GameObject& page) {
   GameObject& item = ui.box("YourStoreButton", page, glm::vec2(0.5f), glm::vec2(0.0f), kCell);
-  ui.fill(item, theme::kSurface, 28.0f);
+  ui.fill(item, theme::kSurface, theme::kRadiusLarge);
   // The name is the item's first child.
   GameObject& nameBox = ui.box("StoreName", item, glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, 55.0f),
                                glm::vec2(kCell.x - 40.0f, 90.0f));
@@ -42,8 +42,7 @@ void buildYourStoresPage(PageContext& context, GameObject& page) {
   title.color = theme::kText;
   title.alignment = TextAlign::MiddleLeft;
   ui.button("Click_AddNewStore_Button", page, "New store", glm::vec2(1.0f, 1.0f),
-            glm::vec2(-200.0f, -110.0f), glm::vec2(320.0f, 110.0f), theme::kPrimary,
-            theme::kOnPrimary)
+            glm::vec2(-200.0f, -110.0f), glm::vec2(320.0f, 110.0f), ButtonStyle::Primary)
       .onClick.addListener(script, &YourStoresPage::Click_AddNewStore_Button);
 
   script.YourStoreButton = buildStoreItemTemplate(ui, page);

@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "pages/catalogue/article_object.h"
@@ -10,7 +9,7 @@
 #include "pages/catalogue/main_articles_page_script.h"
 #include "shell/toast_message.h"
 #include "support/app_fixture.h"
-#include "support/test_http_server.h"
+#include "support/scripted_graphql.h"
 
 namespace habitaro {
 namespace {
@@ -34,20 +33,13 @@ std::string articlesResponse(const char* member, int count, const std::string& p
 class FeedPageTest : public testing::AppFixture {
  protected:
   void SetUp() override {
-    server.route("/graphql", [this](const testing::TestHttpRequest&) {
-      std::lock_guard lock(mutex);
-      return testing::TestHttpResponse::text(200, answer);
-    });
     AppLaunch settings = launchSettings();
     settings.settings.endpoint = server.url("/graphql");
     launch(settings);
     ui().SetActivePageTo(ui().MainArticlesPageUI.get(), true, true, true);
     frames(1);
   }
-  void answerWith(std::string body) {
-    std::lock_guard lock(mutex);
-    answer = std::move(body);
-  }
+  void answerWith(std::string body) { server.answerWith(std::move(body)); }
   MainArticlesPageScript& feed() {
     return *ui().MainArticlesPageUI->getComponent<MainArticlesPageScript>();
   }
@@ -71,9 +63,7 @@ class FeedPageTest : public testing::AppFixture {
     return false;
   }
 
-  testing::TestHttpServer server;
-  std::mutex mutex;
-  std::string answer;
+  testing::ScriptedGraphQl server;
 };
 
 TEST_F(FeedPageTest, RandomSelectionBuildsTheFirstRows) {

@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,7 @@
 #include "platform/ui/raw_image.h"
 #include "shell/toast_message.h"
 #include "support/app_fixture.h"
-#include "support/test_http_server.h"
+#include "support/scripted_graphql.h"
 
 namespace habitaro {
 namespace {
@@ -39,12 +38,6 @@ std::string article(const std::string& id, const std::string& name, const std::s
 // sets, or against a port where nothing listens.
 class RoomPagesTest : public testing::AppFixture {
  protected:
-  void SetUp() override {
-    server.route("/graphql", [this](const testing::TestHttpRequest&) {
-      std::lock_guard lock(mutex);
-      return testing::TestHttpResponse::text(200, answer);
-    });
-  }
   void launchAgainst(const std::string& endpoint) {
     AppLaunch settings = launchSettings();
     settings.settings.endpoint = endpoint;
@@ -55,10 +48,7 @@ class RoomPagesTest : public testing::AppFixture {
     stores.ContentHolderUI->child(0).getComponent<StoreObject>()->Click_Store_Button();
     frames(1);
   }
-  void answerWith(std::string body) {
-    std::lock_guard lock(mutex);
-    answer = std::move(body);
-  }
+  void answerWith(std::string body) { server.answerWith(std::move(body)); }
   ByRoomsPageScript& page() { return *ui().ByRoomPageUI->getComponent<ByRoomsPageScript>(); }
   ArticlesPageScript& list() { return *ui().ArticlesPageUI->getComponent<ArticlesPageScript>(); }
   std::vector<std::string> itemTexts(std::size_t index) {
@@ -76,9 +66,7 @@ class RoomPagesTest : public testing::AppFixture {
     frames(1);
   }
 
-  testing::TestHttpServer server;
-  std::mutex mutex;
-  std::string answer;
+  testing::ScriptedGraphQl server;
 };
 
 TEST_F(RoomPagesTest, TheStorePageShowsTheRecordAndAsksForNoRoomYet) {

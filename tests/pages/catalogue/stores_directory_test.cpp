@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,7 @@
 #include "platform/ui/raw_image.h"
 #include "shell/toast_message.h"
 #include "support/app_fixture.h"
-#include "support/test_http_server.h"
+#include "support/scripted_graphql.h"
 
 namespace habitaro {
 namespace {
@@ -31,20 +30,13 @@ std::string store(const std::string& id, const std::string& name) {
 class StoresDirectoryTest : public testing::AppFixture {
  protected:
   void SetUp() override {
-    server.route("/graphql", [this](const testing::TestHttpRequest&) {
-      std::lock_guard lock(mutex);
-      return testing::TestHttpResponse::text(200, answer);
-    });
     AppLaunch settings = launchSettings();
     settings.settings.endpoint = server.url("/graphql");
     launch(settings);
     ui().SetActivePageTo(ui().StoresPageUI.get(), false, true, true);
     frames(1);
   }
-  void answerWith(std::string body) {
-    std::lock_guard lock(mutex);
-    answer = std::move(body);
-  }
+  void answerWith(std::string body) { server.answerWith(std::move(body)); }
   StoresPageScript& page() { return *ui().StoresPageUI->getComponent<StoresPageScript>(); }
   std::vector<std::string> itemNames() {
     std::vector<std::string> names;
@@ -73,9 +65,7 @@ class StoresDirectoryTest : public testing::AppFixture {
     return lines;
   }
 
-  testing::TestHttpServer server;
-  std::mutex mutex;
-  std::string answer;
+  testing::ScriptedGraphQl server;
 };
 
 TEST_F(StoresDirectoryTest, ARepliedListFillsTheGridInOrderAndMarksTheStoresLoaded) {

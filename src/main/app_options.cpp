@@ -77,6 +77,7 @@ std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std
                                        : options.stallTimeoutSeconds) = seconds;
       }
       if (option == "--platform") {
+        options.platformGiven = true;
         if (*given == "android") {
           options.platform = PlatformFlavour::Android;
         } else if (*given == "editor") {
@@ -96,6 +97,7 @@ std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std
             height <= 0) {
           return fail("--screen takes WIDTHxHEIGHT, not " + std::string(*given));
         }
+        options.screenGiven = true;
         options.screenWidth = width;
         options.screenHeight = height;
       }

@@ -24,6 +24,8 @@ struct AppOptions {
   std::optional<std::string> endpoint;
   std::optional<std::filesystem::path> dataDir;
   PlatformFlavour platform = PlatformFlavour::Android;
+  bool platformGiven = false;  // the window picks its own defaults for what is not given
+  bool screenGiven = false;
   int screenWidth = 1080;
   int screenHeight = 1920;
   std::optional<std::filesystem::path> logFile;

@@ -3,6 +3,7 @@
 
 #include "main/app_options.h"
 #include "main/scenario_runner.h"
+#include "main/window_app.h"
 
 int main(int argc, char** argv) {
   using namespace habitaro;
@@ -16,13 +17,18 @@ int main(int argc, char** argv) {
     std::cout << appUsage();
     return 0;
   }
-  try {
-    if (options->script) return runScenarioFile(*options, std::cout);
-    std::cerr << "habitaro: this build runs scenarios only: give --headless --script FILE\n"
-              << appUsage();
-    return 2;
-  } catch (const std::exception& failure) {
-    std::cerr << "habitaro: " << failure.what() << '\n';
+  if (options->script) {
+    try {
+      return runScenarioFile(*options, std::cout);
+    } catch (const std::exception& failure) {
+      std::cerr << "habitaro: " << failure.what() << '\n';
+      return 2;
+    }
+  }
+  if (options->headless) {
+    std::cerr << "habitaro: --headless runs a scenario: give --script FILE\n" << appUsage();
     return 2;
   }
+  return runWindowApp(withWindowDefaults(*options, options->platformGiven, options->screenGiven),
+                      std::cerr);
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "main/launch_options.h"
 #include "main/object_path.h"
 #include "main/scenario_commands.h"
 #include "main/scene_dump.h"
@@ -56,20 +57,8 @@ std::optional<std::string> shownText(GameObject& object) {
 }  // namespace
 
 ScenarioRunner::ScenarioRunner(const AppOptions& options, std::ostream& out)
-    : options_(options), out_(&out) {
-  launch_.platform = options.platform;
-  launch_.screen.width = options.screenWidth;
-  launch_.screen.height = options.screenHeight;
-  launch_.logFile = options.logFile;
-  launch_.consoleLog = options.verbose;
+    : options_(options), out_(&out), launch_(launchFromOptions(options)) {
   launch_.steppedClock = true;
-  if (options.endpoint) launch_.settings.endpoint = *options.endpoint;
-  launch_.http.connectTimeoutSeconds = options.connectTimeoutSeconds;
-  launch_.http.stallTimeoutSeconds = options.stallTimeoutSeconds;
-  if (options.location) {
-    launch_.devices.location.latitude = static_cast<float>(options.location->latitude);
-    launch_.devices.location.longitude = static_cast<float>(options.location->longitude);
-  }
 }
 
 ScenarioRunner::~ScenarioRunner() {

@@ -160,6 +160,8 @@ ScrollRect& UiBuilder::scrollView(const std::string& name, GameObject& parent, g
   scroll.viewport = viewRect;
   scroll.horizontal = false;
   scroll.vertical = true;
+  // Canvas units a wheel step moves the content: about a third of a list row.
+  scroll.scrollSensitivity = 50.0f;
   return scroll;
 }
 

@@ -1,0 +1,129 @@
+#include "main/window_app.h"
+
+#include <cstdlib>
+#include <exception>
+#include <thread>
+
+#include "main/launch_options.h"
+#include "platform/window/frame_pacing.h"
+#include "platform/window/window_error.h"
+
+namespace habitaro {
+namespace {
+
+AppLaunch launchFor(const AppOptions& options, glm::ivec2 drawableSize) {
+  AppLaunch launch = launchFromOptions(options);
+  launch.screen.width = drawableSize.x;
+  launch.screen.height = drawableSize.y;
+  launch.screen.fullScreen = false;
+  launch.dataDir = options.dataDir ? *options.dataDir : desktopDataDirectory();
+  launch.steppedClock = false;
+  launch.devices.openUrlsOnDesktop = true;
+  return launch;
+}
+
+WindowSettings windowFor(const AppOptions& options) {
+  WindowSettings settings;
+  settings.size = {options.screenWidth, options.screenHeight};
+  return settings;
+}
+
+}  // namespace
+
+AppOptions withWindowDefaults(AppOptions options, bool platformGiven, bool screenGiven) {
+  if (!platformGiven) options.platform = PlatformFlavour::Editor;
+  if (!screenGiven) {
+    options.screenWidth = kDesktopWindowWidth;
+    options.screenHeight = kDesktopWindowHeight;
+  }
+  return options;
+}
+
+std::filesystem::path desktopDataDirectory() {
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') {
+    return std::filesystem::path(data) / "habitaro";
+  }
+  if (const char* home = std::getenv("HOME"); home && *home == '/') {
+    return std::filesystem::path(home) / ".local" / "share" / "habitaro";
+  }
+  return std::filesystem::current_path() / "habitaro-data";
+}
+
+WindowApp::WindowApp(const AppOptions& options, const WindowAppSettings& settings)
+    : video_(settings.videoDriver),
+      window_(video_, windowFor(options)),
+      host_(std::make_unique<AppHost>(launchFor(options, window_.drawableSize()))),
+      renderer_(std::make_unique<UiRenderer>(settings.renderer)),
+      frameStart_(std::chrono::steady_clock::now()) {
+  Scene& scene = host_->scene();
+  if (const int hz = window_.refreshRate(); hz > 0) scene.screen().refreshRate = hz;
+  scene.setRenderer([this](Scene& drawn) { render(drawn); });
+  scene.log().info("window: " + video_.driver() + ", " + window_.description());
+}
+
+WindowApp::~WindowApp() {
+  host_->scene().setRenderer({});
+  renderer_.reset();
+}
+
+bool WindowApp::runFrame() {
+  const WindowGeometry geometry{window_.windowSize(), window_.drawableSize()};
+  Scene& scene = host_->scene();
+  SDL_Event event;
+  while (SDL_PollEvent(&event))
+    input_.handle(event, geometry, scene);
+  if (input_.closeRequested()) return false;
+
+  const glm::ivec2 drawable = window_.drawableSize();
+  scene.screen().width = drawable.x;
+  scene.screen().height = drawable.y;
+  if (scene.screen().vSyncCount != window_.swapInterval()) {
+    window_.setSwapInterval(scene.screen().vSyncCount);
+  }
+  scene.runFrame();
+  window_.swap();
+  pace();
+  return true;
+}
+
+void WindowApp::run() {
+  while (runFrame()) {
+  }
+}
+
+void WindowApp::render(Scene& scene) {
+  window_.bindFramebuffer();
+  renderer_->render(scene);
+}
+
+void WindowApp::pace() {
+  const auto period = framePeriod(host_->scene().screen(), window_.swapIntervalHonoured());
+  if (period) {
+    std::this_thread::sleep_until(frameStart_ +
+                                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(*period)));
+  }
+  frameStart_ = std::chrono::steady_clock::now();
+}
+
+int runWindowApp(const AppOptions& options, std::ostream& errors) {
+  std::unique_ptr<WindowApp> app;
+  try {
+    app = std::make_unique<WindowApp>(options);
+  } catch (const WindowError& failure) {
+    errors << "habitaro: cannot open the window: " << failure.what() << '\n';
+    return 1;
+  } catch (const std::exception& failure) {
+    errors << "habitaro: cannot start the app: " << failure.what() << '\n';
+    return 1;
+  }
+  try {
+    app->run();
+  } catch (const std::exception& failure) {
+    errors << "habitaro: " << failure.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace habitaro

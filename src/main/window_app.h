@@ -1,0 +1,79 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "main/app_host.h"
+#include "main/app_options.h"
+#include "platform/render/ui_renderer.h"
+#include "platform/window/gl_window.h"
+#include "platform/window/sdl_video.h"
+#include "platform/window/window_input.h"
+
+namespace habitaro {
+
+// The desktop window's size in points when the command line gives no --screen.
+inline constexpr int kDesktopWindowWidth = 540;
+inline constexpr int kDesktopWindowHeight = 960;
+
+// What the windowed run takes beyond the command line.
+struct WindowAppSettings {
+  // None: a driver with a display (see SdlVideo); tests name "offscreen".
+  std::optional<std::string> videoDriver;
+  UiRendererSettings renderer;
+};
+
+// The options with the desktop window's defaults where the command line gave none: the editor
+// platform (the mouse is the pointer) and a 540x960 portrait window.
+AppOptions withWindowDefaults(AppOptions options, bool platformGiven, bool screenGiven);
+// Where the windowed app keeps its data without --data-dir: $XDG_DATA_HOME/habitaro, else
+// ~/.local/share/habitaro, else ./habitaro-data.
+std::filesystem::path desktopDataDirectory();
+
+// The app in a desktop window on real time. Each frame: the window's events become the scene's
+// input, the screen takes the window's drawable size (the canvas scales its 1080x1920 reference
+// to it), the scene runs its frame and draws into the window, and the frame is shown. The
+// display paces the frames through the swap interval (the screen's vSyncCount); without it, the
+// frame rate the screen asks for is kept by waiting.
+class WindowApp {
+ public:
+  // Opens a options.screenWidth x screenHeight window and builds the app in it. Throws
+  // WindowError when no window or GLES 3 context can be made, GlesError or FontError when the
+  // renderer cannot start, std::runtime_error when the data folder cannot be made.
+  explicit WindowApp(const AppOptions& options, const WindowAppSettings& settings = {});
+  WindowApp(const WindowApp&) = delete;
+  WindowApp& operator=(const WindowApp&) = delete;
+  ~WindowApp();
+
+  // One frame; false (and no frame run) once the window was closed.
+  bool runFrame();
+  // Frames until the window is closed.
+  void run();
+
+  AppHost& host() { return *host_; }
+  Scene& scene() { return host_->scene(); }
+  GlWindow& window() { return window_; }
+  UiRenderer& renderer() { return *renderer_; }
+
+ private:
+  void render(Scene& scene);
+  void pace();
+
+  SdlVideo video_;
+  GlWindow window_;
+  WindowInput input_;
+  std::unique_ptr<AppHost> host_;
+  // Holds GL objects of the window's context: goes before the window.
+  std::unique_ptr<UiRenderer> renderer_;
+  std::chrono::steady_clock::time_point frameStart_;
+};
+
+// Runs the window until it is closed (or SDL turns SIGINT / SIGTERM into a quit). 0 then; 1 with
+// the reason on `errors` when the window or the app could not start or failed while running.
+int runWindowApp(const AppOptions& options, std::ostream& errors);
+
+}  // namespace habitaro

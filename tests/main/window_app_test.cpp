@@ -1,0 +1,98 @@
+#include "main/window_app.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "platform/temporary_directory.h"
+#include "platform/ui/canvas.h"
+#include "platform/window/driver_pin.h"
+
+namespace habitaro {
+namespace {
+
+// The whole app in a window of SDL's offscreen driver (a real GLES context, no display).
+class WindowAppTest : public ::testing::Test {
+ protected:
+  WindowAppTest() {
+    options.dataDir = data.path();
+    options.endpoint = "http://127.0.0.1:9/graphql";  // nothing listens: no request gets far
+    options = withWindowDefaults(options, false, false);
+    settings.videoDriver = "offscreen";
+  }
+
+  static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+  window_test::DriverPin pin;
+  TemporaryDirectory data;
+  AppOptions options;
+  WindowAppSettings settings;
+};
+
+TEST_F(WindowAppTest, DrawsTheAppIntoAWindowWhoseSizeTheScreenFollows) {
+  WindowApp app(options, settings);
+  EXPECT_EQ(app.scene().platform(), PlatformFlavour::Editor);
+  EXPECT_EQ(app.host().steppedClock(), nullptr);  // real time
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(app.runFrame());
+  EXPECT_EQ(app.scene().screen().width, 540);
+  EXPECT_EQ(app.scene().screen().height, 960);
+  EXPECT_GT(app.renderer().stats().quads, 0);
+  EXPECT_GT(app.scene().time().time, 0.0);
+
+  // What the app drew is in the window's framebuffer, and it is not all one colour.
+  const auto pixels = app.renderer().readPixels();
+  ASSERT_TRUE(pixels);
+  EXPECT_EQ(pixels->width, 540);
+  EXPECT_EQ(pixels->height, 960);
+  bool varied = false;
+  for (std::size_t i = 4; i < pixels->rgba.size() && !varied; ++i)
+    varied = pixels->rgba[i] != pixels->rgba[i % 4];
+  EXPECT_TRUE(varied);
+
+  const Canvas* canvas = app.scene().root(0).getComponentInChildren<Canvas>();
+  for (std::size_t i = 1; !canvas && i < app.scene().rootCount(); ++i)
+    canvas = app.scene().root(i).getComponentInChildren<Canvas>();
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 0.5f);  // half of the 1080x1920 reference
+
+  app.window().setSize({720, 960});
+  ASSERT_TRUE(app.runFrame());
+  EXPECT_EQ(app.scene().screen().width, 720);
+  EXPECT_EQ(app.scene().screen().height, 960);
+  EXPECT_EQ(app.renderer().readPixels()->width, 720);
+  const glm::vec2 units = canvas->size();
+  EXPECT_NEAR(units.x / units.y, 720.0f / 960.0f, 1e-4f);  // the canvas widened with the window
+  EXPECT_GT(canvas->scaleFactor(), 0.5f);
+}
+
+TEST_F(WindowAppTest, QueuedMouseEventsReachTheSceneFlippedAndClosingEndsTheLoop) {
+  options.platform = PlatformFlavour::Android;
+  WindowApp app(options, settings);
+  ASSERT_TRUE(app.runFrame());
+
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.state = SDL_PRESSED;
+  press.button.x = 100;
+  press.button.y = 900;
+  push(press);
+  ASSERT_TRUE(app.runFrame());
+  ASSERT_EQ(app.scene().input().touchCount(), 1);
+  EXPECT_EQ(app.scene().input().touch(0).position, glm::vec2(100.5f, 59.5f));
+
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  close.window.windowID = app.window().id();
+  push(close);
+  const auto frames = app.scene().time().frameCount;
+  EXPECT_FALSE(app.runFrame());
+  EXPECT_EQ(app.scene().time().frameCount, frames);
+}
+
+}  // namespace
+}  // namespace habitaro

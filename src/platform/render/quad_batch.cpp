@@ -27,6 +27,12 @@ void QuadBatch::clear(int framebufferWidth, int framebufferHeight) {
              {static_cast<float>(framebufferWidth), static_cast<float>(framebufferHeight)}};
   visible_ = screen_;
   scissor_ = {};
+  setTransform({});
+}
+
+void QuadBatch::setTransform(const RigidTransform2D& transform) {
+  transform_ = transform;
+  rotated_ = !transform.isIdentity();
 }
 
 void QuadBatch::setScissor(const ScissorBox& scissor) {
@@ -79,12 +85,12 @@ void QuadBatch::push(DrawCommand& command, const Rect& quad, const Rect& uv, con
   const std::uint8_t a = toByte(color.a);
   const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (const auto& corner : corners) {
-    const float x = corner[0] ? quad.max.x : quad.min.x;
-    const float y = corner[1] ? quad.max.y : quad.min.y;
-    vertices_.push_back({x, y, corner[0] ? uv.max.x : uv.min.x, corner[1] ? uv.max.y : uv.min.y, r,
-                         g, b, a, x - centre.x, y - centre.y, half.x, half.y, radius, bounds.min.x,
-                         bounds.min.y, bounds.max.x, bounds.max.y,
-                         static_cast<std::uint32_t>(kind)});
+    const glm::vec2 local{corner[0] ? quad.max.x : quad.min.x, corner[1] ? quad.max.y : quad.min.y};
+    const glm::vec2 placed = rotated_ ? transform_.apply(local) : local;
+    vertices_.push_back({placed.x, placed.y, corner[0] ? uv.max.x : uv.min.x,
+                         corner[1] ? uv.max.y : uv.min.y, r, g, b, a, local.x - centre.x,
+                         local.y - centre.y, half.x, half.y, radius, bounds.min.x, bounds.min.y,
+                         bounds.max.x, bounds.max.y, static_cast<std::uint32_t>(kind)});
   }
   ++command.quadCount;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/render/rigid_transform_2d.h"
 #include "platform/ui/color.h"
 #include "platform/ui/rect.h"
 
@@ -13,7 +14,8 @@ struct UiVertex {
   float x, y;                    // framebuffer pixels, origin bottom-left
   float u, v;                    // texture coordinates
   std::uint8_t r, g, b, a;       // straight (not premultiplied) colour
-  float shapeX, shapeY;          // position relative to the shape's centre, in pixels
+  float shapeX, shapeY;          // position relative to the shape's centre, in its own pixels
+                                 // (before any rotation)
   float halfWidth, halfHeight;   // half the shape's size, in pixels
   float radius;                  // corner radius in pixels
   float minU, minV, maxU, maxV;  // texture coordinates are clamped to these (an atlas entry)
@@ -49,13 +51,22 @@ struct DrawCommand {
 // The quads of one frame on the CPU, in draw order, cut into draw commands. A new command begins
 // only when the scissor changes or a quad needs another texture than the command's (solid quads
 // need none and join any command); GL submission is UiPipeline's part.
+//
+// Quads are given as axis-aligned rects and placed by the current transform (setTransform): it
+// moves their corners only, while the shape coordinates stay in the unrotated rect, so rounded
+// corners turn with the quad. Changing the transform never opens a command.
 class QuadBatch {
  public:
   void clear(int framebufferWidth, int framebufferHeight);
   void setScissor(const ScissorBox& scissor);
+  // Where the quads added from now on go: the identity after clear().
+  void setTransform(const RigidTransform2D& transform);
   // The area quads are drawn in now (the scissor, or the framebuffer): anything outside is culled.
   const Rect& visibleArea() const { return visible_; }
-  bool visible(const Rect& rect) const { return rect.overlaps(visible_); }
+  // Whether `rect`, placed by the current transform, reaches into the visible area.
+  bool visible(const Rect& rect) const {
+    return (rotated_ ? transform_.bounds(rect) : rect).overlaps(visible_);
+  }
 
   // A solid or picture quad filling `shape` (pixels) with rounded corners of `radius`. The quad
   // is grown by a pixel on each side so the anti-aliased edge has room; `uv` (texture
@@ -78,6 +89,8 @@ class QuadBatch {
   Rect screen_;
   Rect visible_;
   ScissorBox scissor_;
+  RigidTransform2D transform_;
+  bool rotated_ = false;  // transform_ is not the identity
   std::vector<UiVertex> vertices_;
   std::vector<DrawCommand> commands_;
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include <glm/common.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/render/framebuffer_readback.h"
 #include "platform/scene.h"
@@ -56,6 +57,11 @@ ScissorBox clipTo(const ScissorBox& outer, const Rect& rect, int width, int heig
   return {true, x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
 }
 
+// The angle of `rotation` about the z axis (its twist about z), counter-clockwise in radians.
+float zAngle(const glm::quat& rotation) {
+  return 2.0f * std::atan2(rotation.z, rotation.w);
+}
+
 // The largest rect of width:height proportions inside `outer`, centred in it.
 Rect fitted(const Rect& outer, int width, int height) {
   const glm::vec2 size = outer.size();
@@ -68,6 +74,12 @@ Rect fitted(const Rect& outer, int width, int height) {
   }
   const glm::vec2 min = outer.center() - fit * 0.5f;
   return {min, min + fit};
+}
+
+// A corner radius in canvas units as pixels of `rect`, at most half its shorter side.
+float cornerRadiusIn(const Rect& rect, float canvasRadius, glm::vec2 scale) {
+  const float limit = std::min(rect.width(), rect.height()) * 0.5f;
+  return std::clamp(canvasRadius * std::min(scale.x, scale.y), 0.0f, limit);
 }
 
 // Picture coordinates (corners at the rect's min and max) to the texture the picture is in.
@@ -127,10 +139,18 @@ void UiRenderer::drawTree(const GameObject& object, DrawState state) {
     if (!canvas->enabled()) return;
     state.canvas = canvas;
   }
-  if (state.canvas && viewports_.contains(&object)) {
-    if (const RectTransform* clip = object.getComponent<RectTransform>()) {
-      state.scissor = clipTo(state.scissor, clip->screenRect(), width_, height_);
+  const RectTransform* rect = state.canvas ? object.getComponent<RectTransform>() : nullptr;
+  if (rect && &state.canvas->gameObject() != &object) {
+    const glm::quat& rotation = object.transform().localRotation;
+    if (rotation.z != 0.0f) {
+      const glm::vec2 pivot = state.canvas->canvasToScreen(rect->frame().origin);
+      state.transform =
+          state.transform.after(RigidTransform2D::rotationAbout(pivot, zAngle(rotation)));
     }
+  }
+  if (rect && viewports_.contains(&object)) {
+    state.scissor =
+        clipTo(state.scissor, state.transform.bounds(rect->screenRect()), width_, height_);
   }
   if (state.canvas &&
       !(state.scissor.enabled && (state.scissor.width == 0 || state.scissor.height == 0))) {
@@ -149,6 +169,7 @@ void UiRenderer::drawGraphic(const Graphic& graphic, const DrawState& state) {
   const float canvasScale = state.canvas->scaleFactor();
   const Rect rect = state.canvas->canvasToScreen(frame.canvasRect());
   batch_.setScissor(state.scissor);
+  batch_.setTransform(state.transform);
   if (rect.width() <= 0.0f || rect.height() <= 0.0f || !batch_.visible(rect)) return;
   const glm::vec2 scale = glm::abs(frame.scale) * canvasScale;
 
@@ -159,8 +180,7 @@ void UiRenderer::drawGraphic(const Graphic& graphic, const DrawState& state) {
   }
   const Rect wholeUv{{0.0f, 0.0f}, {1.0f, 1.0f}};
   if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
-    const float limit = std::min(rect.width(), rect.height()) * 0.5f;
-    const float radius = std::clamp(image->cornerRadius * std::min(scale.x, scale.y), 0.0f, limit);
+    const float radius = cornerRadiusIn(rect, image->cornerRadius, scale);
     const PictureTexture picture = textures_.textureFor(image->sprite, stats_.textureUploads);
     if (picture.texture == 0) {
       batch_.addShape(rect, wholeUv, wholeUv, image->color, radius, QuadKind::Solid, 0);
@@ -174,11 +194,12 @@ void UiRenderer::drawGraphic(const Graphic& graphic, const DrawState& state) {
     return;
   }
   if (const auto* raw = dynamic_cast<const RawImage*>(&graphic)) {
+    const float radius = cornerRadiusIn(rect, raw->cornerRadius, scale);
     const PictureTexture picture = textures_.textureFor(raw->texture, stats_.textureUploads);
     if (picture.texture == 0) {
-      batch_.addShape(rect, wholeUv, wholeUv, raw->color, 0.0f, QuadKind::Solid, 0);
+      batch_.addShape(rect, wholeUv, wholeUv, raw->color, radius, QuadKind::Solid, 0);
     } else {
-      batch_.addShape(rect, inTexture(picture, raw->uvRect), picture.bounds, raw->color, 0.0f,
+      batch_.addShape(rect, inTexture(picture, raw->uvRect), picture.bounds, raw->color, radius,
                       QuadKind::Picture, picture.texture);
     }
   }

@@ -11,6 +11,7 @@
 #include "platform/render/font_set.h"
 #include "platform/render/frame_stats.h"
 #include "platform/render/quad_batch.h"
+#include "platform/render/rigid_transform_2d.h"
 #include "platform/render/text_drawer.h"
 #include "platform/render/texture_cache.h"
 #include "platform/render/ui_pipeline.h"
@@ -55,10 +56,16 @@ struct UiRendererSettings {
 // - Image without a sprite: a rectangle of its colour, with rounded corners of cornerRadius
 //   (canvas units) and anti-aliased edges. With a sprite: the picture tinted by the colour, cut
 //   to the same rounded shape, fitted inside the rect keeping its proportions when preserveAspect.
-// - RawImage: the uvRect part of its texture stretched over the rect, tinted; without a usable
-//   texture, a rectangle of its colour.
+// - RawImage: the uvRect part of its texture stretched over the rect, tinted, cut to rounded
+//   corners of cornerRadius like Image; without a usable texture, a rectangle of its colour.
 // - Text: see TextDrawer; the font size is in canvas units (pixels = fontSize * canvas scale).
 // Colours carry their alpha; a graphic of alpha 0 draws nothing.
+//
+// Rotation: an object's local rotation about z turns everything it draws and everything below it
+// about its rect's pivot point, the turns of the objects above adding up (other axes and the
+// canvas object's own rotation play no part). Rounded corners and glyphs turn with their quads;
+// rotation costs no draw calls. Clipping stays axis-aligned: a rotated viewport clips to the
+// box around it.
 class UiRenderer {
  public:
   // Needs a current GLES 3 context. Throws GlesError (shader, GL) or FontError (no main font).
@@ -90,6 +97,7 @@ class UiRenderer {
   struct DrawState {
     const Canvas* canvas = nullptr;
     ScissorBox scissor;
+    RigidTransform2D transform;  // the rotations of the objects on the way down, in pixels
   };
 
   void drawTree(const GameObject& object, DrawState state);

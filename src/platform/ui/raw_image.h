@@ -13,6 +13,7 @@ class RawImage : public Graphic {
  public:
   std::shared_ptr<const Texture> texture;
   Rect uvRect{{0.0f, 0.0f}, {1.0f, 1.0f}};
+  float cornerRadius = 0.0f;  // canvas units; rounds the picture's corners like Image's
 };
 
 }  // namespace habitaro

@@ -37,5 +37,48 @@ TEST(CataloguePageTest, SixteenCardsAndAMenuTakeAFewDrawCallsAndNoWorkWhenUnchan
   EXPECT_EQ(second.vertices, 4 * second.quads);
 }
 
+// A logo over the page like the loading overlay's: a rounded square with an icon on it, turned
+// by `degrees` about its centre.
+void addLogo(Scene& scene, float degrees) {
+  GameObject& logo =
+      render_test::pageBox(scene, scene.root(0), "Logo", {440, 900}, {200, 200}).gameObject();
+  logo.getComponent<RectTransform>()->pivot = glm::vec2(0.5f);
+  logo.getComponent<RectTransform>()->anchoredPosition = {540, 1000};
+  logo.transform().rotateLocal({0.0f, 0.0f, degrees});
+  auto& back = logo.addComponent<Image>();
+  back.color = {0.2f, 0.3f, 0.9f, 1.0f};
+  back.cornerRadius = 36.0f;
+  auto& mark = logo.addComponent<Text>();
+  mark.text = "H";
+  mark.fontSize = 84.0f;
+  mark.alignment = TextAlign::MiddleCenter;
+}
+
+TEST(CataloguePageTest, ATurnedLogoOverThePageCostsNoDrawCall) {
+  Scene scene;
+  render_test::buildCataloguePage(scene);
+  addLogo(scene, 0.0f);
+  std::unique_ptr<HeadlessRenderer> renderer;
+  try {
+    renderer = std::make_unique<HeadlessRenderer>();
+  } catch (const std::exception& failure) {
+    FAIL() << "no offscreen OpenGL ES 3 renderer on this machine: " << failure.what();
+  }
+  renderer->attach(scene);
+  scene.runFrame();
+  const FrameStats upright = renderer->stats();
+  EXPECT_EQ(upright.drawCalls, 3);  // the logo joins the menu's call
+
+  GameObject& logo = *scene.findByName("Logo");
+  for (const float step : {45.0f, 30.0f, 200.0f}) {
+    SCOPED_TRACE(step);
+    logo.transform().rotateLocal({0.0f, 0.0f, step});
+    scene.runFrame();
+    EXPECT_EQ(renderer->stats().drawCalls, upright.drawCalls);
+    EXPECT_EQ(renderer->stats().quads, upright.quads);
+    EXPECT_EQ(renderer->stats().glyphUploads, 0);
+  }
+}
+
 }  // namespace
 }  // namespace habitaro

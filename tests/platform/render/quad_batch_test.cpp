@@ -83,5 +83,47 @@ TEST(QuadBatchTest, ShapesGrowAPixelForTheirEdgeAndStretchTheirUv) {
   EXPECT_EQ(v[0].a, 64);
 }
 
+TEST(QuadBatchTest, TheTransformMovesCornersButNotShapeCoordinatesAndOpensNoCommand) {
+  QuadBatch batch;
+  batch.clear(200, 100);
+  batch.addShape(square(0, 0), kUv, kUv, kColorWhite, 0.0f, QuadKind::Solid, 0);
+  // A quarter turn about (50, 50).
+  batch.setTransform(RigidTransform2D::rotationAbout({50.0f, 50.0f}, 1.57079632679f));
+  batch.addShape({{40, 45}, {60, 55}}, kUv, kUv, kColorWhite, 3.0f, QuadKind::Solid, 0);
+  batch.addGlyph({{70, 45}, {80, 55}}, kUv, kColorWhite, 0);
+  // Below the screen as given, inside it once turned: kept.
+  batch.addGlyph({{40, -20}, {60, -10}}, kUv, kColorWhite, 0);
+  // Inside the screen as given, below it once turned: culled.
+  batch.addGlyph({{140, 45}, {160, 55}}, kUv, kColorWhite, 0);
+
+  ASSERT_EQ(batch.commands().size(), 1u);
+  EXPECT_EQ(batch.commands()[0].quadCount, 4u);
+  const auto& v = batch.vertices();
+  ASSERT_EQ(v.size(), 16u);
+  // Corner 0 of the grown shape (39, 44) goes to (56, 39); corner 2 (61, 56) to (44, 61).
+  EXPECT_NEAR(v[4].x, 56.0f, 1e-4f);
+  EXPECT_NEAR(v[4].y, 39.0f, 1e-4f);
+  EXPECT_NEAR(v[6].x, 44.0f, 1e-4f);
+  EXPECT_NEAR(v[6].y, 61.0f, 1e-4f);
+  // The shape keeps its own frame: 10 wide, 5 high, corners at -11, -6 and 11, 6.
+  EXPECT_FLOAT_EQ(v[4].shapeX, -11.0f);
+  EXPECT_FLOAT_EQ(v[4].shapeY, -6.0f);
+  EXPECT_FLOAT_EQ(v[6].shapeX, 11.0f);
+  EXPECT_FLOAT_EQ(v[6].shapeY, 6.0f);
+  EXPECT_FLOAT_EQ(v[4].halfWidth, 10.0f);
+  EXPECT_FLOAT_EQ(v[4].halfHeight, 5.0f);
+  // The glyph right of the centre now stands above it; its texture corners stay with it.
+  EXPECT_NEAR(v[8].x, 55.0f, 1e-4f);
+  EXPECT_NEAR(v[8].y, 70.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(v[8].u, 0.0f);
+  EXPECT_FLOAT_EQ(v[10].u, 1.0f);
+  EXPECT_NEAR(v[12].x, 120.0f, 1e-4f);  // the kept glyph's corner 0 (40, -20)
+  EXPECT_NEAR(v[12].y, 40.0f, 1e-4f);
+
+  batch.clear(200, 100);  // starts from no turn
+  batch.addGlyph({{70, 45}, {80, 55}}, kUv, kColorWhite, 0);
+  EXPECT_FLOAT_EQ(batch.vertices()[0].x, 70.0f);
+}
+
 }  // namespace
 }  // namespace habitaro

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <glm/vec2.hpp>
@@ -42,6 +43,12 @@ inline ::testing::AssertionResult near(const Rgba& actual, const Rgba& expected,
 
 inline constexpr Rgba kBlack{0, 0, 0, 255};
 
+// A pixel of a frame and the colour it should have.
+struct Probe {
+  glm::ivec2 point;
+  Rgba expected;
+};
+
 // A headless renderer and a scene with one canvas whose reference resolution is the screen, so a
 // canvas unit is a framebuffer pixel. The frame is cleared to opaque black. Creating the GLES
 // context is part of every test: a machine without one fails here with the EGL error.
@@ -76,6 +83,15 @@ class RenderTest : public ::testing::Test {
     return rect;
   }
 
+  // An object whose rect is `size` big with its pivot, the rect's centre, at `centre` in its
+  // parent.
+  RectTransform& centred(const std::string& name, glm::vec2 centre, glm::vec2 size,
+                         GameObject* parent = nullptr) {
+    RectTransform& rect = box(name, centre, size, parent);
+    rect.pivot = glm::vec2(0.5f);
+    return rect;
+  }
+
   Image& filled(const std::string& name, glm::vec2 min, glm::vec2 size, Color color,
                 GameObject* parent = nullptr) {
     auto& image = box(name, min, size, parent).gameObject().addComponent<Image>();
@@ -105,6 +121,13 @@ class RenderTest : public ::testing::Test {
                            static_cast<std::size_t>(x)) *
                           4;
     return {pixels->rgba[i], pixels->rgba[i + 1], pixels->rgba[i + 2], pixels->rgba[i + 3]};
+  }
+
+  void expectPixels(const std::vector<Probe>& probes) const {
+    for (const Probe& probe : probes) {
+      SCOPED_TRACE(::testing::Message() << "at " << probe.point.x << ", " << probe.point.y);
+      EXPECT_TRUE(near(at(probe.point.x, probe.point.y), probe.expected));
+    }
   }
 
   // Pixels brighter than the black background inside [min, max) and elsewhere.

@@ -91,6 +91,11 @@ GameObject& UiBuilder::card(const std::string& name, GameObject& parent, glm::ve
   return object;
 }
 
+Button& UiBuilder::backButton(const std::string& name, GameObject& page) {
+  return button(name, page, "Back", glm::vec2(0.0f, 1.0f), glm::vec2(150.0f, -110.0f),
+                glm::vec2(220.0f, 110.0f), ButtonStyle::Quiet);
+}
+
 Text& UiBuilder::text(const std::string& name, GameObject& parent, const std::string& text,
                       glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, float fontSize,
                       Color color, TextAlign alignment) {

@@ -41,6 +41,8 @@ class UiBuilder {
                  Color textColor);
   Button& button(const std::string& name, GameObject& parent, const std::string& caption,
                  glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, ButtonStyle style);
+  // The quiet "Back" link in the top-left corner of the pages that have no bottom menu.
+  Button& backButton(const std::string& name, GameObject& page);
   // A card: a white rounded surface in a rect anchored like `box`.
   GameObject& card(const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 offset,
                    glm::vec2 size);

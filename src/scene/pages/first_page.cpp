@@ -12,20 +12,11 @@ void buildFirstPage(PageContext& context, GameObject& page) {
   script.guestEmail = context.settings.guestEmail;
   script.guestPassword = context.settings.guestPassword;
 
-  Text& title = ui.box("Title", page, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -520.0f),
-                       glm::vec2(960.0f, 140.0f))
-                    .addComponent<Text>();
-  title.text = "Habitaro";
-  title.fontSize = theme::kDisplaySize;
-  title.color = theme::kPrimary;
-  title.alignment = TextAlign::MiddleCenter;
-  Text& tagline = ui.box("Tagline", page, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -660.0f),
-                         glm::vec2(960.0f, 90.0f))
-                      .addComponent<Text>();
-  tagline.text = "Furniture in your room before it is in your room";
-  tagline.fontSize = theme::kBodySize;
-  tagline.color = theme::kMutedText;
-  tagline.alignment = TextAlign::MiddleCenter;
+  ui.text("Title", page, "Habitaro", glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -520.0f),
+          glm::vec2(960.0f, 140.0f), theme::kDisplaySize, theme::kPrimary, TextAlign::MiddleCenter);
+  ui.text("Tagline", page, "Furniture in your room before it is in your room",
+          glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -660.0f), glm::vec2(960.0f, 90.0f),
+          theme::kBodySize, theme::kMutedText, TextAlign::MiddleCenter);
 
   const glm::vec2 size(840.0f, 140.0f);
   ui.button("Click_Login", page, "Sign in", glm::vec2(0.5f), glm::vec2(0.0f, -120.0f), size,

@@ -18,14 +18,9 @@ void buildLoginPage(PageContext& context, GameObject& page) {
   const glm::vec2 top(0.5f, 1.0f);
   const glm::vec2 fieldSize(900.0f, 140.0f);
 
-  ui.button("Click_Back", page, "Back", glm::vec2(0.0f, 1.0f), glm::vec2(150.0f, -110.0f),
-            glm::vec2(220.0f, 110.0f), ButtonStyle::Quiet)
-      .onClick.addListener(script, &LogInPageUIScript::Click_Back);
-  Text& title = ui.box("Title", page, top, glm::vec2(0.0f, -300.0f), glm::vec2(900.0f, 120.0f))
-                    .addComponent<Text>();
-  title.text = "Sign in";
-  title.fontSize = theme::kTitleSize;
-  title.color = theme::kText;
+  ui.backButton("Click_Back", page).onClick.addListener(script, &LogInPageUIScript::Click_Back);
+  ui.text("Title", page, "Sign in", top, glm::vec2(0.0f, -300.0f), glm::vec2(900.0f, 120.0f),
+          theme::kTitleSize, theme::kText, TextAlign::UpperLeft);
 
   script.username =
       ui.inputField("username", page, "E-mail address", top, glm::vec2(0.0f, -480.0f), fieldSize);

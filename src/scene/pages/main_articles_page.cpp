@@ -74,13 +74,8 @@ MyScrollRect& buildFeedScroll(Scene& scene, UiBuilder& ui, GameObject& page) {
 void buildMainArticlesPage(PageContext& context, GameObject& page) {
   UiBuilder& ui = context.ui;
 
-  Text& title = ui.box("Title", page, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -90.0f),
-                       glm::vec2(1000.0f, 110.0f))
-                    .addComponent<Text>();
-  title.text = "Discover";
-  title.fontSize = theme::kTitleSize;
-  title.color = theme::kText;
-  title.alignment = TextAlign::MiddleLeft;
+  ui.text("Title", page, "Discover", glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -90.0f),
+          glm::vec2(1000.0f, 110.0f), theme::kTitleSize, theme::kText, TextAlign::MiddleLeft);
 
   MyScrollRect& scroll = buildFeedScroll(context.scene, ui, page);
   GameObject& content = scroll.content->gameObject();

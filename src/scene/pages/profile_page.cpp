@@ -11,11 +11,8 @@ void buildProfilePage(PageContext& context, GameObject& page) {
   const glm::vec2 top(0.5f, 1.0f);
   const glm::vec2 buttonSize(900.0f, 140.0f);
 
-  Text& title = ui.box("Title", page, top, glm::vec2(0.0f, -160.0f), glm::vec2(900.0f, 120.0f))
-                    .addComponent<Text>();
-  title.text = "Profile";
-  title.fontSize = theme::kTitleSize;
-  title.color = theme::kText;
+  ui.text("Title", page, "Profile", top, glm::vec2(0.0f, -160.0f), glm::vec2(900.0f, 120.0f),
+          theme::kTitleSize, theme::kText, TextAlign::UpperLeft);
 
   const auto line = [&](const char* name, float y, float size, Color color) -> Text& {
     Text& text =

@@ -19,14 +19,9 @@ void buildRegisterPage(PageContext& context, GameObject& page) {
   constexpr float kStep = 160.0f;
   float y = -440.0f;
 
-  ui.button("Click_back", page, "Back", glm::vec2(0.0f, 1.0f), glm::vec2(150.0f, -110.0f),
-            glm::vec2(220.0f, 110.0f), ButtonStyle::Quiet)
-      .onClick.addListener(script, &RegisterPageUIScript::Click_back);
-  Text& title = ui.box("Title", page, top, glm::vec2(0.0f, -280.0f), glm::vec2(900.0f, 120.0f))
-                    .addComponent<Text>();
-  title.text = "Create an account";
-  title.fontSize = theme::kTitleSize;
-  title.color = theme::kText;
+  ui.backButton("Click_back", page).onClick.addListener(script, &RegisterPageUIScript::Click_back);
+  ui.text("Title", page, "Create an account", top, glm::vec2(0.0f, -280.0f),
+          glm::vec2(900.0f, 120.0f), theme::kTitleSize, theme::kText, TextAlign::UpperLeft);
 
   const auto field = [&](const char* name, const char* placeholder,
                          InputField::ContentType type = InputField::ContentType::Standard) {

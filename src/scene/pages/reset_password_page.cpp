@@ -12,19 +12,12 @@ void buildResetPasswordPage(PageContext& context, GameObject& page) {
   const glm::vec2 top(0.5f, 1.0f);
   const glm::vec2 fieldSize(900.0f, 140.0f);
 
-  ui.button("Click_back", page, "Back", glm::vec2(0.0f, 1.0f), glm::vec2(150.0f, -110.0f),
-            glm::vec2(220.0f, 110.0f), ButtonStyle::Quiet)
-      .onClick.addListener(context.shell, &UIManager::Click_back);
-  Text& title = ui.box("Title", page, top, glm::vec2(0.0f, -300.0f), glm::vec2(900.0f, 120.0f))
-                    .addComponent<Text>();
-  title.text = "Reset your password";
-  title.fontSize = theme::kTitleSize;
-  title.color = theme::kText;
-  Text& hint = ui.box("Hint", page, top, glm::vec2(0.0f, -420.0f), glm::vec2(900.0f, 100.0f))
-                   .addComponent<Text>();
-  hint.text = "We will send a link to choose a new password.";
-  hint.fontSize = theme::kBodySize;
-  hint.color = theme::kMutedText;
+  ui.backButton("Click_back", page).onClick.addListener(context.shell, &UIManager::Click_back);
+  ui.text("Title", page, "Reset your password", top, glm::vec2(0.0f, -300.0f),
+          glm::vec2(900.0f, 120.0f), theme::kTitleSize, theme::kText, TextAlign::UpperLeft);
+  ui.text("Hint", page, "We will send a link to choose a new password.", top,
+          glm::vec2(0.0f, -420.0f), glm::vec2(900.0f, 100.0f), theme::kBodySize, theme::kMutedText,
+          TextAlign::UpperLeft);
 
   script.userEmail =
       ui.inputField("userEmail", page, "E-mail address", top, glm::vec2(0.0f, -580.0f), fieldSize);

@@ -10,11 +10,8 @@ void buildSettingsPage(PageContext& context, GameObject& page) {
   auto& script = page.addComponent<SettingsPageScript>();
   const glm::vec2 top(0.5f, 1.0f);
 
-  Text& title = ui.box("Title", page, top, glm::vec2(0.0f, -160.0f), glm::vec2(900.0f, 120.0f))
-                    .addComponent<Text>();
-  title.text = "Settings";
-  title.fontSize = theme::kTitleSize;
-  title.color = theme::kText;
+  ui.text("Title", page, "Settings", top, glm::vec2(0.0f, -160.0f), glm::vec2(900.0f, 120.0f),
+          theme::kTitleSize, theme::kText, TextAlign::UpperLeft);
 
   ui.button("Click_LogOutButton", page, "Sign out", top, glm::vec2(0.0f, -400.0f),
             glm::vec2(900.0f, theme::kControlHeight), theme::kSurface, theme::kDanger)

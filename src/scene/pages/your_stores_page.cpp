@@ -34,13 +34,8 @@ void buildYourStoresPage(PageContext& context, GameObject& page) {
   UiBuilder& ui = context.ui;
   auto& script = page.addComponent<YourStoresPage>();
 
-  Text& title = ui.box("Title", page, glm::vec2(0.0f, 1.0f), glm::vec2(330.0f, -110.0f),
-                       glm::vec2(580.0f, 120.0f))
-                    .addComponent<Text>();
-  title.text = "Your stores";
-  title.fontSize = theme::kTitleSize;
-  title.color = theme::kText;
-  title.alignment = TextAlign::MiddleLeft;
+  ui.text("Title", page, "Your stores", glm::vec2(0.0f, 1.0f), glm::vec2(330.0f, -110.0f),
+          glm::vec2(580.0f, 120.0f), theme::kTitleSize, theme::kText, TextAlign::MiddleLeft);
   ui.button("Click_AddNewStore_Button", page, "New store", glm::vec2(1.0f, 1.0f),
             glm::vec2(-200.0f, -110.0f), glm::vec2(320.0f, 110.0f), ButtonStyle::Primary)
       .onClick.addListener(script, &YourStoresPage::Click_AddNewStore_Button);

@@ -12,6 +12,17 @@ GameObject& instantiateListItem(Scene& scene, const GameObject& itemTemplate, Ga
   return item;
 }
 
+std::optional<ArticleItemTexts> readArticleItemTexts(Log& log, const JsonValue& article) {
+  std::optional<std::string> id = article["id"].text();
+  std::optional<std::string> name = article["name"].text();
+  std::optional<std::string> price = article["price"].text();
+  if (!id || !name || !price) {
+    log.warning("An article record without its id, name or price text: " + article.jsonText());
+    return std::nullopt;
+  }
+  return ArticleItemTexts{std::move(*id), std::move(*name), std::move(*price)};
+}
+
 void destroyAllChildren(Scene& scene, GameObject& holder) {
   while (holder.childCount() > 0)
     scene.destroyImmediate(holder.child(holder.childCount() - 1));

@@ -8,6 +8,8 @@
 
 #include "backend/my_api.h"
 #include "platform/game_object.h"
+#include "platform/json/json_value.h"
+#include "platform/log.h"
 #include "platform/ui/raw_image.h"
 
 namespace habitaro {
@@ -15,6 +17,15 @@ namespace habitaro {
 // A copy of `itemTemplate` as the last child of `holder`: active, at the holder's origin, with
 // the scale (1, 1, 0) every list item is given.
 GameObject& instantiateListItem(Scene& scene, const GameObject& itemTemplate, GameObject& holder);
+
+// The texts an article item cannot do without. A record missing one of them (as JSON text) is
+// left out of a list with a warning, so the rest of the list still shows.
+struct ArticleItemTexts {
+  std::string id;
+  std::string name;
+  std::string price;
+};
+std::optional<ArticleItemTexts> readArticleItemTexts(Log& log, const JsonValue& article);
 
 // Removes every child of `holder` at once.
 void destroyAllChildren(Scene& scene, GameObject& holder);

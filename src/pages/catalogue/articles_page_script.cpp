@@ -32,26 +32,20 @@ void ArticlesPageScript::ClearAllArticles() {
 }
 
 bool ArticlesPageScript::AddArticle(const JsonValue& article) {
-  const std::optional<std::string> id = article["id"].text();
-  const std::optional<std::string> name = article["name"].text();
-  const std::optional<std::string> price = article["price"].text();
-  if (!id || !name || !price) {
-    scene().log().warning("An article record without its id, name or price text: " +
-                          article.jsonText());
-    return false;
-  }
+  const std::optional<ArticleItemTexts> texts = readArticleItemTexts(scene().log(), article);
+  if (!texts) return false;
   if (!ArticleButton || !ContentHolderUI) return false;
   GameObject& item = instantiateListItem(scene(), *ArticleButton, *ContentHolderUI.get());
   scene().log().info("art:" + article.jsonText());
-  const std::vector<Text*> texts = roomItemTexts(item);
-  if (texts.size() > 0) texts[0]->text = *name;
-  if (texts.size() > 1) texts[1]->text = *price + currency;
+  const std::vector<Text*> labels = roomItemTexts(item);
+  if (labels.size() > 0) labels[0]->text = texts->name;
+  if (labels.size() > 1) labels[1]->text = texts->price + currency;
   if (auto* picture = item.getComponentInChildren<RawImage>(true); picture && api) {
     showRecordPicture(*this, *api, *picture, article["imageArticle"].at(0).text());
   }
   if (auto* object = item.getComponent<ArticleObject>()) {
     object->ArticleProperties = article;
-    object->id = *id;
+    object->id = texts->id;
   }
   return true;
 }

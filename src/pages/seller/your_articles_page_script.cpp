@@ -40,25 +40,19 @@ bool YourArticlesPageScript::renderYourArticles(const JsonValue& myArticles) {
 }
 
 bool YourArticlesPageScript::AddYourArticle(const JsonValue& article) {
-  const std::optional<std::string> id = article["id"].text();
-  const std::optional<std::string> name = article["name"].text();
-  const std::optional<std::string> price = article["price"].text();
-  if (!id || !name || !price) {
-    scene().log().warning("An article record without its id, name or price text: " +
-                          article.jsonText());
-    return false;
-  }
+  const std::optional<ArticleItemTexts> texts = readArticleItemTexts(scene().log(), article);
+  if (!texts) return false;
   if (!YourArticleButton || !ContentHolderUI) return false;
   GameObject& item = instantiateListItem(scene(), *YourArticleButton, *ContentHolderUI.get());
   auto* object = item.getComponent<YourArticleObject>();
   if (!object) return false;
   object->articleProperties = article;
-  object->id = *id;
+  object->id = texts->id;
   if (RawImage* picture = object->articleImage.get()) {
     if (api) showRecordPicture(*this, *api, *picture, article["imageArticle"].at(0).text());
   }
-  if (object->articleName) object->articleName->text = *name;
-  if (object->articlePrice) object->articlePrice->text = *price;
+  if (object->articleName) object->articleName->text = texts->name;
+  if (object->articlePrice) object->articlePrice->text = texts->price;
   return true;
 }
 

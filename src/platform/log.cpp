@@ -162,10 +162,10 @@ void Log::removeSecret(const std::string& secret) {
 
 std::string Log::mask(std::string_view text) const {
   if (secrets_.empty()) return std::string(text);
-  // Marking covered characters first, rather than replacing secret by secret, is what keeps a
-  // shorter secret from splitting a longer one and an overlapping occurrence from leaking its tail.
-  std::vector<bool> hidden(text.size(), false);
-  bool any = false;
+  // Every occurrence of every spelling is found first and the covered ranges merged, rather than
+  // replacing secret by secret: that keeps a shorter secret from splitting a longer one and an
+  // overlapping occurrence from leaking its tail.
+  std::vector<std::pair<std::size_t, std::size_t>> covered;  // [begin, end)
   for (const Secret& secret : secrets_) {
     for (const std::string& spelling : secret.spellings) {
       // Lines can hold whole pictures as Base64; skipping by the secret's length keeps the scan
@@ -174,24 +174,29 @@ std::string Log::mask(std::string_view text) const {
       for (auto from = text.begin();;) {
         const auto found = std::search(from, text.end(), searcher);
         if (found == text.end()) break;
-        const auto at = found - text.begin();
-        std::fill(hidden.begin() + at,
-                  hidden.begin() + at + static_cast<std::ptrdiff_t>(spelling.size()), true);
-        any = true;
+        const auto at = static_cast<std::size_t>(found - text.begin());
+        covered.emplace_back(at, at + spelling.size());
         from = found + 1;
       }
     }
   }
-  if (!any) return std::string(text);
+  if (covered.empty()) return std::string(text);
+  std::sort(covered.begin(), covered.end());
   std::string masked;
   masked.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!hidden[i]) {
-      masked += text[i];
-    } else if (i == 0 || !hidden[i - 1]) {
-      masked += kMask;
+  std::size_t shown = 0;  // text before this offset is written or hidden
+  for (std::size_t i = 0; i < covered.size();) {
+    const std::size_t begin = covered[i].first;
+    std::size_t end = covered[i].second;
+    // Touching or overlapping ranges are one hidden run: one mark for all of it.
+    for (++i; i < covered.size() && covered[i].first <= end; ++i) {
+      end = std::max(end, covered[i].second);
     }
+    masked.append(text, shown, begin - shown);
+    masked += kMask;
+    shown = end;
   }
+  masked.append(text, shown, text.size() - shown);
   return masked;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/json/json_string.h"
 
+#include "platform/ui/utf8.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -55,33 +57,6 @@ void appendEscape(std::string& out, unsigned char c) {
   }
 }
 
-// Length of the valid UTF-8 sequence at `at`, or 0 when the bytes there are not one.
-std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // no overlong forms
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-  }
-  return length;
-}
-
 // True when one of the eight bytes is below 0x20, a quote, a backslash or above 0x7F: the bytes
 // the byte loop has to look at. Plain text and Base64 skip eight bytes a step.
 bool needsAttention(std::uint64_t bytes) {
@@ -130,9 +105,10 @@ void appendJsonString(std::string& out, std::string_view text) {
       continue;
     }
     if (kind == 2) {
-      const std::size_t length = utf8SequenceLength(text, i);
-      if (length != 0) {
-        i += length;
+      // An ill-formed sequence is replaced byte by byte.
+      const int length = utf8SequenceLength(text, i);
+      if (length > 0) {
+        i += static_cast<std::size_t>(length);
         continue;
       }
     }

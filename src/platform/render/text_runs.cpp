@@ -1,5 +1,7 @@
 #include "platform/render/text_runs.h"
 
+#include "platform/ui/utf8.h"
+
 namespace habitaro {
 
 namespace {
@@ -13,29 +15,6 @@ struct Character {
   Strength strength = Strength::Neutral;
   bool rightToLeft = false;  // resolved
 };
-
-// Decodes well-formed UTF-8 (the caller sanitised it).
-char32_t decode(std::string_view text, std::size_t& at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  int length = 1;
-  char32_t code = lead;
-  if (lead >= 0xF0) {
-    length = 4;
-    code = lead & 0x07;
-  } else if (lead >= 0xE0) {
-    length = 3;
-    code = lead & 0x0F;
-  } else if (lead >= 0xC0) {
-    length = 2;
-    code = lead & 0x1F;
-  }
-  for (int i = 1; i < length && at + static_cast<std::size_t>(i) < text.size(); ++i) {
-    code = (code << 6) | (byte(at + static_cast<std::size_t>(i)) & 0x3F);
-  }
-  at += static_cast<std::size_t>(length);
-  return code;
-}
 
 bool isRightToLeftScript(hb_script_t script) {
   switch (script) {
@@ -116,7 +95,7 @@ ItemizedParagraph itemizeParagraph(std::string_view paragraph, const FontSet& fo
   for (std::size_t at = 0; at < paragraph.size();) {
     Character c;
     c.begin = static_cast<std::uint32_t>(at);
-    c.code = decode(paragraph, at);
+    c.code = decodeUtf8(paragraph, at);  // the caller sanitised the text
     c.script = hb_unicode_script(unicode, c.code);
     c.strength = strengthOf(unicode, c.code, c.script);
     characters.push_back(c);

@@ -10,9 +10,9 @@ bool isContinuation(unsigned char byte) {
   return (byte & 0xC0) == 0x80;
 }
 
-// Length of the well-formed sequence starting at `at`, or of its longest valid prefix negated
-// (at least 1 byte) when it is ill-formed. Follows the well-formed byte table of Unicode 3.9.
-int sequenceLength(std::string_view text, std::size_t at) {
+}  // namespace
+
+int utf8SequenceLength(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at);
   if (lead < 0x80) return 1;
@@ -42,14 +42,34 @@ int sequenceLength(std::string_view text, std::size_t at) {
   return length;
 }
 
-}  // namespace
+char32_t decodeUtf8(std::string_view text, std::size_t& at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  int length = 1;
+  char32_t code = lead;
+  if (lead >= 0xF0) {
+    length = 4;
+    code = lead & 0x07;
+  } else if (lead >= 0xE0) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if (lead >= 0xC0) {
+    length = 2;
+    code = lead & 0x1F;
+  }
+  for (int i = 1; i < length && at + static_cast<std::size_t>(i) < text.size(); ++i) {
+    code = (code << 6) | (byte(at + static_cast<std::size_t>(i)) & 0x3F);
+  }
+  at += static_cast<std::size_t>(length);
+  return code;
+}
 
 std::string sanitizeUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   std::size_t at = 0;
   while (at < text.size()) {
-    const int length = sequenceLength(text, at);
+    const int length = utf8SequenceLength(text, at);
     if (length > 0) {
       out.append(text.substr(at, static_cast<std::size_t>(length)));
       at += static_cast<std::size_t>(length);

@@ -91,6 +91,25 @@ GameObject& UiBuilder::card(const std::string& name, GameObject& parent, glm::ve
   return object;
 }
 
+GameObject& UiBuilder::titleBar(GameObject& page, const std::string& title, float rightInset) {
+  GameObject& bar = box("TitleBar", page, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -110.0f),
+                        glm::vec2(1080.0f, 220.0f));
+  Text& heading = label("Title", bar, title, theme::kTitleSize, theme::kText);
+  heading.alignment = TextAlign::MiddleLeft;
+  heading.gameObject().getComponent<RectTransform>()->setInsetFromEdges(48.0f, rightInset, 0.0f,
+                                                                        0.0f);
+  return bar;
+}
+
+GameObject& UiBuilder::gridList(const std::string& name, GameObject& page, glm::vec2 cell) {
+  ScrollRect& view =
+      scrollView(name, page, glm::vec4(40.0f, theme::kMenuHeight + 20.0f, 40.0f, 240.0f));
+  grid(view, 2, cell, glm::vec2(40.0f, 40.0f));
+  GameObject& holder = view.content->gameObject();
+  holder.setName("ContentHolderUI");
+  return holder;
+}
+
 Button& UiBuilder::backButton(const std::string& name, GameObject& page) {
   return button(name, page, "Back", glm::vec2(0.0f, 1.0f), glm::vec2(150.0f, -110.0f),
                 glm::vec2(220.0f, 110.0f), ButtonStyle::Quiet);

@@ -41,6 +41,12 @@ class UiBuilder {
                  Color textColor);
   Button& button(const std::string& name, GameObject& parent, const std::string& caption,
                  glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, ButtonStyle style);
+  // A full-width bar at the top of a page holding its title on the left; `rightInset` keeps room
+  // for the bar's own buttons.
+  GameObject& titleBar(GameObject& page, const std::string& title, float rightInset);
+  // A two-column grid of `cell`-sized items in a scroll view between the title bar and the bottom
+  // menu; returns the grid's content, named "ContentHolderUI" as the list components expect.
+  GameObject& gridList(const std::string& name, GameObject& page, glm::vec2 cell);
   // The quiet "Back" link in the top-left corner of the pages that have no bottom menu.
   Button& backButton(const std::string& name, GameObject& page);
   // A card: a white rounded surface in a rect anchored like `box`.

@@ -32,17 +32,9 @@ void buildArticlesPage(PageContext& context, GameObject& page) {
   UiBuilder& ui = context.ui;
   auto& script = page.addComponent<ArticlesPageScript>();
 
-  GameObject& bar = ui.box("TitleBar", page, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -110.0f),
-                           glm::vec2(1080.0f, 220.0f));
-  Text& title = ui.label("Title", bar, "Articles", theme::kTitleSize, theme::kText);
-  title.alignment = TextAlign::MiddleLeft;
-  title.gameObject().getComponent<RectTransform>()->setInsetFromEdges(48.0f, 48.0f, 0.0f, 0.0f);
+  ui.titleBar(page, "Articles", 48.0f);
 
-  ScrollRect& view = ui.scrollView("ArticlesList", page,
-                                   glm::vec4(40.0f, theme::kMenuHeight + 20.0f, 40.0f, 240.0f));
-  ui.grid(view, 2, kCell, glm::vec2(40.0f, 40.0f));
-  GameObject& holder = view.content->gameObject();
-  holder.setName("ContentHolderUI");
+  GameObject& holder = ui.gridList("ArticlesList", page, kCell);
 
   GameObject& note =
       ui.box("NoArticlesText", page, glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(984.0f, 120.0f));

@@ -32,11 +32,7 @@ void buildStoresPage(PageContext& context, GameObject& page) {
   UiBuilder& ui = context.ui;
   auto& script = page.addComponent<StoresPageScript>();
 
-  GameObject& bar = ui.box("TitleBar", page, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -110.0f),
-                           glm::vec2(1080.0f, 220.0f));
-  Text& title = ui.label("Title", bar, "Stores", theme::kTitleSize, theme::kText);
-  title.alignment = TextAlign::MiddleLeft;
-  title.gameObject().getComponent<RectTransform>()->setInsetFromEdges(48.0f, 400.0f, 0.0f, 0.0f);
+  GameObject& bar = ui.titleBar(page, "Stores", 400.0f);
 
   const glm::vec2 buttonAnchor(1.0f, 0.5f);
   const glm::vec2 buttonOffset(-200.0f, 0.0f);
@@ -49,11 +45,7 @@ void buildStoresPage(PageContext& context, GameObject& page) {
   reset.onClick.addListener(script, &StoresPageScript::Click_Reset_Search);
   reset.gameObject().setActive(false);
 
-  ScrollRect& view = ui.scrollView("StoresList", page,
-                                   glm::vec4(40.0f, theme::kMenuHeight + 20.0f, 40.0f, 240.0f));
-  ui.grid(view, 2, kCell, glm::vec2(40.0f, 40.0f));
-  GameObject& holder = view.content->gameObject();
-  holder.setName("ContentHolderUI");
+  GameObject& holder = ui.gridList("StoresList", page, kCell);
 
   script.StoreButton = buildStoreButton(ui, page);
   script.ContentHolderUI = holder;

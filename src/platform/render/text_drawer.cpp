@@ -11,6 +11,18 @@ constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // U+2026
 
 }  // namespace
 
+PixelRect PixelRect::around(const Rect& rect) {
+  const int left = static_cast<int>(std::lround(rect.min.x));
+  const int bottom = static_cast<int>(std::lround(rect.min.y));
+  return {left, bottom, static_cast<int>(std::lround(rect.max.x)) - left,
+          static_cast<int>(std::lround(rect.max.y)) - bottom};
+}
+
+Rect PixelRect::toRect() const {
+  return {{static_cast<float>(left), static_cast<float>(bottom)},
+          {static_cast<float>(left + width), static_cast<float>(bottom + height)}};
+}
+
 TextDrawer::TextDrawer(const FontSettings& settings, AtlasPages& pages)
     : fonts_(settings), pages_(pages), atlas_(fonts_, pages) {}
 
@@ -20,39 +32,47 @@ void TextDrawer::endFrame() {
 }
 
 std::shared_ptr<const TextLayout> TextDrawer::layout(std::string_view text, int pixelSize,
-                                                     int width, int height, TextAlign alignment) {
-  const KeyView key{text, pixelSize, width, height, alignment};
+                                                     int width, int height, TextAlign alignment,
+                                                     TextFlow flow) {
+  const KeyView key{text, pixelSize, width, height, alignment, flow};
   if (auto* cached = layouts_.find(key)) return *cached;
   const auto shaped = shaper_.shape(text, pixelSize);
   const auto ellipsis = shaper_.shape(kEllipsis, pixelSize);
-  auto placed = std::make_shared<const TextLayout>(
-      layoutText(*shaped, *ellipsis, fonts_.main().metrics(pixelSize), width, height, alignment));
-  return layouts_.insert(Key{std::string(text), pixelSize, width, height, alignment},
+  auto placed = std::make_shared<const TextLayout>(layoutText(
+      *shaped, *ellipsis, fonts_.main().metrics(pixelSize), width, height, alignment, flow));
+  return layouts_.insert(Key{std::string(text), pixelSize, width, height, alignment, flow},
                          std::move(placed));
+}
+
+std::shared_ptr<const TextLayout> TextDrawer::layoutIn(std::string_view text, int pixelSize,
+                                                       TextAlign alignment, TextFlow flow,
+                                                       const PixelRect& rect, FrameStats& stats) {
+  const std::uint64_t callsBefore = shaper_.shapingCalls();
+  auto placed = layout(text, pixelSize, rect.width, rect.height, alignment, flow);
+  stats.shapingCalls += static_cast<int>(shaper_.shapingCalls() - callsBefore);
+  return placed;
 }
 
 void TextDrawer::draw(std::string_view text, int pixelSize, TextAlign alignment, const Color& color,
                       const Rect& rect, QuadBatch& batch, FrameStats& stats) {
   if (text.empty() || pixelSize <= 0) return;
-  // Whole pixels for the rect, so glyph bitmaps land texel on pixel.
-  const int left = static_cast<int>(std::lround(rect.min.x));
-  const int bottom = static_cast<int>(std::lround(rect.min.y));
-  const int width = static_cast<int>(std::lround(rect.max.x)) - left;
-  const int height = static_cast<int>(std::lround(rect.max.y)) - bottom;
-  if (width <= 0 || height <= 0) return;
+  const PixelRect pixels = PixelRect::around(rect);
+  if (pixels.width <= 0 || pixels.height <= 0) return;
+  const auto placed = layoutIn(text, pixelSize, alignment, TextFlow::Wrap, pixels, stats);
+  drawGlyphs(*placed, pixels, 0, color, batch, stats);
+}
 
-  const std::uint64_t callsBefore = shaper_.shapingCalls();
-  const auto placed = layout(text, pixelSize, width, height, alignment);
-  stats.shapingCalls += static_cast<int>(shaper_.shapingCalls() - callsBefore);
-
-  const Rect clip{{static_cast<float>(left), static_cast<float>(bottom)},
-                  {static_cast<float>(left + width), static_cast<float>(bottom + height)}};
+void TextDrawer::drawGlyphs(const TextLayout& placed, const PixelRect& rect, int shift,
+                            const Color& color, QuadBatch& batch, FrameStats& stats) {
+  const Rect clip = rect.toRect();
+  const int originX = rect.left - shift;
   const float texel = 1.0f / static_cast<float>(pages_.pageSize());
-  for (const PlacedGlyph& glyph : placed->glyphs) {
-    const AtlasGlyph& bitmap = atlas_.glyph(glyph.font, glyph.glyph, pixelSize, stats.glyphUploads);
+  for (const PlacedGlyph& glyph : placed.glyphs) {
+    const AtlasGlyph& bitmap =
+        atlas_.glyph(glyph.font, glyph.glyph, placed.pixelSize, stats.glyphUploads);
     if (bitmap.texture == 0) continue;
-    const float x0 = static_cast<float>(left + glyph.x + bitmap.left);
-    const float y1 = static_cast<float>(bottom + glyph.y + bitmap.top);
+    const float x0 = static_cast<float>(originX + glyph.x + bitmap.left);
+    const float y1 = static_cast<float>(rect.bottom + glyph.y + bitmap.top);
     Rect quad{{x0, y1 - bitmap.height}, {x0 + bitmap.width, y1}};
     // Texels: u grows with x; v grows downwards (bitmap rows are stored top to bottom).
     float u0 = bitmap.x;

@@ -20,6 +20,17 @@
 
 namespace habitaro {
 
+// A rect in whole framebuffer pixels, so that glyph bitmaps land texel on pixel.
+struct PixelRect {
+  int left = 0;
+  int bottom = 0;
+  int width = 0;
+  int height = 0;
+
+  static PixelRect around(const Rect& rect);
+  Rect toRect() const;
+};
+
 // Turns labels into glyph quads: shapes (cached), lays out in the label's rect (cached per text,
 // size, rect size and alignment), rasterises into the atlas (once per glyph) and emits the quads
 // cut to the rect, so no pixel of a label lands outside it.
@@ -33,7 +44,16 @@ class TextDrawer {
             const Rect& rect, QuadBatch& batch, FrameStats& stats);
   // The layout the label would get (for tests and measuring).
   std::shared_ptr<const TextLayout> layout(std::string_view text, int pixelSize, int width,
-                                           int height, TextAlign alignment);
+                                           int height, TextAlign alignment,
+                                           TextFlow flow = TextFlow::Wrap);
+  // layout() for drawing into `rect`, counting the shaping it took in `stats`.
+  std::shared_ptr<const TextLayout> layoutIn(std::string_view text, int pixelSize,
+                                             TextAlign alignment, TextFlow flow,
+                                             const PixelRect& rect, FrameStats& stats);
+  // The glyphs of `placed` with its origin `shift` pixels left of the rect's lower-left corner,
+  // cut to the rect.
+  void drawGlyphs(const TextLayout& placed, const PixelRect& rect, int shift, const Color& color,
+                  QuadBatch& batch, FrameStats& stats);
 
   FontSet& fonts() { return fonts_; }
   TextShaper& shaper() { return shaper_; }
@@ -46,6 +66,7 @@ class TextDrawer {
     int width;
     int height;
     TextAlign alignment;
+    TextFlow flow;
   };
   struct Key {
     std::string text;
@@ -53,13 +74,15 @@ class TextDrawer {
     int width;
     int height;
     TextAlign alignment;
-    operator KeyView() const { return {text, pixelSize, width, height, alignment}; }
+    TextFlow flow;
+    operator KeyView() const { return {text, pixelSize, width, height, alignment, flow}; }
   };
   struct KeyHash {
     using is_transparent = void;
     std::size_t operator()(KeyView key) const {
       std::size_t hash = std::hash<std::string_view>()(key.text);
-      for (const int part : {key.pixelSize, key.width, key.height, static_cast<int>(key.alignment)})
+      for (const int part : {key.pixelSize, key.width, key.height, static_cast<int>(key.alignment),
+                             static_cast<int>(key.flow)})
         hash = hash * 1'000'003u + static_cast<std::size_t>(part);
       return hash;
     }
@@ -68,7 +91,7 @@ class TextDrawer {
     using is_transparent = void;
     bool operator()(KeyView a, KeyView b) const {
       return a.pixelSize == b.pixelSize && a.width == b.width && a.height == b.height &&
-             a.alignment == b.alignment && a.text == b.text;
+             a.alignment == b.alignment && a.flow == b.flow && a.text == b.text;
     }
   };
 

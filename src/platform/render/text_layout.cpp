@@ -8,6 +8,7 @@ namespace {
 
 // Characters that one HarfBuzz cluster covers, in logical order.
 struct Cluster {
+  std::uint32_t byte = 0;  // where its characters start in the paragraph
   std::uint32_t run = 0;
   std::uint32_t firstGlyph = 0;  // glyphs [firstGlyph, endGlyph) of the run, in visual order
   std::uint32_t endGlyph = 0;
@@ -28,6 +29,7 @@ struct Segment {
   std::uint32_t from = 0;
   std::uint32_t to = 0;
   int level = 0;
+  int run = -1;  // in the paragraph; -1 for the ellipsis
 };
 
 std::vector<Cluster> clustersOf(const ShapedParagraph& paragraph) {
@@ -38,6 +40,7 @@ std::vector<Cluster> clustersOf(const ShapedParagraph& paragraph) {
     const std::size_t runStart = clusters.size();
     for (std::uint32_t g = 0; g < count;) {
       Cluster cluster;
+      cluster.byte = run.glyphs[g].cluster;
       cluster.run = r;
       cluster.firstGlyph = g;
       const std::uint32_t id = run.glyphs[g].cluster;
@@ -139,21 +142,75 @@ std::int32_t toPixels(std::int32_t value) {
   return (value + 32) >> 6;
 }
 
+bool startsCharacter(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+}
+
+// Caret positions (26.6) of a line holding all of `paragraph`, whose glyphs were drawn with their
+// pens at pens[run][glyph]; `start` is where the line begins, for an empty one.
+std::vector<std::int32_t> caretsOf(const ShapedParagraph& paragraph,
+                                   const std::vector<Cluster>& clusters,
+                                   const std::vector<std::vector<std::int32_t>>& pens,
+                                   std::int32_t start) {
+  const std::string& text = paragraph.text;
+  // The character each byte belongs to; one past the end maps to the character count.
+  std::vector<std::uint32_t> characterAt(text.size() + 1, 0);
+  std::uint32_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (startsCharacter(text[i]) || characters == 0) ++characters;
+    characterAt[i] = characters - 1;
+  }
+  characterAt[text.size()] = characters;
+
+  std::vector<std::int32_t> carets(characters + 1, start);
+  const auto byteLimit = static_cast<std::uint32_t>(text.size());
+  for (std::size_t c = 0; c < clusters.size(); ++c) {
+    const Cluster& cluster = clusters[c];
+    const std::uint32_t end = c + 1 < clusters.size() ? clusters[c + 1].byte : byteLimit;
+    const std::uint32_t first = characterAt[std::min(cluster.byte, byteLimit)];
+    const std::uint32_t last = characterAt[std::min(end, byteLimit)];
+    const std::int32_t count = last > first ? static_cast<std::int32_t>(last - first) : 1;
+    const std::int32_t left = pens[cluster.run][cluster.firstGlyph];
+    const bool rightToLeft = paragraph.runs[cluster.run].rightToLeft;
+    for (std::int32_t j = 0; j < count && first + static_cast<std::uint32_t>(j) < characters; ++j) {
+      const std::int32_t into = cluster.advance * j / count;
+      carets[first + static_cast<std::uint32_t>(j)] =
+          rightToLeft ? left + cluster.advance - into : left + into;
+    }
+  }
+  if (!clusters.empty()) {
+    const Cluster& last = clusters.back();
+    const std::int32_t left = pens[last.run][last.firstGlyph];
+    carets.back() = paragraph.runs[last.run].rightToLeft ? left : left + last.advance;
+  }
+  for (std::int32_t& caret : carets)
+    caret = toPixels(caret);
+  return carets;
+}
+
 }  // namespace
 
 TextLayout layoutText(const ShapedText& text, const ShapedText& ellipsis,
-                      const LineMetrics& metrics, int width, int height, TextAlign alignment) {
+                      const LineMetrics& metrics, int width, int height, TextAlign alignment,
+                      TextFlow flow) {
   TextLayout layout;
   layout.pixelSize = text.pixelSize;
   if (width <= 0 || height <= 0) return layout;
   const std::int32_t maxWidth = width * 64;
   const std::int32_t boxHeight = height * 64;
 
+  const bool singleLine = flow == TextFlow::SingleLine;
+  const auto paragraphs = static_cast<std::uint32_t>(
+      singleLine ? std::min<std::size_t>(text.paragraphs.size(), 1) : text.paragraphs.size());
   std::vector<std::vector<Cluster>> clusters;
   std::vector<Line> lines;
-  for (std::uint32_t p = 0; p < text.paragraphs.size(); ++p) {
+  for (std::uint32_t p = 0; p < paragraphs; ++p) {
     clusters.push_back(clustersOf(text.paragraphs[p]));
-    breakLines(clusters.back(), p, maxWidth, lines);
+    if (singleLine) {
+      lines.push_back({p, 0, static_cast<std::uint32_t>(clusters.back().size())});
+    } else {
+      breakLines(clusters.back(), p, maxWidth, lines);
+    }
   }
 
   const std::int32_t lineBox = metrics.ascender - metrics.descender;
@@ -198,6 +255,8 @@ TextLayout layoutText(const ShapedText& text, const ShapedText& ellipsis,
   }
 
   std::vector<Segment> segments;
+  // Where each glyph's pen was, per run of the single line: the caret positions come from them.
+  std::vector<std::vector<std::int32_t>> pens;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const Line& line = lines[l];
     const ShapedParagraph& paragraph = text.paragraphs[line.paragraph];
@@ -217,11 +276,11 @@ TextLayout layoutText(const ShapedText& text, const ShapedText& ellipsis,
       const bool rightToLeft = paragraph.runs[run].rightToLeft;
       // Right-to-left runs sit on odd levels, left-to-right ones on even levels above the base.
       const int level = rightToLeft ? 1 : (baseLevel == 1 ? 2 : 0);
-      segments.push_back({&paragraph.runs[run].glyphs, from, to, level});
+      segments.push_back({&paragraph.runs[run].glyphs, from, to, level, static_cast<int>(run)});
     }
     if (line.ellipsis) {
       segments.push_back({&ellipsisRun->glyphs, 0,
-                          static_cast<std::uint32_t>(ellipsisRun->glyphs.size()), baseLevel});
+                          static_cast<std::uint32_t>(ellipsisRun->glyphs.size()), baseLevel, -1});
     }
     reorder(segments);
 
@@ -246,13 +305,26 @@ TextLayout layoutText(const ShapedText& text, const ShapedText& ellipsis,
     x = toPixels(x) * 64;
     const std::int32_t baseline =
         toPixels(top - metrics.ascender - static_cast<std::int32_t>(l) * lineHeight) * 64;
+    const std::int32_t lineStart = x;
+    if (singleLine) {
+      for (const ShapedRun& run : paragraph.runs)
+        pens.emplace_back(run.glyphs.size(), 0);
+    }
     for (const Segment& segment : segments) {
       for (std::uint32_t g = segment.from; g < segment.to; ++g) {
         const ShapedGlyph& glyph = (*segment.glyphs)[g];
         layout.glyphs.push_back({glyph.font, glyph.glyph, toPixels(x + glyph.xOffset),
                                  toPixels(baseline + glyph.yOffset)});
+        if (singleLine && segment.run >= 0) pens[static_cast<std::size_t>(segment.run)][g] = x;
         x += glyph.advance;
       }
+    }
+    if (singleLine) {
+      layout.carets = caretsOf(paragraph, own, pens, lineStart);
+      layout.lineLeft = toPixels(lineStart);
+      layout.lineRight = toPixels(lineStart + lineWidth);
+      layout.lineBottom = toPixels(baseline + metrics.descender);
+      layout.lineTop = toPixels(baseline + metrics.ascender);
     }
   }
   return layout;

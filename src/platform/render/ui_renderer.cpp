@@ -13,6 +13,7 @@
 #include "platform/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
@@ -101,6 +102,7 @@ void UiRenderer::render(Scene& scene) {
   stats_ = {};
   width_ = std::max(scene.screen().width, 1);
   height_ = std::max(scene.screen().height, 1);
+  frameTime_ = scene.time().time;
   textures_.collectGarbage();
   atlas_.beginFrame();
 
@@ -139,6 +141,7 @@ void UiRenderer::drawTree(const GameObject& object, DrawState state) {
     if (!canvas->enabled()) return;
     state.canvas = canvas;
   }
+  if (const InputField* field = object.getComponent<InputField>()) state.field = field;
   const RectTransform* rect = state.canvas ? object.getComponent<RectTransform>() : nullptr;
   if (rect && &state.canvas->gameObject() != &object) {
     const glm::quat& rotation = object.transform().localRotation;
@@ -175,6 +178,13 @@ void UiRenderer::drawGraphic(const Graphic& graphic, const DrawState& state) {
 
   if (const auto* text = dynamic_cast<const Text*>(&graphic)) {
     const int pixelSize = static_cast<int>(std::lround(text->fontSize * scale.y));
+    if (state.field && state.field->textComponent.get() == text) {
+      const int caretWidth =
+          std::max(1, static_cast<int>(std::lround(FieldTextDrawer::kCaretWidth * scale.x)));
+      fields_.draw(*text, *state.field, pixelSize, caretWidth, rect, frameTime_, text_, batch_,
+                   stats_);
+      return;
+    }
     text_.draw(text->text, pixelSize, text->alignment, text->color, rect, batch_, stats_);
     return;
   }

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/render/atlas_pages.h"
+#include "platform/render/field_text_drawer.h"
 #include "platform/render/font_set.h"
 #include "platform/render/frame_stats.h"
 #include "platform/render/quad_batch.h"
@@ -24,6 +25,7 @@ namespace habitaro {
 class Canvas;
 class GameObject;
 class Graphic;
+class InputField;
 class Scene;
 
 struct UiRendererSettings {
@@ -59,6 +61,8 @@ struct UiRendererSettings {
 // - RawImage: the uvRect part of its texture stretched over the rect, tinted, cut to rounded
 //   corners of cornerRadius like Image; without a usable texture, a rectangle of its colour.
 // - Text: see TextDrawer; the font size is in canvas units (pixels = fontSize * canvas scale).
+//   The textComponent of an InputField on an object above it is drawn by FieldTextDrawer instead:
+//   on one line, and with the blinking caret while the field is focused.
 // Colours carry their alpha; a graphic of alpha 0 draws nothing.
 //
 // Rotation: an object's local rotation about z turns everything it draws and everything below it
@@ -97,7 +101,8 @@ class UiRenderer {
   struct DrawState {
     const Canvas* canvas = nullptr;
     ScissorBox scissor;
-    RigidTransform2D transform;  // the rotations of the objects on the way down, in pixels
+    RigidTransform2D transform;         // the rotations of the objects on the way down, in pixels
+    const InputField* field = nullptr;  // the nearest input field on the way down
   };
 
   void drawTree(const GameObject& object, DrawState state);
@@ -109,11 +114,13 @@ class UiRenderer {
   AtlasPages atlas_;
   TextureCache textures_;
   TextDrawer text_;
+  FieldTextDrawer fields_;
   std::function<void(Scene&)> scenePass_;
   std::unordered_set<const GameObject*> viewports_;
   FrameStats stats_;
   int width_ = 0;
   int height_ = 0;
+  double frameTime_ = 0.0;  // the scene's, for the caret's blink
 };
 
 }  // namespace habitaro

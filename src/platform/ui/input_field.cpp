@@ -40,6 +40,7 @@ void InputField::setText(std::string text) {
 
 void InputField::changeText(std::string text) {
   const bool changed = text != text_;
+  ++edits_;
   text_ = std::move(text);
   caret_ = std::clamp(caret_, 0, length());
   forceLabelUpdate();
@@ -68,6 +69,7 @@ void InputField::focus() {
   if (!responsive() || focused_) return;
   focused_ = true;
   caret_ = length();
+  ++edits_;
   if (EventSystem* events = EventSystem::find(scene())) events->noteFocus(*this);
 }
 
@@ -114,11 +116,15 @@ void InputField::deleteForward() {
 }
 
 void InputField::moveCaret(int delta) {
-  if (focused_) caret_ = std::clamp(caret_ + delta, 0, length());
+  if (!focused_) return;
+  caret_ = std::clamp(caret_ + delta, 0, length());
+  ++edits_;
 }
 
 void InputField::setCaret(int caret) {
-  if (focused_) caret_ = std::clamp(caret, 0, length());
+  if (!focused_) return;
+  caret_ = std::clamp(caret, 0, length());
+  ++edits_;
 }
 
 void InputField::remapRefs(const EntityRemap& remap) {

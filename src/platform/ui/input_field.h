@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,9 @@ class InputField : public Control {
   void moveCaret(int delta);
   void setCaret(int caret);
   int length() const;
+  // Counts focusing, text changes and caret moves, so that a view can tell the field was edited
+  // since it last looked (the caret's blink starts afresh).
+  std::uint64_t edits() const { return edits_; }
 
   void tap() override { focus(); }
   // A copy of a focused field starts unfocused: the focus belongs to the original.
@@ -70,6 +74,7 @@ class InputField : public Control {
   std::string text_;
   int caret_ = 0;
   bool focused_ = false;
+  std::uint64_t edits_ = 0;
 };
 
 }  // namespace habitaro

@@ -3,11 +3,21 @@
 namespace habitaro::icons {
 
 // Code points of the icon font the renderer falls back to for private-use characters, as UTF-8.
-inline constexpr const char* kHome = "\xEE\xA2\x8A";       // U+E88A
-inline constexpr const char* kStore = "\xEE\xA3\x91";      // U+E8D1
-inline constexpr const char* kFavorite = "\xEE\xA1\xBD";   // U+E87D
-inline constexpr const char* kPerson = "\xEE\x9F\xBD";     // U+E7FD
-inline constexpr const char* kArrowBack = "\xEE\x97\x84";  // U+E5C4
-inline constexpr const char* kWeekend = "\xEE\x85\xAB";    // U+E16B
+inline constexpr const char* kHome = "\xEE\xA2\x8A";          // U+E88A
+inline constexpr const char* kStore = "\xEE\xA3\x91";         // U+E8D1
+inline constexpr const char* kFavorite = "\xEE\xA1\xBD";      // U+E87D
+inline constexpr const char* kPerson = "\xEE\x9F\xBD";        // U+E7FD
+inline constexpr const char* kArrowBack = "\xEE\x97\x84";     // U+E5C4
+inline constexpr const char* kWeekend = "\xEE\x85\xAB";       // U+E16B
+inline constexpr const char* kHotel = "\xEE\x94\xBA";         // U+E53A, a bed
+inline constexpr const char* kChildCare = "\xEE\xAD\x81";     // U+EB41
+inline constexpr const char* kKitchen = "\xEE\xAD\x87";       // U+EB47
+inline constexpr const char* kCategory = "\xEE\x95\xB4";      // U+E574
+inline constexpr const char* kChevronRight = "\xEE\x97\x8C";  // U+E5CC
+inline constexpr const char* kSearch = "\xEE\xA2\xB6";        // U+E8B6
+inline constexpr const char* kSettings = "\xEE\xA2\xB8";      // U+E8B8
+inline constexpr const char* kExitToApp = "\xEE\xA1\xB9";     // U+E879
+inline constexpr const char* kEmail = "\xEE\x82\xBE";         // U+E0BE
+inline constexpr const char* kCall = "\xEE\x82\xB0";          // U+E0B0
 
 }  // namespace habitaro::icons

@@ -51,9 +51,12 @@ inline constexpr float kGap = space(3);         // 24: between neighbouring widg
 inline constexpr float kRadiusSmall = 16.0f;   // pictures' frames, chips' inner parts
 inline constexpr float kRadiusMedium = 28.0f;  // buttons, fields
 inline constexpr float kRadiusLarge = 40.0f;   // cards, dialogs, toasts
+// Pictures inside a card: the card's radius less the picture's inset, so the corners run parallel.
+inline constexpr float kRadiusPicture = 24.0f;
 
 // Control sizes.
 inline constexpr float kControlHeight = 136.0f;
 inline constexpr float kMenuHeight = 180.0f;
+inline constexpr float kRowHeight = 128.0f;  // the rows of a list of choices
 
 }  // namespace habitaro::theme

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/scene.h"
+#include "scene/icons.h"
 #include "scene/picture_cover.h"
 #include "scene/theme.h"
 
@@ -111,8 +112,38 @@ GameObject& UiBuilder::gridList(const std::string& name, GameObject& page, glm::
 }
 
 Button& UiBuilder::backButton(const std::string& name, GameObject& page) {
-  return button(name, page, "Back", glm::vec2(0.0f, 1.0f), glm::vec2(150.0f, -110.0f),
-                glm::vec2(220.0f, 110.0f), ButtonStyle::Quiet);
+  Button& back = button(name, page, "Back", glm::vec2(0.0f, 1.0f), glm::vec2(150.0f, -110.0f),
+                        glm::vec2(240.0f, 110.0f), ButtonStyle::Quiet);
+  Text& caption = *back.gameObject().getComponentInChildren<Text>();
+  caption.alignment = TextAlign::MiddleLeft;
+  caption.gameObject().getComponent<RectTransform>()->setInsetFromEdges(88.0f, 0.0f, 0.0f, 0.0f);
+  icon("Icon", back.gameObject(), icons::kArrowBack, glm::vec2(0.0f, 0.5f), glm::vec2(48.0f, 0.0f),
+       theme::kIconSize * 0.875f, theme::kPrimary);
+  return back;
+}
+
+Button& UiBuilder::listRow(const std::string& name, GameObject& parent, const char* glyph,
+                           const std::string& caption, glm::vec2 anchor, glm::vec2 offset,
+                           glm::vec2 size, Color textColor) {
+  Button& row = button(name, parent, caption, anchor, offset, size, theme::kSurface, textColor);
+  GameObject& object = row.gameObject();
+  Text& text = *object.getComponentInChildren<Text>();
+  text.alignment = TextAlign::MiddleLeft;
+  text.gameObject().getComponent<RectTransform>()->setInsetFromEdges(136.0f, 112.0f, 0.0f, 0.0f);
+  icon("Icon", object, glyph, glm::vec2(0.0f, 0.5f), glm::vec2(76.0f, 0.0f), theme::kIconSize,
+       textColor == theme::kText ? theme::kPrimary : textColor);
+  icon("Chevron", object, icons::kChevronRight, glm::vec2(1.0f, 0.5f), glm::vec2(-64.0f, 0.0f),
+       theme::kIconSize, theme::kMutedText);
+  return row;
+}
+
+Text& UiBuilder::icon(const std::string& name, GameObject& parent, const char* glyph,
+                      glm::vec2 anchor, glm::vec2 offset, float size, Color color) {
+  // The icon font draws its glyphs from the baseline up a whole em, higher than the middle of
+  // the text line they are centred by: lowered by that difference they line up with captions.
+  const glm::vec2 lowered = offset - glm::vec2(0.0f, size * 0.15f);
+  return text(name, parent, glyph, anchor, lowered, glm::vec2(size * 1.25f), size, color,
+              TextAlign::MiddleCenter);
 }
 
 Text& UiBuilder::text(const std::string& name, GameObject& parent, const std::string& text,
@@ -146,10 +177,13 @@ InputField& UiBuilder::inputField(const std::string& name, GameObject& parent,
   field.contentType = type;
   Text& hint = label("Placeholder", object, placeholder, theme::kBodySize, theme::kMutedText);
   Text& text = label("Text", object, "", theme::kBodySize, theme::kText);
+  // A password field keeps its right end free for the show/hide button it gets.
+  const float rightInset =
+      type == InputField::ContentType::Password ? theme::space(16) : theme::space(4);
   for (Text* line : {&hint, &text}) {
     line->alignment = TextAlign::MiddleLeft;
-    line->gameObject().getComponent<RectTransform>()->setInsetFromEdges(
-        theme::space(4), theme::space(4), 0.0f, 0.0f);
+    line->gameObject().getComponent<RectTransform>()->setInsetFromEdges(theme::space(4), rightInset,
+                                                                        0.0f, 0.0f);
   }
   field.placeholder = hint;
   field.textComponent = text;
@@ -162,6 +196,7 @@ RawImage& UiBuilder::rawImage(const std::string& name, GameObject& parent, glm::
   auto& image = object.addComponent<RawImage>();
   // The colour tints the picture too: white shows it as it is.
   image.color = theme::kSurface;
+  image.cornerRadius = theme::kRadiusPicture;
   image.raycastTarget = false;
   object.addComponent<PictureCover>();
   return image;

@@ -13,6 +13,7 @@
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "scene/theme.h"
 
 namespace habitaro {
 
@@ -47,6 +48,13 @@ class UiBuilder {
   // A two-column grid of `cell`-sized items in a scroll view between the title bar and the bottom
   // menu; returns the grid's content, named "ContentHolderUI" as the list components expect.
   GameObject& gridList(const std::string& name, GameObject& page, glm::vec2 cell);
+  // A tappable row of a list of choices on a white surface: an icon, the caption and a chevron.
+  Button& listRow(const std::string& name, GameObject& parent, const char* icon,
+                  const std::string& caption, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size,
+                  Color textColor = theme::kText);
+  // One glyph of the icon font, centred in an anchored square.
+  Text& icon(const std::string& name, GameObject& parent, const char* glyph, glm::vec2 anchor,
+             glm::vec2 offset, float size, Color color);
   // The quiet "Back" link in the top-left corner of the pages that have no bottom menu.
   Button& backButton(const std::string& name, GameObject& page);
   // A card: a white rounded surface in a rect anchored like `box`.

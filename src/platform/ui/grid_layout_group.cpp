@@ -31,18 +31,32 @@ void GridLayoutGroup::layoutNow() {
                              -(top + cellSize.y * (1.0f - cell.pivot.y))};
   }
 
-  if (!fitContentHeight) return;
   RectTransform* own = group.getComponent<RectTransform>();
   if (!own) return;
-  const int rows = (static_cast<int>(cells.size()) + columns - 1) / columns;
-  const float height = paddingTop + paddingBottom + static_cast<float>(rows) * cellSize.y +
-                       static_cast<float>(std::max(0, rows - 1)) * spacing.y;
-  const float before = own->size().y;
-  if (height == before) return;
-  own->setHeight(height);
-  // The top edge sits (1 - pivot) * height above the pivot point: move the pivot point by the
-  // same amount the other way.
-  own->anchoredPosition.y -= (1.0f - own->pivot.y) * (height - before);
+  const int cellCount = static_cast<int>(cells.size());
+  if (fitContentHeight) {
+    const int rows = (cellCount + columns - 1) / columns;
+    const float height = paddingTop + paddingBottom + static_cast<float>(rows) * cellSize.y +
+                         static_cast<float>(std::max(0, rows - 1)) * spacing.y;
+    const float before = own->size().y;
+    if (height != before) {
+      own->setHeight(height);
+      // The top edge sits (1 - pivot) * height above the pivot point: move the pivot point by
+      // the same amount the other way.
+      own->anchoredPosition.y -= (1.0f - own->pivot.y) * (height - before);
+    }
+  }
+  if (fitContentWidth) {
+    const int used = std::min(cellCount, columns);
+    const float width = paddingLeft + paddingRight + static_cast<float>(used) * cellSize.x +
+                        static_cast<float>(std::max(0, used - 1)) * spacing.x;
+    const float before = own->size().x;
+    if (width != before) {
+      own->setWidth(width);
+      // The left edge sits pivot * width left of the pivot point.
+      own->anchoredPosition.x += own->pivot.x * (width - before);
+    }
+  }
 }
 
 }  // namespace habitaro

@@ -13,7 +13,9 @@ namespace habitaro {
 //
 // With fitContentHeight the group's own height follows its rows:
 // paddingTop + paddingBottom + rows * cellSize.y + (rows - 1) * spacing.y, with its top edge kept
-// where it is.
+// where it is. With fitContentWidth its width follows the columns in use (a single row that
+// scrolls sideways): paddingLeft + paddingRight + n * cellSize.x + (n - 1) * spacing.x with n the
+// number of cells in the first row, its left edge kept where it is.
 //
 // Runs in the layout pass before every frame is drawn, and at once through layoutNow() for code
 // that must read the positions in the same frame.
@@ -27,6 +29,7 @@ class GridLayoutGroup : public Component {
   float paddingBottom = 0.0f;
   int constraintCount = 2;  // columns; values below 1 count as 1
   bool fitContentHeight = true;
+  bool fitContentWidth = false;
 
   void layoutNow();
   void layout() override { layoutNow(); }

@@ -2,13 +2,15 @@
 
 #include "pages/catalogue/article_page_script.h"
 #include "pages/catalogue/store_object.h"
+#include "scene/icons.h"
 #include "scene/pages/page_context.h"
 #include "scene/theme.h"
 
 namespace habitaro {
 namespace {
 
-constexpr glm::vec2 kPictureSize(330.0f, 330.0f);
+constexpr glm::vec2 kPictureSize(880.0f, 760.0f);
+constexpr float kPicturesTop = 220.0f;
 
 Text& pageText(UiBuilder& ui, GameObject& page, const std::string& name, float top, float height,
                float fontSize, Color color) {
@@ -20,51 +22,73 @@ Text& pageText(UiBuilder& ui, GameObject& page, const std::string& name, float t
   return text;
 }
 
+// The pictures side by side in a row that scrolls sideways, the next one peeking in at the right
+// edge; returns the row's content, which holds the picture items.
+GameObject& buildPictureRow(Scene& scene, UiBuilder& ui, GameObject& page) {
+  GameObject& view = ui.box("Pictures", page, glm::vec2(0.5f, 1.0f),
+                            glm::vec2(0.0f, -kPicturesTop - kPictureSize.y * 0.5f),
+                            glm::vec2(1080.0f, kPictureSize.y));
+  // Transparent but hit: a swipe anywhere on the row moves it.
+  ui.fill(view, theme::kClear);
+  GameObject& content = scene.createObject("ContentHolderUI", &view);
+  auto& contentRect = content.addComponent<RectTransform>();
+  contentRect.anchorMin = contentRect.anchorMax = contentRect.pivot = glm::vec2(0.0f, 1.0f);
+  contentRect.sizeDelta = glm::vec2(0.0f, kPictureSize.y);
+  GridLayoutGroup& row = content.addComponent<GridLayoutGroup>();
+  row.cellSize = kPictureSize;
+  row.spacing = glm::vec2(24.0f, 0.0f);
+  row.paddingLeft = row.paddingRight = 40.0f;
+  row.constraintCount = 3;
+  row.fitContentHeight = false;
+  row.fitContentWidth = true;
+  auto& scroll = view.addComponent<ScrollRect>();
+  scroll.content = contentRect;
+  scroll.viewport = view.getComponent<RectTransform>();
+  scroll.horizontal = true;
+  scroll.vertical = false;
+  return content;
+}
+
 }  // namespace
 
 // The article page: a row of pictures, the texts, the two ways to see the model and the link to
-// the store that sells it.
+// the store that sells it. The bottom menu is off here, so the page has its own way back.
 void buildArticlePage(PageContext& context, GameObject& page) {
   UiBuilder& ui = context.ui;
   auto& script = page.addComponent<ArticlePageScript>();
 
-  GameObject& pictures =
-      ui.box("ContentHolderUI", page, glm::vec2(0.5f, 1.0f),
-             glm::vec2(0.0f, -60.0f - kPictureSize.y * 0.5f), glm::vec2(1020.0f, kPictureSize.y));
-  GridLayoutGroup& row = pictures.addComponent<GridLayoutGroup>();
-  row.cellSize = kPictureSize;
-  row.spacing = glm::vec2(15.0f, 0.0f);
-  row.constraintCount = 3;
-  row.fitContentHeight = false;
-  script.ContentHolderUI = pictures;
+  ui.backButton("Click_back", page).onClick.addListener(context.shell, &UIManager::Click_back);
+  script.ContentHolderUI = buildPictureRow(context.scene, ui, page);
 
   GameObject& holder =
       ui.box("ImageHolder", page, glm::vec2(0.0f, 1.0f), glm::vec2(0.0f), kPictureSize);
-  ui.fill(holder, theme::kSurface, 24.0f, false);
-  ui.rawImage("image", holder, glm::vec2(0.5f), glm::vec2(0.0f), kPictureSize - 20.0f);
+  ui.fill(holder, theme::kFieldSurface, theme::kRadiusLarge, false);
+  ui.rawImage("image", holder, glm::vec2(0.5f), glm::vec2(0.0f), kPictureSize).cornerRadius =
+      theme::kRadiusLarge;
   holder.setActive(false);
   script.ImageHolder = holder;
 
-  script.nameText = pageText(ui, page, "nameText", 440.0f, 100.0f, theme::kTitleSize, theme::kText);
-  script.priceText =
-      pageText(ui, page, "priceText", 550.0f, 80.0f, theme::kTitleSize * 0.8f, theme::kPrimary);
-  script.descriptionText =
-      pageText(ui, page, "descriptionText", 650.0f, 560.0f, theme::kBodySize, theme::kMutedText);
+  const float textTop = kPicturesTop + kPictureSize.y + 40.0f;
+  script.nameText =
+      pageText(ui, page, "nameText", textTop, 100.0f, theme::kTitleSize, theme::kText);
+  script.priceText = pageText(ui, page, "priceText", textTop + 100.0f, 80.0f, theme::kHeadlineSize,
+                              theme::kPrimary);
+  script.descriptionText = pageText(ui, page, "descriptionText", textTop + 200.0f, 300.0f,
+                                    theme::kBodySize, theme::kMutedText);
 
   const glm::vec2 size(480.0f, 140.0f);
   ui.button("Click_addArticleToScene:1", page, "View in your room", glm::vec2(0.5f, 0.0f),
-            glm::vec2(-255.0f, theme::kMenuHeight + 260.0f), size, ButtonStyle::Primary)
+            glm::vec2(-255.0f, 300.0f), size, ButtonStyle::Primary)
       .onClick.addListener([page = Ref<ArticlePageScript>(script)] {
         if (page) page->Click_addArticleToScene(1);
       });
   ui.button("Click_addArticleToScene:2", page, "3D view", glm::vec2(0.5f, 0.0f),
-            glm::vec2(255.0f, theme::kMenuHeight + 260.0f), size, ButtonStyle::Secondary)
+            glm::vec2(255.0f, 300.0f), size, ButtonStyle::Secondary)
       .onClick.addListener([page = Ref<ArticlePageScript>(script)] {
         if (page) page->Click_addArticleToScene(2);
       });
-  ui.button("Click_GoToOwnerStore", page, "Visit the store", glm::vec2(0.5f, 0.0f),
-            glm::vec2(0.0f, theme::kMenuHeight + 90.0f), glm::vec2(1000.0f, 140.0f),
-            theme::kSurface, theme::kText)
+  ui.listRow("Click_GoToOwnerStore", page, icons::kStore, "Visit the store", glm::vec2(0.5f, 0.0f),
+             glm::vec2(0.0f, 130.0f), glm::vec2(1000.0f, 140.0f))
       .onClick.addListener(script, &ArticlePageScript::Click_GoToOwnerStore);
 
   // The store item that carries the owner store to the store page; it shows nothing itself.

@@ -18,7 +18,8 @@ GameObject& buildArticleButton(UiBuilder& ui, GameObject& page) {
   Text& name = ui.label("name", item, "", theme::kBodySize, theme::kText);
   name.gameObject().getComponent<RectTransform>()->setInsetFromEdges(20.0f, 20.0f, 420.0f, 90.0f);
   Text& price = ui.label("price", item, "", theme::kBodySize, theme::kPrimary);
-  price.gameObject().getComponent<RectTransform>()->setInsetFromEdges(20.0f, 20.0f, 510.0f, 0.0f);
+  price.alignment = TextAlign::UpperRight;
+  price.gameObject().getComponent<RectTransform>()->setInsetFromEdges(20.0f, 24.0f, 510.0f, 0.0f);
   auto& article = item.addComponent<ArticleObject>();
   item.addComponent<Button>().onClick.addListener(article, &ArticleObject::Click_Article_Button);
   item.setActive(false);

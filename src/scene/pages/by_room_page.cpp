@@ -1,6 +1,7 @@
 #include <array>
 
 #include "pages/catalogue/by_rooms_page_script.h"
+#include "scene/icons.h"
 #include "scene/pages/page_context.h"
 #include "scene/theme.h"
 
@@ -41,14 +42,25 @@ void buildByRoomPage(PageContext& context, GameObject& page) {
                 glm::vec2(440.0f, 120.0f), ButtonStyle::Secondary);
   call.onClick.addListener(script, &ByRoomsPageScript::CallPhone_click);
 
-  constexpr std::array<const char*, ByRoomsPageScript::kRoomCount> kCaptions = {
-      "Living room", "Bedroom", "Kids", "Kitchen", "Other"};
-  for (std::size_t i = 0; i < kCaptions.size(); ++i) {
+  ui.text("RoomsHeading", page, "Shop by room", glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -1085.0f),
+          glm::vec2(984.0f, 70.0f), theme::kBodySize, theme::kText);
+  struct Room {
+    const char* caption;
+    const char* icon;
+  };
+  constexpr std::array<Room, ByRoomsPageScript::kRoomCount> kRooms = {{
+      {"Living room", icons::kWeekend},
+      {"Bedroom", icons::kHotel},
+      {"Kids", icons::kChildCare},
+      {"Kitchen", icons::kKitchen},
+      {"Other", icons::kCategory},
+  }};
+  for (std::size_t i = 0; i < kRooms.size(); ++i) {
     const int typeN = static_cast<int>(i);
-    Button& tab =
-        ui.button("Click_Room_Type:" + std::to_string(typeN), page, kCaptions[i],
-                  glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -1110.0f - 130.0f * static_cast<float>(i)),
-                  glm::vec2(984.0f, 110.0f), theme::kSurface, theme::kText);
+    const float top = 1190.0f + (theme::kRowHeight - 8.0f) * static_cast<float>(i);
+    Button& tab = ui.listRow("Click_Room_Type:" + std::to_string(typeN), page, kRooms[i].icon,
+                             kRooms[i].caption, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -top),
+                             glm::vec2(984.0f, theme::kRowHeight - 16.0f));
     tab.onClick.addListener([page = Ref<ByRoomsPageScript>(script), typeN] {
       if (page) page->Click_Room_Type(typeN);
     });

@@ -12,16 +12,18 @@
 namespace habitaro {
 namespace {
 
-constexpr glm::vec2 kCellSize(510.0f, 640.0f);
+constexpr glm::vec2 kCellSize(510.0f, 600.0f);
 constexpr glm::vec2 kCellSpacing(20.0f, 20.0f);
 constexpr float kHeaderHeight = 340.0f;
+// Room for the template's "DH" and a space at the body size.
+constexpr float kCurrencyWidth = 72.0f;
 
 // A text line inside an item, `top` canvas units below the item's top edge.
 Text& itemLine(UiBuilder& ui, GameObject& item, const std::string& name, const std::string& text,
-               float top, float fontSize, Color color) {
+               float top, float fontSize, Color color, float rightInset = 24.0f) {
   Text& line = ui.label(name, item, text, fontSize, color);
   line.gameObject().getComponent<RectTransform>()->setInsetFromEdges(
-      24.0f, 24.0f, top, kCellSize.y - top - fontSize * 1.5f);
+      24.0f, rightInset, top, kCellSize.y - top - fontSize * 1.5f);
   return line;
 }
 
@@ -37,9 +39,14 @@ GameObject& buildArticleButton(UiBuilder& ui, GameObject& page) {
   widgets.image = ui.rawImage("image", item, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -220.0f),
                               glm::vec2(kCellSize.x - 40.0f, 400.0f));
   widgets.ArticleName =
-      itemLine(ui, item, "ArticleName", "", 440.0f, theme::kBodySize, theme::kText);
-  widgets.price = itemLine(ui, item, "price", "", 520.0f, theme::kBodySize, theme::kPrimary);
-  Text& currency = itemLine(ui, item, "currency", "DH", 520.0f, theme::kBodySize, theme::kPrimary);
+      itemLine(ui, item, "ArticleName", "", 436.0f, theme::kBodySize, theme::kText);
+  // The price ends where the currency begins: both sit at the item's right edge, the price kept
+  // clear of the currency's two letters by its own right inset.
+  Text& price = itemLine(ui, item, "price", "", 508.0f, theme::kBodySize, theme::kPrimary,
+                         24.0f + kCurrencyWidth);
+  price.alignment = TextAlign::UpperRight;
+  widgets.price = price;
+  Text& currency = itemLine(ui, item, "currency", "DH", 508.0f, theme::kBodySize, theme::kPrimary);
   currency.alignment = TextAlign::UpperRight;
   widgets.currency = currency;
   item.setActive(false);
@@ -92,18 +99,28 @@ void buildMainArticlesPage(PageContext& context, GameObject& page) {
   script.ArticleButton = buildArticleButton(ui, page);
   script.ContentHolderUI = content;
 
-  static constexpr const char* kFilterCaptions[] = {"Living room", "Bedroom", "Kids", "Kitchen",
-                                                    "Other"};
+  // The chips are as wide as their captions need, side by side from the left margin.
+  struct Filter {
+    const char* caption;
+    float width;
+  };
+  static constexpr Filter kFilters[] = {
+      {"Living room", 236.0f}, {"Bedroom", 196.0f}, {"Kids", 132.0f},
+      {"Kitchen", 180.0f},     {"Other", 156.0f},
+  };
+  float left = 24.0f;
   for (int v = 0; v < 5; ++v) {
-    const glm::vec2 offset(112.0f + 214.0f * static_cast<float>(v), -230.0f);
-    Button& chip =
-        ui.button("Click_FilterButton:" + std::to_string(v), page, kFilterCaptions[v],
-                  glm::vec2(0.0f, 1.0f), offset, glm::vec2(200.0f, 88.0f), ButtonStyle::Surface);
+    const Filter& filter = kFilters[v];
+    const glm::vec2 offset(left + filter.width * 0.5f, -230.0f);
+    left += filter.width + 16.0f;
+    Button& chip = ui.button("Click_FilterButton:" + std::to_string(v), page, filter.caption,
+                             glm::vec2(0.0f, 1.0f), offset, glm::vec2(filter.width, 88.0f),
+                             ButtonStyle::Surface);
     chip.gameObject().getComponent<Image>()->cornerRadius = 44.0f;
     Text& caption = *chip.gameObject().getComponentInChildren<Text>();
-    caption.fontSize = theme::kCaptionSize * 0.9375f;
+    caption.fontSize = theme::kCaptionSize;
     caption.gameObject().getComponent<RectTransform>()->setInsetFromEdges(
-        theme::space(1) * 0.5f, theme::space(1) * 0.5f, 0.0f, 0.0f);
+        theme::space(1), theme::space(1), 0.0f, 0.0f);
     chip.onClick.addListener([page = Ref<MainArticlesPageScript>(script), v] {
       if (page) page->Click_FilterButton(v);
     });

@@ -1,4 +1,5 @@
 #include "pages/accounts/profile_page_script.h"
+#include "scene/icons.h"
 #include "scene/pages/page_context.h"
 #include "scene/theme.h"
 
@@ -9,27 +10,32 @@ void buildProfilePage(PageContext& context, GameObject& page) {
   UiBuilder& ui = context.ui;
   auto& script = page.addComponent<ProfilePageScript>();
   const glm::vec2 top(0.5f, 1.0f);
-  const glm::vec2 buttonSize(900.0f, 140.0f);
+  ui.titleBar(page, "Profile", 48.0f);
 
-  ui.text("Title", page, "Profile", top, glm::vec2(0.0f, -160.0f), glm::vec2(900.0f, 120.0f),
-          theme::kTitleSize, theme::kText, TextAlign::UpperLeft);
-
+  // Who is signed in: a round badge beside the name and the address.
+  GameObject& badge = ui.box("Avatar", page, glm::vec2(0.0f, 1.0f), glm::vec2(128.0f, -340.0f),
+                             glm::vec2(160.0f, 160.0f));
+  ui.fill(badge, theme::kPrimaryTint, 80.0f, false);
+  ui.icon("Icon", badge, icons::kPerson, glm::vec2(0.5f), glm::vec2(0.0f), theme::kIconSize * 1.5f,
+          theme::kPrimary);
   const auto line = [&](const char* name, float y, float size, Color color) -> Text& {
     Text& text =
-        ui.box(name, page, top, glm::vec2(0.0f, y), glm::vec2(900.0f, 90.0f)).addComponent<Text>();
+        ui.box(name, page, glm::vec2(0.0f, 1.0f), glm::vec2(640.0f, y), glm::vec2(820.0f, 80.0f))
+            .addComponent<Text>();
     text.fontSize = size;
     text.color = color;
     text.alignment = TextAlign::MiddleLeft;
     return text;
   };
-  script.fullNameText = line("fullNameText", -340.0f, theme::kBodySize * 1.2f, theme::kText);
-  script.emailText = line("emailText", -440.0f, theme::kBodySize, theme::kMutedText);
+  script.fullNameText = line("fullNameText", -300.0f, theme::kHeadlineSize, theme::kText);
+  script.emailText = line("emailText", -380.0f, theme::kBodySize, theme::kMutedText);
 
-  ui.button("Click_YourStores_Button", page, "Your stores", top, glm::vec2(0.0f, -640.0f),
-            buttonSize, ButtonStyle::Primary)
+  const glm::vec2 rowSize(1000.0f, theme::kRowHeight);
+  ui.listRow("Click_YourStores_Button", page, icons::kStore, "Your stores", top,
+             glm::vec2(0.0f, -560.0f), rowSize)
       .onClick.addListener(script, &ProfilePageScript::Click_YourStores_Button);
-  ui.button("Click_SettingeButton", page, "Settings", top, glm::vec2(0.0f, -820.0f), buttonSize,
-            theme::kSurface, theme::kText)
+  ui.listRow("Click_SettingeButton", page, icons::kSettings, "Settings", top,
+             glm::vec2(0.0f, -560.0f - theme::kRowHeight - 16.0f), rowSize)
       .onClick.addListener(script, &ProfilePageScript::Click_SettingeButton);
 }
 

@@ -1,4 +1,5 @@
 #include "pages/accounts/settings_page_script.h"
+#include "scene/icons.h"
 #include "scene/pages/page_context.h"
 #include "scene/theme.h"
 
@@ -8,13 +9,11 @@ namespace habitaro {
 void buildSettingsPage(PageContext& context, GameObject& page) {
   UiBuilder& ui = context.ui;
   auto& script = page.addComponent<SettingsPageScript>();
-  const glm::vec2 top(0.5f, 1.0f);
-
-  ui.text("Title", page, "Settings", top, glm::vec2(0.0f, -160.0f), glm::vec2(900.0f, 120.0f),
-          theme::kTitleSize, theme::kText, TextAlign::UpperLeft);
-
-  ui.button("Click_LogOutButton", page, "Sign out", top, glm::vec2(0.0f, -400.0f),
-            glm::vec2(900.0f, theme::kControlHeight), theme::kSurface, theme::kDanger)
+  ui.titleBar(page, "Settings", 48.0f);
+  ui.text("AccountHeading", page, "Account", glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -290.0f),
+          glm::vec2(1000.0f, 70.0f), theme::kCaptionSize, theme::kMutedText);
+  ui.listRow("Click_LogOutButton", page, icons::kExitToApp, "Sign out", glm::vec2(0.5f, 1.0f),
+             glm::vec2(0.0f, -400.0f), glm::vec2(1000.0f, theme::kRowHeight), theme::kDanger)
       .onClick.addListener(script, &SettingsPageScript::Click_LogOutButton);
 }
 

@@ -93,5 +93,21 @@ TEST_F(GridTest, TopEdgeStaysWhateverThePivot) {
   EXPECT_FLOAT_EQ(rect->size().y, 40.0f);
 }
 
+TEST_F(GridTest, WidthFollowsTheFirstRowWithItsLeftEdgeKept) {
+  grid->fitContentWidth = true;
+  grid->constraintCount = 3;
+  rect->pivot = {0.5f, 0.5f};
+  const float leftBefore = rect->canvasRect().min.x;
+  // Padding left 5, cells 100 wide, 10 apart: n cells make 5 + 100 n + 10 (n - 1); a fourth cell
+  // starts the second row and adds nothing.
+  const float widths[] = {5.0f, 105.0f, 215.0f, 325.0f, 325.0f};
+  for (int n = 0; n <= 4; ++n) {
+    if (n > 0) addCell(n - 1);
+    grid->layoutNow();
+    EXPECT_FLOAT_EQ(rect->size().x, widths[n]) << n << " cells";
+    EXPECT_FLOAT_EQ(rect->canvasRect().min.x, leftBefore) << n << " cells";
+  }
+}
+
 }  // namespace
 }  // namespace habitaro

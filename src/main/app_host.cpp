@@ -20,7 +20,7 @@ AppHost::AppHost(const AppLaunch& launch) : memoryLog_(std::make_shared<MemoryLo
   }
   scene_ = std::make_unique<Scene>(std::move(clock));
   Scene& scene = *scene_;
-  scene.log().addSink(memoryLog_);
+  if (launch.keepLogInMemory) scene.log().addSink(memoryLog_);
   if (launch.consoleLog) scene.log().addSink(std::make_shared<ConsoleLogSink>());
   if (launch.logFile) scene.log().addSink(std::make_shared<JsonLinesLogSink>(*launch.logFile));
   scene.setPlatform(launch.platform);

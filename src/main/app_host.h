@@ -40,6 +40,8 @@ struct AppLaunch {
   std::optional<std::filesystem::path> logFile;
   bool consoleLog = false;
   bool steppedClock = true;
+  // The scenario checks read the log back from memory; a window run would only grow it.
+  bool keepLogInMemory = true;
   AppSettings settings;
   HttpSettings http;
   DeviceSetup devices;
@@ -56,6 +58,7 @@ class AppHost {
 
   Scene& scene() { return *scene_; }
   const AppScene& app() const { return app_; }
+  // Empty unless the launch kept the log in memory.
   MemoryLogSink& memoryLog() { return *memoryLog_; }
   // The hand-stepped clock, or null when the app runs on real time.
   SteppedClock* steppedClock() { return steppedClock_; }

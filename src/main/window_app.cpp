@@ -18,6 +18,7 @@ AppLaunch launchFor(const AppOptions& options, glm::ivec2 drawableSize) {
   launch.screen.fullScreen = false;
   launch.dataDir = options.dataDir ? *options.dataDir : desktopDataDirectory();
   launch.steppedClock = false;
+  launch.keepLogInMemory = false;
   launch.devices.openUrlsOnDesktop = true;
   return launch;
 }

@@ -41,6 +41,9 @@ TEST_F(WindowAppTest, DrawsTheAppIntoAWindowWhoseSizeTheScreenFollows) {
   EXPECT_EQ(app.scene().screen().height, 960);
   EXPECT_GT(app.renderer().stats().quads, 0);
   EXPECT_GT(app.scene().time().time, 0.0);
+  // A window runs for hours: nothing of its log piles up in memory.
+  app.scene().log().info("a line");
+  EXPECT_TRUE(app.host().memoryLog().entries().empty());
 
   // What the app drew is in the window's framebuffer, and it is not all one colour.
   const auto pixels = app.renderer().readPixels();

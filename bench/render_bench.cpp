@@ -21,7 +21,7 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
-#include "../tests/platform/render/catalogue_page.h"
+#include "platform/render/catalogue_page.h"
 #include "platform/render/headless_renderer.h"
 #include "platform/scene.h"
 

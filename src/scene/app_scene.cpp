@@ -148,14 +148,7 @@ GameObject& buildLoadingOverlay(UiBuilder& ui, GameObject& canvas) {
   GameObject& overlay = ui.panel("LoadingPageUI", canvas);
   // The scrim catches every touch, so nothing under the overlay can be tapped while it is up.
   ui.fill(overlay, theme::kScrim);
-  GameObject& logo = ui.box("LoadingLogo", overlay, glm::vec2(0.5f), glm::vec2(0.0f, 80.0f),
-                            glm::vec2(200.0f, 200.0f));
-  ui.fill(logo, theme::kPrimary, theme::kRadiusLarge * 1.5f, false);
-  Text& mark = logo.addComponent<Text>();
-  mark.text = icons::kWeekend;
-  mark.fontSize = theme::kIconSize * 1.75f;
-  mark.color = theme::kOnPrimary;
-  mark.alignment = TextAlign::MiddleCenter;
+  GameObject& logo = ui.appMark("LoadingLogo", overlay, glm::vec2(0.5f), glm::vec2(0.0f, 80.0f));
   logo.addComponent<LoadingLogoRotator>().speed = 180.0f;
   Slider& bar = ui.slider("loadingBar", overlay, glm::vec2(0.5f), glm::vec2(0.0f, -120.0f),
                           glm::vec2(640.0f, theme::space(3)), theme::kPrimaryTint, theme::kPrimary);

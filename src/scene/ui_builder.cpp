@@ -137,6 +137,18 @@ Button& UiBuilder::listRow(const std::string& name, GameObject& parent, const ch
   return row;
 }
 
+GameObject& UiBuilder::appMark(const std::string& name, GameObject& parent, glm::vec2 anchor,
+                               glm::vec2 offset) {
+  GameObject& mark = box(name, parent, anchor, offset, glm::vec2(200.0f, 200.0f));
+  fill(mark, theme::kPrimary, theme::kRadiusLarge * 1.5f, false);
+  Text& glyph = mark.addComponent<Text>();
+  glyph.text = icons::kWeekend;
+  glyph.fontSize = theme::kIconSize * 1.75f;
+  glyph.color = theme::kOnPrimary;
+  glyph.alignment = TextAlign::MiddleCenter;
+  return mark;
+}
+
 Text& UiBuilder::icon(const std::string& name, GameObject& parent, const char* glyph,
                       glm::vec2 anchor, glm::vec2 offset, float size, Color color) {
   // The icon font draws its glyphs from the baseline up a whole em, higher than the middle of
@@ -204,24 +216,27 @@ RawImage& UiBuilder::rawImage(const std::string& name, GameObject& parent, glm::
 
 ScrollRect& UiBuilder::scrollView(const std::string& name, GameObject& parent, glm::vec4 insets) {
   GameObject& view = panel(name, parent);
-  auto& viewRect = *view.getComponent<RectTransform>();
-  viewRect.setInsetFromEdges(insets.x, insets.z, insets.w, insets.y);
-  // Transparent but hit: a drag that starts between items still scrolls.
-  fill(view, Color{0.0f, 0.0f, 0.0f, 0.0f});
-  GameObject& content = scene_->createObject("Content", &view);
-  auto& contentRect = content.addComponent<RectTransform>();
-  contentRect.anchorMin = glm::vec2(0.0f, 1.0f);
-  contentRect.anchorMax = glm::vec2(1.0f, 1.0f);
-  contentRect.pivot = glm::vec2(0.5f, 1.0f);
-  contentRect.sizeDelta = glm::vec2(0.0f, 0.0f);
+  view.getComponent<RectTransform>()->setInsetFromEdges(insets.x, insets.z, insets.w, insets.y);
   auto& scroll = view.addComponent<ScrollRect>();
-  scroll.content = contentRect;
-  scroll.viewport = viewRect;
-  scroll.horizontal = false;
-  scroll.vertical = true;
+  scrollContent(scroll, true);
+  return scroll;
+}
+
+RectTransform& UiBuilder::scrollContent(ScrollRect& scroll, bool vertical) {
+  GameObject& view = scroll.gameObject();
+  fill(view, theme::kClear);
+  auto& content = scene_->createObject("Content", &view).addComponent<RectTransform>();
+  content.anchorMin = glm::vec2(0.0f, 1.0f);
+  content.anchorMax = vertical ? glm::vec2(1.0f, 1.0f) : glm::vec2(0.0f, 1.0f);
+  content.pivot = vertical ? glm::vec2(0.5f, 1.0f) : glm::vec2(0.0f, 1.0f);
+  content.sizeDelta = glm::vec2(0.0f);
+  scroll.content = content;
+  scroll.viewport = view.getComponent<RectTransform>();
+  scroll.horizontal = !vertical;
+  scroll.vertical = vertical;
   // Canvas units a wheel step moves the content: about a third of a list row.
   scroll.scrollSensitivity = 50.0f;
-  return scroll;
+  return content;
 }
 
 GridLayoutGroup& UiBuilder::grid(ScrollRect& view, int columns, glm::vec2 cellSize,

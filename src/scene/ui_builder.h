@@ -55,6 +55,9 @@ class UiBuilder {
   // One glyph of the icon font, centred in an anchored square.
   Text& icon(const std::string& name, GameObject& parent, const char* glyph, glm::vec2 anchor,
              glm::vec2 offset, float size, Color color);
+  // The app's mark: the sofa icon on a rounded accent square, 200 units a side.
+  GameObject& appMark(const std::string& name, GameObject& parent, glm::vec2 anchor,
+                      glm::vec2 offset);
   // The quiet "Back" link in the top-left corner of the pages that have no bottom menu.
   Button& backButton(const std::string& name, GameObject& page);
   // A card: a white rounded surface in a rect anchored like `box`.
@@ -80,6 +83,11 @@ class UiBuilder {
   // object (named `name`) clips, and its child "Content" is anchored to the top and grows with
   // what it holds.
   ScrollRect& scrollView(const std::string& name, GameObject& parent, glm::vec4 insets);
+  // Makes `scroll`, a scroll view (or a kind of one) already on its view object, scroll a new
+  // child "Content" of that object along one axis. The view clips and is hit, though clear, so a
+  // drag that starts between items still scrolls; the content hangs from the view's top edge (and
+  // its left edge when it scrolls sideways) and grows with what it holds.
+  RectTransform& scrollContent(ScrollRect& scroll, bool vertical);
   // A grid on a scroll view's content: `columns` cells a row, the content as tall as its rows.
   GridLayoutGroup& grid(ScrollRect& view, int columns, glm::vec2 cellSize, glm::vec2 spacing);
 

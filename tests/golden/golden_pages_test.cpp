@@ -19,6 +19,7 @@
 #include "platform/ui/text.h"
 #include "shell/toast_message.h"
 #include "support/app_fixture.h"
+#include "support/offscreen_renderer.h"
 #include "support/scripted_graphql.h"
 
 namespace habitaro {
@@ -52,11 +53,8 @@ std::string feedPicturePng(int index) {
 class GoldenPagesTest : public testing::AppFixture {
  protected:
   void SetUp() override {
-    try {
-      renderer_ = std::make_unique<HeadlessRenderer>();
-    } catch (const std::exception& failure) {
-      FAIL() << "no offscreen OpenGL ES 3 renderer on this machine: " << failure.what();
-    }
+    renderer_ = test_support::makeOffscreenRenderer();
+    ASSERT_TRUE(renderer_);
     AppLaunch settings = launchSettings();
     settings.screen.width = kScreenWidth;
     settings.screen.height = kScreenHeight;

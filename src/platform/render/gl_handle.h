@@ -37,20 +37,16 @@ class GlHandle {
 };
 
 namespace gl_detail {
-inline void deleteBuffer(GLuint id) {
-  glDeleteBuffers(1, &id);
+// The glDelete* and glGen* calls take a count and an array; a handle owns one name.
+template <void (*DeleteNames)(GLsizei, const GLuint*)>
+void deleteOne(GLuint id) {
+  DeleteNames(1, &id);
 }
-inline void deleteTexture(GLuint id) {
-  glDeleteTextures(1, &id);
-}
-inline void deleteVertexArray(GLuint id) {
-  glDeleteVertexArrays(1, &id);
-}
-inline void deleteFramebuffer(GLuint id) {
-  glDeleteFramebuffers(1, &id);
-}
-inline void deleteRenderbuffer(GLuint id) {
-  glDeleteRenderbuffers(1, &id);
+template <typename Handle>
+Handle generateOne(void (*generateNames)(GLsizei, GLuint*)) {
+  GLuint id = 0;
+  generateNames(1, &id);
+  return Handle(id);
 }
 inline void deleteShader(GLuint id) {
   glDeleteShader(id);
@@ -60,38 +56,28 @@ inline void deleteProgram(GLuint id) {
 }
 }  // namespace gl_detail
 
-using GlBuffer = GlHandle<gl_detail::deleteBuffer>;
-using GlTexture = GlHandle<gl_detail::deleteTexture>;
-using GlVertexArray = GlHandle<gl_detail::deleteVertexArray>;
-using GlFramebuffer = GlHandle<gl_detail::deleteFramebuffer>;
-using GlRenderbuffer = GlHandle<gl_detail::deleteRenderbuffer>;
+using GlBuffer = GlHandle<gl_detail::deleteOne<glDeleteBuffers>>;
+using GlTexture = GlHandle<gl_detail::deleteOne<glDeleteTextures>>;
+using GlVertexArray = GlHandle<gl_detail::deleteOne<glDeleteVertexArrays>>;
+using GlFramebuffer = GlHandle<gl_detail::deleteOne<glDeleteFramebuffers>>;
+using GlRenderbuffer = GlHandle<gl_detail::deleteOne<glDeleteRenderbuffers>>;
 using GlShader = GlHandle<gl_detail::deleteShader>;
 using GlProgram = GlHandle<gl_detail::deleteProgram>;
 
 inline GlBuffer makeGlBuffer() {
-  GLuint id = 0;
-  glGenBuffers(1, &id);
-  return GlBuffer(id);
+  return gl_detail::generateOne<GlBuffer>(glGenBuffers);
 }
 inline GlTexture makeGlTexture() {
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  return GlTexture(id);
+  return gl_detail::generateOne<GlTexture>(glGenTextures);
 }
 inline GlVertexArray makeGlVertexArray() {
-  GLuint id = 0;
-  glGenVertexArrays(1, &id);
-  return GlVertexArray(id);
+  return gl_detail::generateOne<GlVertexArray>(glGenVertexArrays);
 }
 inline GlFramebuffer makeGlFramebuffer() {
-  GLuint id = 0;
-  glGenFramebuffers(1, &id);
-  return GlFramebuffer(id);
+  return gl_detail::generateOne<GlFramebuffer>(glGenFramebuffers);
 }
 inline GlRenderbuffer makeGlRenderbuffer() {
-  GLuint id = 0;
-  glGenRenderbuffers(1, &id);
-  return GlRenderbuffer(id);
+  return gl_detail::generateOne<GlRenderbuffer>(glGenRenderbuffers);
 }
 
 }  // namespace habitaro

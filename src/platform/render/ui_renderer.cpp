@@ -29,15 +29,6 @@ double millisecondsSince(WallClock::time_point start) {
   return std::chrono::duration<double, std::milli>(WallClock::now() - start).count();
 }
 
-void collectViewports(const GameObject& object, std::unordered_set<const GameObject*>& viewports) {
-  if (!object.activeInHierarchy()) return;
-  for (const ScrollRect* scroll : object.getComponents<ScrollRect>()) {
-    if (const RectTransform* view = scroll->viewport.get()) viewports.insert(&view->gameObject());
-  }
-  for (std::size_t i = 0; i < object.childCount(); ++i)
-    collectViewports(object.child(i), viewports);
-}
-
 // The pixels whose centres lie in `rect` (min inclusive, max exclusive), cut to `outer`.
 ScissorBox clipTo(const ScissorBox& outer, const Rect& rect, int width, int height) {
   int x0 = static_cast<int>(std::ceil(rect.min.x - 0.5f));

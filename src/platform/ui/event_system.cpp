@@ -25,15 +25,6 @@ T* nearestEnabled(GameObject* object) {
   return nullptr;
 }
 
-void collectViewports(const GameObject& object, std::unordered_set<const GameObject*>& viewports) {
-  if (!object.activeInHierarchy()) return;
-  for (const ScrollRect* scroll : object.getComponents<ScrollRect>()) {
-    if (const RectTransform* view = scroll->viewport.get()) viewports.insert(&view->gameObject());
-  }
-  for (std::size_t i = 0; i < object.childCount(); ++i)
-    collectViewports(object.child(i), viewports);
-}
-
 // Depth first in draw order, so the last hit seen is the top-most.
 void hitTree(GameObject& object, glm::vec2 point,
              const std::unordered_set<const GameObject*>& viewports, GameObject*& top) {

@@ -24,16 +24,14 @@ Text& pageText(UiBuilder& ui, GameObject& page, const std::string& name, float t
 
 // The pictures side by side in a row that scrolls sideways, the next one peeking in at the right
 // edge; returns the row's content, which holds the picture items.
-GameObject& buildPictureRow(Scene& scene, UiBuilder& ui, GameObject& page) {
+GameObject& buildPictureRow(UiBuilder& ui, GameObject& page) {
   GameObject& view = ui.box("Pictures", page, glm::vec2(0.5f, 1.0f),
                             glm::vec2(0.0f, -kPicturesTop - kPictureSize.y * 0.5f),
                             glm::vec2(1080.0f, kPictureSize.y));
-  // Transparent but hit: a swipe anywhere on the row moves it.
-  ui.fill(view, theme::kClear);
-  GameObject& content = scene.createObject("ContentHolderUI", &view);
-  auto& contentRect = content.addComponent<RectTransform>();
-  contentRect.anchorMin = contentRect.anchorMax = contentRect.pivot = glm::vec2(0.0f, 1.0f);
-  contentRect.sizeDelta = glm::vec2(0.0f, kPictureSize.y);
+  RectTransform& contentRect = ui.scrollContent(view.addComponent<ScrollRect>(), false);
+  contentRect.sizeDelta.y = kPictureSize.y;
+  GameObject& content = contentRect.gameObject();
+  content.setName("ContentHolderUI");
   GridLayoutGroup& row = content.addComponent<GridLayoutGroup>();
   row.cellSize = kPictureSize;
   row.spacing = glm::vec2(24.0f, 0.0f);
@@ -41,11 +39,6 @@ GameObject& buildPictureRow(Scene& scene, UiBuilder& ui, GameObject& page) {
   row.constraintCount = 3;
   row.fitContentHeight = false;
   row.fitContentWidth = true;
-  auto& scroll = view.addComponent<ScrollRect>();
-  scroll.content = contentRect;
-  scroll.viewport = view.getComponent<RectTransform>();
-  scroll.horizontal = true;
-  scroll.vertical = false;
   return content;
 }
 
@@ -58,7 +51,7 @@ void buildArticlePage(PageContext& context, GameObject& page) {
   auto& script = page.addComponent<ArticlePageScript>();
 
   ui.backButton("Click_back", page).onClick.addListener(context.shell, &UIManager::Click_back);
-  script.ContentHolderUI = buildPictureRow(context.scene, ui, page);
+  script.ContentHolderUI = buildPictureRow(ui, page);
 
   GameObject& holder =
       ui.box("ImageHolder", page, glm::vec2(0.0f, 1.0f), glm::vec2(0.0f), kPictureSize);

@@ -1,5 +1,4 @@
 #include "pages/accounts/first_page_ui_script.h"
-#include "scene/icons.h"
 #include "scene/pages/page_context.h"
 #include "scene/theme.h"
 
@@ -30,14 +29,7 @@ void buildFirstPage(PageContext& context, GameObject& page) {
       .onClick.addListener(script, &FirstPageUIScript::Click_Log_as_a_Guest);
 
   // The mark above the name, after the page's widgets so that their order stays as it is.
-  GameObject& mark = ui.box("Mark", page, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -300.0f),
-                            glm::vec2(200.0f, 200.0f));
-  ui.fill(mark, theme::kPrimary, theme::kRadiusLarge * 1.5f, false);
-  Text& icon = mark.addComponent<Text>();
-  icon.text = icons::kWeekend;
-  icon.fontSize = theme::kIconSize * 1.75f;
-  icon.color = theme::kOnPrimary;
-  icon.alignment = TextAlign::MiddleCenter;
+  ui.appMark("Mark", page, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -300.0f));
 }
 
 }  // namespace habitaro

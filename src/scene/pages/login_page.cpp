@@ -4,12 +4,6 @@
 #include "scene/theme.h"
 
 namespace habitaro {
-namespace {
-
-constexpr Color kErrorText = theme::kDanger;
-
-}  // namespace
-
 // The sign-in page: e-mail and password, the error line under them, and the ways to registration
 // and to the password reset.
 void buildLoginPage(PageContext& context, GameObject& page) {
@@ -33,7 +27,7 @@ void buildLoginPage(PageContext& context, GameObject& page) {
       ui.box("ErrorMessageText", page, top, glm::vec2(0.0f, -800.0f), glm::vec2(900.0f, 100.0f));
   Text& errorText = errorLine.addComponent<Text>();
   errorText.fontSize = theme::kBodySize * 0.9f;
-  errorText.color = kErrorText;
+  errorText.color = theme::kDanger;
   errorText.alignment = TextAlign::MiddleLeft;
   errorLine.setActive(false);
   script.ErrorMessageText = errorLine;

@@ -55,23 +55,12 @@ GameObject& buildArticleButton(UiBuilder& ui, GameObject& page) {
 
 // The feed's scroll view: a vertical MyScrollRect over `page` below the header, whose content is
 // the grid the recycling list fills.
-MyScrollRect& buildFeedScroll(Scene& scene, UiBuilder& ui, GameObject& page) {
+MyScrollRect& buildFeedScroll(UiBuilder& ui, GameObject& page) {
   GameObject& view = ui.panel("scrollrect", page);
-  auto& viewRect = *view.getComponent<RectTransform>();
-  viewRect.setInsetFromEdges(20.0f, 20.0f, kHeaderHeight, theme::kMenuHeight);
-  // Transparent but hit: a drag that starts between items still scrolls.
-  ui.fill(view, Color{0.0f, 0.0f, 0.0f, 0.0f});
-  GameObject& content = scene.createObject("ContentHolderUI", &view);
-  auto& contentRect = content.addComponent<RectTransform>();
-  contentRect.anchorMin = glm::vec2(0.0f, 1.0f);
-  contentRect.anchorMax = glm::vec2(1.0f, 1.0f);
-  contentRect.pivot = glm::vec2(0.5f, 1.0f);
-  contentRect.sizeDelta = glm::vec2(0.0f);
+  view.getComponent<RectTransform>()->setInsetFromEdges(20.0f, 20.0f, kHeaderHeight,
+                                                        theme::kMenuHeight);
   auto& scroll = view.addComponent<MyScrollRect>();
-  scroll.content = contentRect;
-  scroll.viewport = viewRect;
-  scroll.horizontal = false;
-  scroll.vertical = true;
+  ui.scrollContent(scroll, true).gameObject().setName("ContentHolderUI");
   return scroll;
 }
 
@@ -84,7 +73,7 @@ void buildMainArticlesPage(PageContext& context, GameObject& page) {
   ui.text("Title", page, "Discover", glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -90.0f),
           glm::vec2(1000.0f, 110.0f), theme::kTitleSize, theme::kText, TextAlign::MiddleLeft);
 
-  MyScrollRect& scroll = buildFeedScroll(context.scene, ui, page);
+  MyScrollRect& scroll = buildFeedScroll(ui, page);
   GameObject& content = scroll.content->gameObject();
   GridLayoutGroup& grid = content.addComponent<GridLayoutGroup>();
   grid.cellSize = kCellSize;

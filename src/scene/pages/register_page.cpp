@@ -4,12 +4,6 @@
 #include "scene/theme.h"
 
 namespace habitaro {
-namespace {
-
-constexpr Color kErrorText = theme::kDanger;
-
-}  // namespace
-
 // The registration page: name, e-mail, phone, password twice, the message line and the button.
 void buildRegisterPage(PageContext& context, GameObject& page) {
   UiBuilder& ui = context.ui;
@@ -43,7 +37,7 @@ void buildRegisterPage(PageContext& context, GameObject& page) {
       ui.box("errorMessageField", page, top, glm::vec2(0.0f, y + 20.0f), glm::vec2(900.0f, 100.0f))
           .addComponent<Text>();
   message.fontSize = theme::kBodySize * 0.9f;
-  message.color = kErrorText;
+  message.color = theme::kDanger;
   message.alignment = TextAlign::MiddleLeft;
   script.errorMessageField = message;
 

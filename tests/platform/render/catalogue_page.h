@@ -19,6 +19,7 @@
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
 #include "platform/ui/texture.h"
+#include "support/corner_box.h"
 
 namespace habitaro::render_test {
 
@@ -28,19 +29,11 @@ struct CataloguePage {
   std::vector<Text*> labels;  // of the menu
 };
 
-inline RectTransform& pageBox(Scene& scene, GameObject& parent, const std::string& name,
-                              glm::vec2 min, glm::vec2 size) {
-  GameObject& object = scene.createObject(name, &parent);
-  auto& rect = object.addComponent<RectTransform>();
-  rect.anchorMin = rect.anchorMax = rect.pivot = glm::vec2(0.0f);
-  rect.anchoredPosition = min;
-  rect.sizeDelta = size;
-  return rect;
-}
+using test_support::cornerBox;
 
 inline Text& pageText(Scene& scene, GameObject& parent, const std::string& name, glm::vec2 min,
                       glm::vec2 size, std::string text, float fontSize, TextAlign alignment) {
-  auto& label = pageBox(scene, parent, name, min, size).gameObject().addComponent<Text>();
+  auto& label = cornerBox(scene, parent, name, min, size).gameObject().addComponent<Text>();
   label.text = std::move(text);
   label.fontSize = fontSize;
   label.alignment = alignment;
@@ -56,19 +49,20 @@ inline CataloguePage buildCataloguePage(Scene& scene) {
   canvasObject.addComponent<RectTransform>();
   canvasObject.addComponent<Canvas>();
 
-  pageBox(scene, canvasObject, "Background", {0, 0}, {1080, 1920})
+  cornerBox(scene, canvasObject, "Background", {0, 0}, {1080, 1920})
       .gameObject()
       .addComponent<Image>()
       .color = {0.95f, 0.95f, 0.96f, 1.0f};
-  GameObject& header = pageBox(scene, canvasObject, "Header", {0, 1760}, {1080, 160}).gameObject();
+  GameObject& header =
+      cornerBox(scene, canvasObject, "Header", {0, 1760}, {1080, 160}).gameObject();
   header.addComponent<Image>().color = {1.0f, 1.0f, 1.0f, 1.0f};
   pageText(scene, header, "Title", {40, 0}, {1000, 160}, "Living room", 56, TextAlign::MiddleLeft);
 
   GameObject& view =
-      pageBox(scene, canvasObject, "Scroll View", {0, 200}, {1080, 1560}).gameObject();
+      cornerBox(scene, canvasObject, "Scroll View", {0, 200}, {1080, 1560}).gameObject();
   auto& scroll = view.addComponent<ScrollRect>();
   scroll.viewport = Ref<RectTransform>(view.getComponent<RectTransform>());
-  auto& content = pageBox(scene, view, "Content", {0, 0}, {1080, 1560});
+  auto& content = cornerBox(scene, view, "Content", {0, 0}, {1080, 1560});
   scroll.content = Ref<RectTransform>(&content);
 
   for (int i = 0; i < 16; ++i) {
@@ -76,7 +70,7 @@ inline CataloguePage buildCataloguePage(Scene& scene) {
     const int row = i / 2;
     const glm::vec2 min{20.0f + column * 530.0f, 1560.0f - 190.0f * (row + 1)};
     GameObject& card =
-        pageBox(scene, content.gameObject(), "Card " + std::to_string(i), min, {510, 180})
+        cornerBox(scene, content.gameObject(), "Card " + std::to_string(i), min, {510, 180})
             .gameObject();
     auto& back = card.addComponent<Image>();
     back.cornerRadius = 24.0f;
@@ -88,7 +82,7 @@ inline CataloguePage buildCataloguePage(Scene& scene) {
         picture->rgba.push_back(static_cast<std::uint8_t>(channel));
     }
     page.pictures.push_back(picture);
-    pageBox(scene, card, "Picture", {10, 10}, {160, 160})
+    cornerBox(scene, card, "Picture", {10, 10}, {160, 160})
         .gameObject()
         .addComponent<RawImage>()
         .texture = picture;
@@ -99,12 +93,13 @@ inline CataloguePage buildCataloguePage(Scene& scene) {
              TextAlign::MiddleLeft);
   }
 
-  GameObject& menu = pageBox(scene, canvasObject, "Bottom Menu", {0, 0}, {1080, 200}).gameObject();
+  GameObject& menu =
+      cornerBox(scene, canvasObject, "Bottom Menu", {0, 0}, {1080, 200}).gameObject();
   menu.addComponent<Image>().color = {1.0f, 1.0f, 1.0f, 1.0f};
   const char* names[] = {"Home", "Search", "AR", "Cart", "Profile"};
   for (int i = 0; i < 5; ++i) {
     GameObject& button =
-        pageBox(scene, menu, names[i], {16.0f + i * 212.0f, 30}, {200, 140}).gameObject();
+        cornerBox(scene, menu, names[i], {16.0f + i * 212.0f, 30}, {200, 140}).gameObject();
     auto& face = button.addComponent<Image>();
     face.color = {0.9f, 0.92f, 1.0f, 1.0f};
     face.cornerRadius = 20.0f;

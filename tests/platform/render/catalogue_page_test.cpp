@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/headless_renderer.h"
+#include "support/offscreen_renderer.h"
 
 namespace habitaro {
 namespace {
@@ -12,12 +13,8 @@ namespace {
 TEST(CataloguePageTest, SixteenCardsAndAMenuTakeAFewDrawCallsAndNoWorkWhenUnchanged) {
   Scene scene;
   const render_test::CataloguePage page = render_test::buildCataloguePage(scene);
-  std::unique_ptr<HeadlessRenderer> renderer;
-  try {
-    renderer = std::make_unique<HeadlessRenderer>();
-  } catch (const std::exception& failure) {
-    FAIL() << "no offscreen OpenGL ES 3 renderer on this machine: " << failure.what();
-  }
+  const std::unique_ptr<HeadlessRenderer> renderer = test_support::makeOffscreenRenderer();
+  ASSERT_TRUE(renderer);
   renderer->attach(scene);
 
   scene.runFrame();
@@ -41,7 +38,7 @@ TEST(CataloguePageTest, SixteenCardsAndAMenuTakeAFewDrawCallsAndNoWorkWhenUnchan
 // by `degrees` about its centre.
 void addLogo(Scene& scene, float degrees) {
   GameObject& logo =
-      render_test::pageBox(scene, scene.root(0), "Logo", {440, 900}, {200, 200}).gameObject();
+      render_test::cornerBox(scene, scene.root(0), "Logo", {440, 900}, {200, 200}).gameObject();
   logo.getComponent<RectTransform>()->pivot = glm::vec2(0.5f);
   logo.getComponent<RectTransform>()->anchoredPosition = {540, 1000};
   logo.transform().rotateLocal({0.0f, 0.0f, degrees});
@@ -58,12 +55,8 @@ TEST(CataloguePageTest, ATurnedLogoOverThePageCostsNoDrawCall) {
   Scene scene;
   render_test::buildCataloguePage(scene);
   addLogo(scene, 0.0f);
-  std::unique_ptr<HeadlessRenderer> renderer;
-  try {
-    renderer = std::make_unique<HeadlessRenderer>();
-  } catch (const std::exception& failure) {
-    FAIL() << "no offscreen OpenGL ES 3 renderer on this machine: " << failure.what();
-  }
+  const std::unique_ptr<HeadlessRenderer> renderer = test_support::makeOffscreenRenderer();
+  ASSERT_TRUE(renderer);
   renderer->attach(scene);
   scene.runFrame();
   const FrameStats upright = renderer->stats();

@@ -16,6 +16,8 @@
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "support/corner_box.h"
+#include "support/offscreen_renderer.h"
 
 namespace habitaro::render_test {
 
@@ -42,6 +44,9 @@ inline ::testing::AssertionResult near(const Rgba& actual, const Rgba& expected,
 }
 
 inline constexpr Rgba kBlack{0, 0, 0, 255};
+// Colours the tests paint with, far apart so that any mix shows.
+inline constexpr Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
+inline constexpr Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 
 // A pixel of a frame and the colour it should have.
 struct Probe {
@@ -64,23 +69,15 @@ class RenderTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    try {
-      renderer = std::make_unique<HeadlessRenderer>(settings);
-    } catch (const std::exception& failure) {
-      FAIL() << "no offscreen OpenGL ES 3 renderer on this machine: " << failure.what();
-    }
+    renderer = test_support::makeOffscreenRenderer(settings);
+    ASSERT_TRUE(renderer);
     renderer->attach(scene);
   }
 
   // An object whose rect has its lower-left corner at `min` in its parent and is `size` big.
   RectTransform& box(const std::string& name, glm::vec2 min, glm::vec2 size,
                      GameObject* parent = nullptr) {
-    GameObject& object = scene.createObject(name, parent ? parent : canvasObject);
-    auto& rect = object.addComponent<RectTransform>();
-    rect.anchorMin = rect.anchorMax = rect.pivot = glm::vec2(0.0f);
-    rect.anchoredPosition = min;
-    rect.sizeDelta = size;
-    return rect;
+    return test_support::cornerBox(scene, parent ? *parent : *canvasObject, name, min, size);
   }
 
   // An object whose rect is `size` big with its pivot, the rect's centre, at `centre` in its

@@ -9,11 +9,11 @@ namespace habitaro {
 namespace {
 
 using render_test::kBlack;
+using render_test::kGreen;
+using render_test::kRed;
 using render_test::RenderTest;
 using render_test::Rgba;
 
-constexpr Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
-constexpr Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 constexpr Rgba kRedPixel{255, 0, 0, 255};
 constexpr Rgba kGreenPixel{0, 255, 0, 255};
 

@@ -14,13 +14,13 @@ namespace habitaro {
 namespace {
 
 using render_test::kBlack;
+using render_test::kGreen;
+using render_test::kRed;
 using render_test::makeTexture;
 using render_test::near;
 using render_test::RenderTest;
 using render_test::Rgba;
 
-constexpr Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
-constexpr Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 constexpr Color kBlue{0.0f, 0.0f, 1.0f, 1.0f};
 constexpr Color kYellow{1.0f, 1.0f, 0.0f, 1.0f};
 

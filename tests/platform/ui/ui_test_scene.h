@@ -13,6 +13,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "support/corner_box.h"
 
 namespace habitaro::ui_test {
 
@@ -31,12 +32,7 @@ class UiTest : public ::testing::Test {
   // big (anchored and pivoted at the parent's lower-left corner).
   RectTransform& box(const std::string& name, glm::vec2 min, glm::vec2 size,
                      GameObject* parent = nullptr) {
-    GameObject& object = scene.createObject(name, parent ? parent : canvasObject);
-    auto& rect = object.addComponent<RectTransform>();
-    rect.anchorMin = rect.anchorMax = rect.pivot = glm::vec2(0.0f);
-    rect.anchoredPosition = min;
-    rect.sizeDelta = size;
-    return rect;
+    return test_support::cornerBox(scene, parent ? *parent : *canvasObject, name, min, size);
   }
 
   // A box with an Image that takes the pointer.

@@ -1,6 +1,8 @@
 #include "pages/list_items.h"
 
+#include "pages/catalogue/store_object.h"
 #include "platform/scene.h"
+#include "platform/ui/text.h"
 
 namespace habitaro {
 
@@ -34,6 +36,21 @@ void showRecordPicture(Component& caller, MyApi& api, RawImage& picture,
     caller.startRoutine(api.GetImageForObject(&picture, *url, 0));
   } else {
     picture.texture = api.ErrorImg;
+  }
+}
+
+void fillStoreItem(Component& caller, MyApi* api, GameObject& item, const JsonValue& store,
+                   const std::string& name, const std::string& id,
+                   const std::optional<std::string>& pictureUrl) {
+  if (item.childCount() > 0) {
+    if (auto* label = item.child(0).getComponent<Text>()) label->text = name;
+  }
+  if (auto* picture = item.getComponentInChildren<RawImage>(true); picture && api) {
+    showRecordPicture(caller, *api, *picture, pictureUrl);
+  }
+  if (auto* storeObject = item.getComponent<StoreObject>()) {
+    storeObject->StoreProperties = store;
+    storeObject->id = id;
   }
 }
 

@@ -35,4 +35,11 @@ void destroyAllChildren(Scene& scene, GameObject& holder);
 void showRecordPicture(Component& caller, MyApi& api, RawImage& picture,
                        const std::optional<std::string>& url);
 
+// A store item of a list: the name on its first child's text, the picture in its first raw image
+// (when there is a backend client to load it), and the record and id on its StoreObject, which
+// the item's tap hands on.
+void fillStoreItem(Component& caller, MyApi* api, GameObject& item, const JsonValue& store,
+                   const std::string& name, const std::string& id,
+                   const std::optional<std::string>& pictureUrl);
+
 }  // namespace habitaro

@@ -15,11 +15,7 @@ constexpr const char* kGuestPassword = "Gu3stHabit4r";
 
 class MyApiBackendTest : public testing::AppFixture {
  protected:
-  void SetUp() override {
-    AppLaunch settings = launchSettings();
-    settings.settings.endpoint = backend_.endpoint();
-    launch(settings);
-  }
+  void SetUp() override { launchAgainst(backend_.endpoint()); }
 
   // Posts through `send` and waits for the callback; the response text.
   std::string roundTrip(const std::function<void(ResponseCallback)>& send) {

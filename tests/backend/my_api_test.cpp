@@ -21,11 +21,7 @@ class MyApiTest : public testing::AppFixture {
     server_.route("/graphql", TestHttpResponse::text(200, R"({"data":{}})"));
     launchAt(server_.url("/graphql"));
   }
-  void launchAt(const std::string& endpoint) {
-    AppLaunch settings = launchSettings();
-    settings.settings.endpoint = endpoint;
-    launch(settings);
-  }
+  void launchAt(const std::string& endpoint) { launchAgainst(endpoint); }
 
   std::optional<std::string> sendAndWait(const std::function<void(ResponseCallback)>& send) {
     std::optional<std::string> response;

@@ -33,6 +33,12 @@ class AppFixture : public ::testing::Test {
     host_ = std::make_unique<AppHost>(settings);
     scene().runFrame();
   }
+  // The fixture's launch with the backend at `endpoint`.
+  void launchAgainst(const std::string& endpoint) {
+    AppLaunch settings = launchSettings();
+    settings.settings.endpoint = endpoint;
+    launch(settings);
+  }
   MyApi& api() { return *host_->app().myApi; }
 
   // Runs frames, waiting on the network between them, until `done` holds; false after

@@ -6,11 +6,8 @@
 
 #include "backend/my_api.h"
 #include "pages/catalogue/gps_script.h"
-#include "pages/catalogue/store_object.h"
 #include "platform/scene.h"
 #include "platform/ui/grid_layout_group.h"
-#include "platform/ui/raw_image.h"
-#include "platform/ui/text.h"
 #include "shell/ui_manager.h"
 
 namespace habitaro {
@@ -91,16 +88,7 @@ bool StoresPageScript::AddStore(const JsonValue& store) {
   }
   if (!StoreButton || !ContentHolderUI) return false;
   GameObject& item = instantiateListItem(scene(), *StoreButton, *ContentHolderUI.get());
-  if (item.childCount() > 0) {
-    if (auto* label = item.child(0).getComponent<Text>()) label->text = *name;
-  }
-  if (auto* picture = item.getComponentInChildren<RawImage>(true); picture && api) {
-    showRecordPicture(*this, *api, *picture, store["image"].text());
-  }
-  if (auto* storeObject = item.getComponent<StoreObject>()) {
-    storeObject->StoreProperties = store;
-    storeObject->id = *id;
-  }
+  fillStoreItem(*this, api.get(), item, store, *name, *id, store["image"].text());
   return true;
 }
 

@@ -3,10 +3,7 @@
 #include "pages/list_items.h"
 
 #include "backend/my_api.h"
-#include "pages/catalogue/store_object.h"
 #include "platform/scene.h"
-#include "platform/ui/raw_image.h"
-#include "platform/ui/text.h"
 #include "shell/ui_manager.h"
 
 namespace habitaro {
@@ -35,16 +32,7 @@ bool YourStoresPage::AddYourStore(const JsonValue& store) {
   }
   if (!YourStoreButton || !ContentHolderUI) return false;
   GameObject& item = instantiateListItem(scene(), *YourStoreButton, *ContentHolderUI.get());
-  if (item.childCount() > 0) {
-    if (auto* label = item.child(0).getComponent<Text>()) label->text = *name;
-  }
-  if (auto* picture = item.getComponentInChildren<RawImage>(true); picture && api) {
-    showRecordPicture(*this, *api, *picture, image);
-  }
-  if (auto* storeObject = item.getComponent<StoreObject>()) {
-    storeObject->StoreProperties = store;
-    storeObject->id = *id;
-  }
+  fillStoreItem(*this, api.get(), item, store, *name, *id, image);
   return true;
 }
 

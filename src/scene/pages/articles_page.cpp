@@ -11,8 +11,7 @@ constexpr glm::vec2 kCell{480.0f, 600.0f};
 // The item template: the article's picture, then its name and its price as the first and second
 // texts, and the ArticleObject that the tap reaches. Kept inactive on the page.
 GameObject& buildArticleButton(UiBuilder& ui, GameObject& page) {
-  GameObject& item = ui.box("ArticleButton", page, glm::vec2(0.5f), glm::vec2(0.0f), kCell);
-  ui.fill(item, theme::kSurface, theme::kRadiusLarge);
+  GameObject& item = ui.card("ArticleButton", page, glm::vec2(0.5f), glm::vec2(0.0f), kCell);
   ui.rawImage("image", item, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -210.0f),
               glm::vec2(440.0f, 400.0f));
   Text& name = ui.label("name", item, "", theme::kBodySize, theme::kText);

@@ -30,8 +30,7 @@ Text& itemLine(UiBuilder& ui, GameObject& item, const std::string& name, const s
 // The feed item template: picture, name, price and the currency the template itself shows.
 GameObject& buildArticleButton(UiBuilder& ui, GameObject& page) {
   GameObject& item =
-      ui.box("ArticleButton", page, glm::vec2(0.0f, 1.0f), glm::vec2(0.0f), kCellSize);
-  ui.fill(item, theme::kSurface, theme::kRadiusLarge);
+      ui.card("ArticleButton", page, glm::vec2(0.0f, 1.0f), glm::vec2(0.0f), kCellSize);
   auto& widgets = item.addComponent<MainArticleObjUI>();
   auto& data = item.addComponent<ArticleObject>();
   item.addComponent<Button>().onClick.addListener(data, &ArticleObject::Click_Article_Button);

@@ -11,8 +11,7 @@ constexpr glm::vec2 kCell{480.0f, 520.0f};
 // The item template: the store's name as its first child's text, its picture above, and the
 // StoreObject that the tap reaches. Kept inactive on the page; the grid holds the copies.
 GameObject& buildStoreButton(UiBuilder& ui, GameObject& page) {
-  GameObject& item = ui.box("StoreButton", page, glm::vec2(0.5f), glm::vec2(0.0f), kCell);
-  ui.fill(item, theme::kSurface, theme::kRadiusLarge);
+  GameObject& item = ui.card("StoreButton", page, glm::vec2(0.5f), glm::vec2(0.0f), kCell);
   Text& name = ui.label("name", item, "", theme::kBodySize, theme::kText);
   name.alignment = TextAlign::MiddleCenter;
   name.gameObject().getComponent<RectTransform>()->setInsetFromEdges(16.0f, 16.0f, 420.0f, 0.0f);

@@ -10,8 +10,7 @@ constexpr glm::vec2 kCell(480.0f, 460.0f);
 
 // One store: its picture above its name; a tap opens the store's articles.
 GameObject& buildStoreItemTemplate(UiBuilder& ui, GameObject& page) {
-  GameObject& item = ui.box("YourStoreButton", page, glm::vec2(0.5f), glm::vec2(0.0f), kCell);
-  ui.fill(item, theme::kSurface, theme::kRadiusLarge);
+  GameObject& item = ui.card("YourStoreButton", page, glm::vec2(0.5f), glm::vec2(0.0f), kCell);
   // The name is the item's first child.
   GameObject& nameBox = ui.box("StoreName", item, glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, 55.0f),
                                glm::vec2(kCell.x - 40.0f, 90.0f));

@@ -16,11 +16,7 @@ namespace {
 
 class AccountRepliesTest : public testing::AppFixture {
  protected:
-  void SetUp() override {
-    AppLaunch settings = launchSettings();
-    settings.settings.endpoint = server_.url("/graphql");
-    launch(settings);
-  }
+  void SetUp() override { launchAgainst(server_.url("/graphql")); }
   void reply(const std::string& body) {
     server_.route("/graphql", testing::TestHttpResponse::text(200, body));
   }

@@ -22,11 +22,7 @@ namespace {
 
 class AccountRoadsBackendTest : public testing::AppFixture {
  protected:
-  void launchApp() {
-    AppLaunch settings = launchSettings();
-    settings.settings.endpoint = backend_.endpoint();
-    launch(settings);
-  }
+  void launchApp() { launchAgainst(backend_.endpoint()); }
   void type(const std::string& path, const std::string& text) {
     object(path).getComponent<InputField>()->setText(text);
   }

@@ -39,9 +39,7 @@ class ArticlePageTest : public ArticlePageFixture {
     server.route("/graphql", [this](const testing::TestHttpRequest&) {
       return testing::TestHttpResponse::text(200, answer);
     });
-    AppLaunch settings = launchSettings();
-    settings.settings.endpoint = server.url("/graphql");
-    launch(settings);
+    launchAgainst(server.url("/graphql"));
     show(ui().ArticlePageUI.get());
     frames(1);
   }
@@ -148,9 +146,7 @@ TEST_F(ArticlePageTest, UnusableStoreAnswerKeepsThePage) {
 class ArticleRoadTest : public ArticlePageFixture {
  protected:
   void SetUp() override {
-    AppLaunch settings = launchSettings();
-    settings.settings.endpoint = backend.endpoint();
-    launch(settings);
+    launchAgainst(backend.endpoint());
     tap("FirstPageUI/Click_Log_as_a_Guest");
     ASSERT_TRUE(settle());
     ASSERT_EQ(activePage(), "MainArticlesPageUI");

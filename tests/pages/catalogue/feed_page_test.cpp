@@ -33,9 +33,7 @@ std::string articlesResponse(const char* member, int count, const std::string& p
 class FeedPageTest : public testing::AppFixture {
  protected:
   void SetUp() override {
-    AppLaunch settings = launchSettings();
-    settings.settings.endpoint = server.url("/graphql");
-    launch(settings);
+    launchAgainst(server.url("/graphql"));
     ui().SetActivePageTo(ui().MainArticlesPageUI.get(), true, true, true);
     frames(1);
   }
@@ -128,9 +126,7 @@ TEST_F(FeedPageTest, UnusableResponsesEndInTheConnectionToast) {
 
 TEST_F(FeedPageTest, NoConnectionEndsInTheConnectionToast) {
   host_.reset();
-  AppLaunch settings = launchSettings();
-  settings.settings.endpoint = "http://127.0.0.1:" + std::to_string(testing::closedPort());
-  launch(settings);
+  launchAgainst("http://127.0.0.1:" + std::to_string(testing::closedPort()));
   ui().SetActivePageTo(ui().MainArticlesPageUI.get(), true, true, true);
   feed().getMainArticles();
   ASSERT_TRUE(settle());

@@ -38,10 +38,8 @@ std::string article(const std::string& id, const std::string& name, const std::s
 // sets, or against a port where nothing listens.
 class RoomPagesTest : public testing::AppFixture {
  protected:
-  void launchAgainst(const std::string& endpoint) {
-    AppLaunch settings = launchSettings();
-    settings.settings.endpoint = endpoint;
-    launch(settings);
+  void openStorePage(const std::string& endpoint) {
+    launchAgainst(endpoint);
     ui().SetActivePageTo(ui().StoresPageUI.get(), false, true, true);
     auto& stores = *ui().StoresPageUI->getComponent<StoresPageScript>();
     stores.WhenGotStoresResults(kStores);
@@ -70,7 +68,7 @@ class RoomPagesTest : public testing::AppFixture {
 };
 
 TEST_F(RoomPagesTest, TheStorePageShowsTheRecordAndAsksForNoRoomYet) {
-  launchAgainst(server.url("/graphql"));
+  openStorePage(server.url("/graphql"));
   EXPECT_EQ(activePage(), "ByRoomPageUI");
   EXPECT_EQ(page().storeName->text, "Dar Tazi");
   EXPECT_EQ(page().storeDescription->text, "Lamps");
@@ -84,7 +82,7 @@ TEST_F(RoomPagesTest, TheStorePageShowsTheRecordAndAsksForNoRoomYet) {
 }
 
 TEST_F(RoomPagesTest, EachRoomIsAskedForOncePerVisit) {
-  launchAgainst(server.url("/graphql"));
+  openStorePage(server.url("/graphql"));
   answerWith(articles(article("a1", "Lamp", "1200")));
   page().Click_Room_Type(3);
   ASSERT_TRUE(settle());
@@ -120,7 +118,7 @@ TEST_F(RoomPagesTest, EachRoomIsAskedForOncePerVisit) {
 // A reply that holds no data.Articles is not kept: the store page stays with the toast, and the
 // next tap asks again.
 TEST_F(RoomPagesTest, AnUnreadableRoomReplyIsToastedAndAskedForAgain) {
-  launchAgainst(server.url("/graphql"));
+  openStorePage(server.url("/graphql"));
   const char* replies[] = {"", "oops", R"({"data":null})", R"({"data":{"Articles":{}}})",
                            R"({"errors":[{"message":"x"}],"data":{}})"};
   std::size_t asked = 0;
@@ -143,7 +141,7 @@ TEST_F(RoomPagesTest, AnUnreadableRoomReplyIsToastedAndAskedForAgain) {
 }
 
 TEST_F(RoomPagesTest, WithoutAConnectionTheStorePageStaysAndTheNextTapAsksAgain) {
-  launchAgainst("http://127.0.0.1:" + std::to_string(testing::closedPort()) + "/graphql");
+  openStorePage("http://127.0.0.1:" + std::to_string(testing::closedPort()) + "/graphql");
   for (int attempt = 0; attempt < 2; ++attempt) {
     page().Click_Room_Type(0);
     EXPECT_TRUE(ui().LoadingPageUI->activeSelf());
@@ -156,7 +154,7 @@ TEST_F(RoomPagesTest, WithoutAConnectionTheStorePageStaysAndTheNextTapAsksAgain)
 }
 
 TEST_F(RoomPagesTest, ArticleItemsShowNamePriceAndCurrencyAndTheNoteOnlyForAnEmptyRoom) {
-  launchAgainst(server.url("/graphql"));
+  openStorePage(server.url("/graphql"));
   answerWith(articles(""));
   page().Click_Room_Type(2);
   ASSERT_TRUE(settle());
@@ -185,7 +183,7 @@ TEST_F(RoomPagesTest, ArticleItemsShowNamePriceAndCurrencyAndTheNoteOnlyForAnEmp
 }
 
 TEST_F(RoomPagesTest, RoomIndicesOutsideTheFiveTypesAskForNothing) {
-  launchAgainst(server.url("/graphql"));
+  openStorePage(server.url("/graphql"));
   for (int typeN : {-1, 5, 99}) {
     page().Click_Room_Type(typeN);
     EXPECT_FALSE(ui().LoadingPageUI->activeSelf());
@@ -196,7 +194,7 @@ TEST_F(RoomPagesTest, RoomIndicesOutsideTheFiveTypesAskForNothing) {
 }
 
 TEST_F(RoomPagesTest, MailAndPhoneButtonsOpenTheRecordsTextsExactly) {
-  launchAgainst(server.url("/graphql"));
+  openStorePage(server.url("/graphql"));
   auto& opener = dynamic_cast<RecordingUrlOpener&>(scene().urlOpener());
   page().SendEmail_click();
   EXPECT_EQ(opener.lastUrl(), "mailto:dar tazi@x.ma");

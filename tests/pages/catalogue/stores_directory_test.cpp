@@ -30,9 +30,7 @@ std::string store(const std::string& id, const std::string& name) {
 class StoresDirectoryTest : public testing::AppFixture {
  protected:
   void SetUp() override {
-    AppLaunch settings = launchSettings();
-    settings.settings.endpoint = server.url("/graphql");
-    launch(settings);
+    launchAgainst(server.url("/graphql"));
     ui().SetActivePageTo(ui().StoresPageUI.get(), false, true, true);
     frames(1);
   }

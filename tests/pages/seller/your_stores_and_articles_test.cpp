@@ -31,9 +31,7 @@ class YourStoresAndArticlesTest : public testing::AppFixture {
   void SetUp() override {
     server_.route("/picture.png", testing::TestHttpResponse::text(404, "gone"));
     setReplies(kStores, R"({"data":{"DeletArticle":{"ok":true}}})");
-    AppLaunch settings = launchSettings();
-    settings.settings.endpoint = server_.url("/graphql");
-    launch(settings);
+    launchAgainst(server_.url("/graphql"));
     api().profileUser = JsonValue::parse(R"({"pk":5,"fullName":"S","email":"s@shop.ma"})");
     ui().SetActivePageTo(ui().ProfilePageUI.get(), false);
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/ui/utf8.h"
+
 namespace habitaro {
 namespace {
 
@@ -12,50 +14,26 @@ bool isWhiteSpace(std::uint32_t c) {
          c == 0x3000;
 }
 
-// Code point of the well-formed sequence of `length` bytes at `at`. Input fields hold sanitised
-// UTF-8; a stray byte elsewhere decodes to something that is not white space.
-std::uint32_t decodeAt(std::string_view text, std::size_t at, std::size_t length) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[at + i]); };
-  switch (length) {
-    case 1:
-      return byte(0);
-    case 2:
-      return ((byte(0) & 0x1Fu) << 6) | (byte(1) & 0x3Fu);
-    case 3:
-      return ((byte(0) & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
-    default:
-      return ((byte(0) & 0x07u) << 18) | ((byte(1) & 0x3Fu) << 12) | ((byte(2) & 0x3Fu) << 6) |
-             (byte(3) & 0x3Fu);
-  }
-}
-
-std::size_t sequenceLength(std::uint8_t lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 1;
+// Whether the character at `at` is white space, and where its sequence ends (past the text's
+// end for a truncated one). Input fields hold sanitised UTF-8.
+bool whiteSpaceAt(std::string_view text, std::size_t at, std::size_t& end) {
+  end = at;
+  return isWhiteSpace(decodeUtf8(text, end));
 }
 
 std::string_view trimWhiteSpace(std::string_view text) {
-  while (!text.empty()) {
-    const std::size_t length =
-        std::min(sequenceLength(static_cast<std::uint8_t>(text.front())), text.size());
-    if (!isWhiteSpace(decodeAt(text, 0, length))) break;
-    text.remove_prefix(length);
-  }
+  std::size_t end = 0;
+  while (!text.empty() && whiteSpaceAt(text, 0, end))
+    text.remove_prefix(std::min(end, text.size()));
   while (!text.empty()) {
     std::size_t start = text.size() - 1;
     while (start > 0 && text.size() - start < 4 &&
-           (static_cast<std::uint8_t>(text[start]) & 0xC0) == 0x80) {
+           isUtf8Continuation(static_cast<unsigned char>(text[start]))) {
       --start;
     }
-    const std::size_t length = text.size() - start;
-    if (sequenceLength(static_cast<std::uint8_t>(text[start])) != length ||
-        !isWhiteSpace(decodeAt(text, start, length))) {
-      break;
-    }
-    text.remove_suffix(length);
+    // The last character must end the text, or it is a fragment and not white space.
+    if (!whiteSpaceAt(text, start, end) || end != text.size()) break;
+    text.remove_suffix(text.size() - start);
   }
   return text;
 }

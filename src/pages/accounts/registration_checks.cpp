@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "pages/accounts/email_check.h"
+#include "platform/ui/utf8.h"
 
 namespace habitaro {
 
@@ -10,7 +11,7 @@ std::size_t utf16Length(std::string_view utf8) {
   std::size_t units = 0;
   for (const char c : utf8) {
     const auto byte = static_cast<std::uint8_t>(c);
-    if ((byte & 0xC0) == 0x80) continue;  // continuation byte
+    if (isUtf8Continuation(byte)) continue;
     units += (byte >= 0xF0) ? 2 : 1;
   }
   return units;

@@ -5,21 +5,11 @@
 #include "backend/my_api.h"
 #include "pages/catalogue/stores_page_script.h"
 #include "platform/scene.h"
+#include "platform/ui/utf8.h"
 #include "shell/ui_manager.h"
 
 namespace habitaro {
-namespace {
-
-// Characters (code points) of a UTF-8 text: every byte that does not continue a sequence.
-std::size_t characterCount(const std::string& text) {
-  std::size_t count = 0;
-  for (const char byte : text) {
-    if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++count;
-  }
-  return count;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void SearchPageScript::awake() {
   uim = scene().findComponentWithTag<UIManager>(UIManager::kTag);
@@ -31,7 +21,7 @@ void SearchPageScript::Click_Go() {
   uim->BackToPreviousPage(false);
   uim->LoadingOn();
   const std::string text = SearchingBarText ? SearchingBarText->text() : std::string();
-  const std::size_t length = characterCount(text);
+  const std::size_t length = utf8Length(text);
   scene().log().info("searchQuery:" + text + ".length: " + std::to_string(length));
   if (length == 0) {
     uim->LoadingOff();

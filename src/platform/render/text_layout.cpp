@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/utf8.h"
+
 namespace habitaro {
 
 namespace {
@@ -142,10 +144,6 @@ std::int32_t toPixels(std::int32_t value) {
   return (value + 32) >> 6;
 }
 
-bool startsCharacter(char byte) {
-  return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-}
-
 // Caret positions (26.6) of a line holding all of `paragraph`, whose glyphs were drawn with their
 // pens at pens[run][glyph]; `start` is where the line begins, for an empty one.
 std::vector<std::int32_t> caretsOf(const ShapedParagraph& paragraph,
@@ -157,7 +155,7 @@ std::vector<std::int32_t> caretsOf(const ShapedParagraph& paragraph,
   std::vector<std::uint32_t> characterAt(text.size() + 1, 0);
   std::uint32_t characters = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (startsCharacter(text[i]) || characters == 0) ++characters;
+    if (!isUtf8Continuation(static_cast<unsigned char>(text[i])) || characters == 0) ++characters;
     characterAt[i] = characters - 1;
   }
   characterAt[text.size()] = characters;

@@ -6,10 +6,6 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-bool isContinuation(unsigned char byte) {
-  return (byte & 0xC0) == 0x80;
-}
-
 }  // namespace
 
 int utf8SequenceLength(std::string_view text, std::size_t at) {
@@ -36,7 +32,7 @@ int utf8SequenceLength(std::string_view text, std::size_t at) {
     const std::size_t next = at + static_cast<std::size_t>(i);
     if (next >= text.size()) return -i;
     const unsigned char b = byte(next);
-    const bool inRange = i == 1 ? (b >= low && b <= high) : isContinuation(b);
+    const bool inRange = i == 1 ? (b >= low && b <= high) : isUtf8Continuation(b);
     if (!inRange) return -i;
   }
   return length;
@@ -84,7 +80,7 @@ std::string sanitizeUtf8(std::string_view text) {
 std::size_t utf8Length(std::string_view text) {
   std::size_t count = 0;
   for (const char c : text) {
-    if (!isContinuation(static_cast<unsigned char>(c))) ++count;
+    if (!isUtf8Continuation(static_cast<unsigned char>(c))) ++count;
   }
   return count;
 }
@@ -92,7 +88,7 @@ std::size_t utf8Length(std::string_view text) {
 std::size_t utf8Offset(std::string_view text, std::size_t index) {
   std::size_t seen = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (isContinuation(static_cast<unsigned char>(text[i]))) continue;
+    if (isUtf8Continuation(static_cast<unsigned char>(text[i]))) continue;
     if (seen == index) return i;
     ++seen;
   }

@@ -9,6 +9,11 @@ namespace habitaro {
 // Text in the UI is UTF-8 and counted in code points ("characters"): a caret or a limit never
 // splits a multi-byte sequence. Combining marks count as characters of their own.
 
+// A byte that continues a multi-byte sequence rather than starting a character.
+constexpr bool isUtf8Continuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
 // Replaces every ill-formed sequence (stray continuation bytes, truncated, overlong or surrogate
 // encodings, values past U+10FFFF) with U+FFFD, one per maximal invalid prefix.
 std::string sanitizeUtf8(std::string_view text);

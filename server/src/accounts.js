@@ -30,26 +30,26 @@ function passwordProblems(password) {
   return problems;
 }
 
+/** The JWT signing secret, made at random when the database is created and kept in it. */
+function loadOrCreateSecret(db) {
+  let secret = db.getMeta('jwt_secret');
+  if (!secret) {
+    secret = crypto.randomBytes(32).toString('hex');
+    db.transaction(() => db.setMeta('jwt_secret', secret));
+  }
+  return secret;
+}
+
 class Accounts {
   constructor(app) {
     this.app = app;
+    // Read (or made and stored, with a new database) before any transaction that signs tokens:
+    // a transaction cannot open another one.
+    this.secret = loadOrCreateSecret(app.db);
   }
 
   get db() {
     return this.app.db;
-  }
-
-  /** The JWT signing secret, made at random when the database is created. */
-  get secret() {
-    if (!this.cachedSecret) {
-      let secret = this.db.getMeta('jwt_secret');
-      if (!secret) {
-        secret = crypto.randomBytes(32).toString('hex');
-        this.db.transaction(() => this.db.setMeta('jwt_secret', secret));
-      }
-      this.cachedSecret = secret;
-    }
-    return this.cachedSecret;
   }
 
   userById(id) {
@@ -119,8 +119,13 @@ class Accounts {
         return id;
       });
     } catch (err) {
-      // Two registrations of one name raced past the checks above; the unique index decided.
-      if (/UNIQUE/.test(String(err.message))) {
+      // Two registrations of one address or name raced past the checks above; the unique index
+      // decided, and says which.
+      const message = String(err.message);
+      if (/UNIQUE/.test(message) && /email_key/.test(message)) {
+        return { success: false, errors: { email: [problem('A user with that email already exists.', 'unique')] } };
+      }
+      if (/UNIQUE/.test(message)) {
         return { success: false, errors: { username: [problem('A user with that username already exists.', 'unique')] } };
       }
       throw err;

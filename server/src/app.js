@@ -46,8 +46,6 @@ async function startServer(settings) {
   app.marketplace = new Marketplace(app);
   app.schema = makeSchema(app);
 
-  if (app.db.created) app.db.save();
-  void app.accounts.secret; // made and stored with a new database
   const sellerId = await app.accounts.ensureAccount({
     email: settings.sellerEmail, password: settings.sellerPassword, fullName: 'Habitaro Demo Seller', phone: '+212 522 00 00 00',
   });

@@ -82,7 +82,8 @@ function serveFile(req, res, dir, name, allowedExtension) {
       'X-Content-Type-Options': 'nosniff',
     });
     if (req.method === 'HEAD') return res.end();
-    fs.createReadStream(file).pipe(res);
+    // The file may go between the stat and the open (a deleted picture): end this answer only.
+    fs.createReadStream(file).on('error', () => res.destroy()).pipe(res);
   });
 }
 

@@ -84,6 +84,19 @@ describe('accounts', () => {
     assert.equal(h.mails(server, 'a1@example.com', 'verify').length, 0);
   });
 
+  it('reports two sign-ups that race for one address against the address', async () => {
+    // Both pass the checks before either is stored (the password hashing lies between), so the
+    // unique index decides; the loser is told which field clashed.
+    const email = 'race@example.com';
+    const results = await Promise.all([
+      register(server, { email, username: 'race-one', password1: 'Abcdefgh1' }),
+      register(server, { email, username: 'race-two', password1: 'Abcdefgh1' }),
+    ]);
+    assert.deepEqual(results.map((r) => r.success).sort(), [false, true]);
+    const lost = results.find((r) => !r.success);
+    assert.deepEqual(lost.errors, { email: [{ message: 'A user with that email already exists.', code: 'unique' }] });
+  });
+
   it('verifies a new account through the link in its mail', async () => {
     const email = 'new.customer@example.com';
     const password = 'Casa-2024-blanca';

@@ -1,5 +1,6 @@
 #include "support/reference_backend.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,6 +10,8 @@
 #include <chrono>
 #include <fstream>
 #include <stdexcept>
+
+#include "platform/atomic_file.h"
 
 extern char** environ;
 
@@ -45,7 +48,8 @@ ReferenceBackend::ReferenceBackend() {
   requestLog_ = folder_.path() / "requests.jsonl";
   const std::filesystem::path data = folder_.path() / "data";
   outbox_ = data / "outbox";
-  const std::vector<std::string> args = {"node",
+  const std::filesystem::path serverLog = folder_.path() / "server.log";
+  const std::vector<std::string> args = {HABITARO_NODE,
                                          (server / "main.js").string(),
                                          "--port",
                                          "0",
@@ -67,7 +71,10 @@ ReferenceBackend::ReferenceBackend() {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  const int spawned = posix_spawnp(&pid_, "node", &actions, nullptr, argv.data(), environ);
+  // What the server says of its own failures goes to its error stream: kept for the message below.
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, serverLog.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int spawned = posix_spawn(&pid_, HABITARO_NODE, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   if (spawned != 0) {
@@ -84,8 +91,9 @@ ReferenceBackend::ReferenceBackend() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
+    const auto errors = readWholeFile(serverLog);
     throw std::runtime_error("the reference backend did not start (run scripts/install-deps): " +
-                             output);
+                             output + (errors ? std::string(errors->begin(), errors->end()) : ""));
   }
 }
 

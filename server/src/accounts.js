@@ -12,9 +12,20 @@ const now = () => Math.floor(Date.now() / 1000);
 const key = (text) => String(text).trim().toLowerCase();
 const problem = (message, code) => ({ message, code });
 
+/** The field errors a form's checks collect, in the shape the answers carry them. */
+function fieldErrors() {
+  const errors = {};
+  return {
+    errors,
+    add: (field, message, code) => (errors[field] = errors[field] || []).push(problem(message, code)),
+    any: () => Object.keys(errors).length > 0,
+  };
+}
+
 const INVALID_CREDENTIALS = { nonFieldErrors: [problem('Please, enter valid credentials.', 'invalid_credentials')] };
 const NOT_VERIFIED = { nonFieldErrors: [problem('Please verify your account.', 'not_verified')] };
 const INVALID_TOKEN = { nonFieldErrors: [problem('Invalid token', 'invalid_token')] };
+const INVALID_LINK = problem('This link is invalid or has expired.', 'invalid_token');
 
 function isEmail(text) {
   return typeof text === 'string' && text.length <= 254 && EMAIL.test(text);
@@ -83,8 +94,7 @@ class Accounts {
   }
 
   async register(args) {
-    const errors = {};
-    const add = (field, message, code) => (errors[field] = errors[field] || []).push(problem(message, code));
+    const { errors, add, any } = fieldErrors();
     const email = String(args.email || '').trim();
     const username = String(args.username || '').trim();
     const password1 = String(args.password1 || '');
@@ -107,7 +117,7 @@ class Accounts {
       if (password1 !== password2) add('password2', 'The two password fields didn’t match.', 'password_mismatch');
       else for (const p of passwordProblems(password2)) add('password2', p.message, p.code);
     }
-    if (Object.keys(errors).length > 0) return { success: false, errors };
+    if (any()) return { success: false, errors };
 
     const hash = await security.hashPassword(password1);
     const token = security.randomToken();
@@ -242,15 +252,16 @@ class Accounts {
     return { success: true, errors: null };
   }
 
-  /** Sets a new password with a reset token. Returns {ok} or {ok: false, problems}. */
+  /** Sets a new password with a reset token. Returns {ok} or {ok: false, problems}; an unknown or
+   * spent token is the one problem "invalid_token". */
   async resetPassword(token, password) {
-    if (!this.findMailToken('reset', token)) return { ok: false, problems: [problem('This link is invalid or has expired.', 'invalid_token')] };
+    if (!this.findMailToken('reset', token)) return { ok: false, problems: [INVALID_LINK] };
     const problems = passwordProblems(String(password || ''));
     if (problems.length > 0) return { ok: false, problems };
     const hash = await security.hashPassword(String(password));
     // Looked up again: the token may have been used while the hash was being computed.
     const row = this.findMailToken('reset', token);
-    if (!row) return { ok: false, problems: [problem('This link is invalid or has expired.', 'invalid_token')] };
+    if (!row) return { ok: false, problems: [INVALID_LINK] };
     this.db.transaction(() => {
       this.db.run('UPDATE mail_tokens SET used_at = ? WHERE id = ?', [now(), row.id]);
       this.db.run('UPDATE users SET password_hash = ? WHERE id = ?', [hash, row.user_id]);
@@ -260,4 +271,4 @@ class Accounts {
   }
 }
 
-module.exports = { Accounts, isEmail, problem };
+module.exports = { Accounts, isEmail, problem, fieldErrors };

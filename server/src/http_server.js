@@ -127,7 +127,7 @@ async function handleReset(app, req, res, url) {
   const token = form.get('token') || url.searchParams.get('token') || '';
   const outcome = await app.accounts.resetPassword(token, form.get('password') || '');
   if (outcome.ok) return sendText(res, 200, pages.HTML, pages.resetDone());
-  if (!app.accounts.findMailToken('reset', token)) return sendText(res, 400, pages.HTML, pages.resetInvalid());
+  if (outcome.problems[0].code === 'invalid_token') return sendText(res, 400, pages.HTML, pages.resetInvalid());
   return sendText(res, 400, pages.HTML, pages.resetForm(token, outcome.problems));
 }
 

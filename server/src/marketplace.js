@@ -1,7 +1,7 @@
 'use strict';
 // Stores and articles: lookups, search by distance, and the seller's changes.
 const { decodePicture } = require('./media');
-const { isEmail, problem } = require('./accounts');
+const { isEmail, problem, fieldErrors } = require('./accounts');
 
 const ROOM_TYPES = ['LivingRoom', 'Bedroom', 'Kids', 'Kitchen', 'other'];
 const EARTH_RADIUS_KM = 6371.0088;
@@ -10,11 +10,14 @@ const FORBIDDEN = { nonFieldErrors: [problem('You do not own this store.', 'forb
 const NOT_YOURS = { nonFieldErrors: [problem('You do not own this article.', 'forbidden')] };
 const UNAUTHENTICATED = { nonFieldErrors: [problem('Authentication required.', 'unauthenticated')] };
 
+/** An argument as text: the empty text for none. */
+const text = (value) => (value === null || value === undefined ? '' : String(value));
+
 /** A record id from its text form; null for anything that is not a positive decimal number. */
 function parseId(value) {
-  const text = value === null || value === undefined ? '' : String(value).trim();
-  if (!/^\d{1,15}$/.test(text)) return null;
-  const id = Number(text);
+  const digits = text(value).trim();
+  if (!/^\d{1,15}$/.test(digits)) return null;
+  const id = Number(digits);
   return id > 0 ? id : null;
 }
 
@@ -116,9 +119,7 @@ class Marketplace {
   /** Creates a store for the signed-in user; `ownerId` in the arguments is not trusted. */
   addStore(user, args) {
     if (!user) return { success: false, errors: UNAUTHENTICATED, store: null };
-    const errors = {};
-    const add = (field, message, code) => (errors[field] = errors[field] || []).push(problem(message, code));
-    const text = (v) => (v === null || v === undefined ? '' : String(v));
+    const { errors, add, any } = fieldErrors();
     const name = text(args.name).trim();
     if (!name) add('name', 'This field is required.', 'required');
     const emailStore = text(args.emailStore).trim();
@@ -129,7 +130,7 @@ class Marketplace {
       if (decoded.error) add('image', decoded.error.message, decoded.error.code);
       else picture = decoded.bytes;
     }
-    if (Object.keys(errors).length > 0) return { success: false, errors, store: null };
+    if (any()) return { success: false, errors, store: null };
 
     const lat = parseCoordinate(text(args.latStore), 90);
     const lon = parseCoordinate(text(args.lonStore), 180);
@@ -165,9 +166,7 @@ class Marketplace {
     const store = this.store(args.StoreOwnerId);
     if (!store || store.owner_id !== user.id) return failed(FORBIDDEN);
 
-    const errors = {};
-    const add = (field, message, code) => (errors[field] = errors[field] || []).push(problem(message, code));
-    const text = (v) => (v === null || v === undefined ? '' : String(v));
+    const { errors, add, any } = fieldErrors();
     const name = text(args.name).trim();
     if (!name) add('name', 'This field is required.', 'required');
     if (!ROOM_TYPES.includes(args.collection)) {
@@ -179,7 +178,7 @@ class Marketplace {
       if (decoded.error) add('imageArticle', decoded.error.message, decoded.error.code);
       else pictures.push(decoded.bytes);
     }
-    if (Object.keys(errors).length > 0) return failed(errors);
+    if (any()) return failed(errors);
 
     const colors = (args.colors || []).filter((c) => typeof c === 'string');
     const files = pictures.map((bytes) => this.app.media.savePicture(bytes));

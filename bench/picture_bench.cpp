@@ -44,7 +44,6 @@ namespace habitaro {
 namespace {
 
 constexpr int kSide = 1024;
-constexpr int kCacheQuality = 100;
 
 Texture detailedPicture() {
   Texture picture{kSide, kSide, std::vector<std::uint8_t>(std::size_t{kSide} * kSide * 4), ""};
@@ -72,7 +71,7 @@ const Texture& picture() {
 }
 
 const std::vector<std::uint8_t>& cacheJpeg() {
-  static const std::vector<std::uint8_t> kFile = encodeJpeg(picture(), kCacheQuality);
+  static const std::vector<std::uint8_t> kFile = encodeJpeg(picture(), MyApi::kCacheJpegQuality);
   return kFile;
 }
 
@@ -164,7 +163,7 @@ BENCHMARK(PeerStbJpegDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void CacheJpegEncode(benchmark::State& state) {
   for (auto _ : state) {
-    std::vector<std::uint8_t> file = encodeJpeg(picture(), kCacheQuality);
+    std::vector<std::uint8_t> file = encodeJpeg(picture(), MyApi::kCacheJpegQuality);
     benchmark::DoNotOptimize(file);
   }
   state.counters["file_bytes"] = static_cast<double>(cacheJpeg().size());
@@ -187,7 +186,7 @@ struct CacheScene {
     scene.setDataDirectory(std::make_unique<DataDirectory>(folder.path()));
     api = &scene.createObject("MyApi").addComponent<MyApi>();
     api->pictureMemoryBudgetBytes = memoryBudget;
-    const std::string name = "Textures/" + MyApi::urlToFileName(kUrl);
+    const std::string name = MyApi::cacheFileName(kUrl);
     scene.dataDirectory().writeFileAtomic(name, cacheJpeg());
     path = folder.path() / name;
   }

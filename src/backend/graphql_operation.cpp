@@ -56,12 +56,12 @@ std::string_view operationTypeWord(OperationType type) {
 
 std::string writeArgumentList(const ArgumentRecord& record) {
   std::string out;
+  out.reserve(argumentListSizeHint(record));
   appendArgumentList(out, record);
   return out;
 }
 
 void appendArgumentList(std::string& out, const ArgumentRecord& record) {
-  out.reserve(out.size() + argumentListSizeHint(record));
   for (std::size_t i = 0; i < record.size(); ++i) {
     if (i != 0) out += ',';
     out += record[i].name;

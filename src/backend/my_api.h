@@ -83,6 +83,9 @@ class MyApi : public Component {
   void SetTextureToCache(const std::string& url, const Texture& imgtext);
   std::shared_ptr<const Texture> GetTextureFromCache(const std::string& url);
   static std::string urlToFileName(std::string url);
+  // The cache file of a picture, in the data folder, and the JPEG quality it is written with.
+  static std::string cacheFileName(const std::string& url);
+  static constexpr int kCacheJpegQuality = 100;
 
   // Requests posted to the backend since the app started.
   std::uint64_t postedRequests() const { return postedRequests_; }
@@ -90,8 +93,8 @@ class MyApi : public Component {
   void remapRefs(const EntityRemap& remap) override;
 
  private:
-  // Fills the named operation's arguments (when given) and posts its text; false, with an
-  // error logged, when the catalogue has no such operation.
+  // The named operation with its arguments filled in (when given), ready to be posted; null, with
+  // an error logged, when the catalogue has no such operation.
   GraphQlOperation* prepare(const char* name, OperationType type,
                             std::optional<ArgumentRecord> arguments);
   // Posts `queryText` from `textStart` on (a logged line can be posted without its prefix).

@@ -8,35 +8,23 @@
 #include "platform/http/http_client.h"
 #include "platform/image/picture_codec.h"
 #include "platform/scene.h"
+#include "platform/text/replace_all.h"
 
 namespace habitaro {
 namespace {
 
 constexpr std::string_view kCacheFolder = "Textures/";
-constexpr int kCacheJpegQuality = 100;
 constexpr int kLastAttempt = 3;
-
-void removeAll(std::string& text, std::string_view part) {
-  std::string result;
-  result.reserve(text.size());
-  std::size_t from = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, from)) {
-    result.append(text, from, at - from);
-    from = at + part.size();
-  }
-  result.append(text, from);
-  text = std::move(result);
-}
-
-std::string cachePath(const std::string& url) {
-  return std::string(kCacheFolder) + MyApi::urlToFileName(url);
-}
 
 }  // namespace
 
+std::string MyApi::cacheFileName(const std::string& url) {
+  return std::string(kCacheFolder) + urlToFileName(url);
+}
+
 std::string MyApi::urlToFileName(std::string url) {
   for (std::string_view part : {"/", " ", ".", ":", "https", "http"})
-    removeAll(url, part);
+    url = replaceAll(url, part, "");
   return url;
 }
 
@@ -87,17 +75,17 @@ PictureMemoryCache& MyApi::pictureMemory() {
 
 void MyApi::SetTextureToCache(const std::string& url, const Texture& imgtext) {
   // The file is about to change; what was decoded from it before no longer stands for it.
-  pictureMemory().erase(cachePath(url));
+  pictureMemory().erase(cacheFileName(url));
   const std::vector<std::uint8_t> jpeg = encodeJpeg(imgtext, kCacheJpegQuality);
   // The data directory writes to a temporary name and renames, so a crash never leaves half a
   // picture behind; a name it refuses (an empty one) leaves the URL uncached.
-  if (jpeg.empty() || !scene().dataDirectory().writeFileAtomic(cachePath(url), jpeg)) {
+  if (jpeg.empty() || !scene().dataDirectory().writeFileAtomic(cacheFileName(url), jpeg)) {
     scene().log().warning("Could not cache the picture of " + url);
   }
 }
 
 std::shared_ptr<const Texture> MyApi::GetTextureFromCache(const std::string& url) {
-  const std::string path = cachePath(url);
+  const std::string path = cacheFileName(url);
   DataDirectory& directory = scene().dataDirectory();
   if (!directory.exists(path)) return nullptr;
   if (std::shared_ptr<const Texture> kept = pictureMemory().find(path)) return kept;

@@ -3,7 +3,13 @@
 #include <charconv>
 #include <string_view>
 
+#include "main/scenario_commands.h"
+
 namespace habitaro {
+
+namespace {
+constexpr double kLongestTimeoutSeconds = 86400.0;
+}  // namespace
 
 const char* appUsage() {
   return "usage: habitaro [--headless] [--script FILE] [--endpoint URL] [--data-dir DIR]\n"
@@ -15,17 +21,9 @@ const char* appUsage() {
 std::optional<LocationOption> parseLocationOption(std::string_view text) {
   const auto comma = text.find(',');
   if (comma == std::string_view::npos) return std::nullopt;
-  auto number = [](std::string_view word) -> std::optional<double> {
-    double value = 0.0;
-    const char* end = word.data() + word.size();
-    const auto result = std::from_chars(word.data(), end, value);
-    if (word.empty() || result.ec != std::errc() || result.ptr != end) return std::nullopt;
-    return value;
-  };
-  const auto latitude = number(text.substr(0, comma));
-  const auto longitude = number(text.substr(comma + 1));
-  if (!latitude || !longitude || !(*latitude >= -90.0 && *latitude <= 90.0) ||
-      !(*longitude >= -180.0 && *longitude <= 180.0)) {
+  const auto latitude = parseScenarioNumber(text.substr(0, comma));
+  const auto longitude = parseScenarioNumber(text.substr(comma + 1));
+  if (!latitude || !longitude || !isLatitude(*latitude) || !isLongitude(*longitude)) {
     return std::nullopt;
   }
   return LocationOption{*latitude, *longitude};
@@ -67,14 +65,15 @@ std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std
         }
       }
       if (option == "--connect-timeout" || option == "--stall-timeout") {
-        double seconds = 0.0;
-        const char* end = given->data() + given->size();
-        if (std::from_chars(given->data(), end, seconds).ptr != end || !(seconds > 0.0)) {
-          return fail(std::string(option) + " takes a positive number of seconds, not " +
+        // At most a day: the transfer library counts in milliseconds of a long.
+        const auto seconds = parseScenarioNumber(*given);
+        if (!seconds || !(*seconds > 0.0) || *seconds > kLongestTimeoutSeconds) {
+          return fail(std::string(option) + " takes a positive number of seconds up to " +
+                      std::to_string(static_cast<int>(kLongestTimeoutSeconds)) + ", not " +
                       std::string(*given));
         }
         (option == "--connect-timeout" ? options.connectTimeoutSeconds
-                                       : options.stallTimeoutSeconds) = seconds;
+                                       : options.stallTimeoutSeconds) = *seconds;
       }
       if (option == "--platform") {
         options.platformGiven = true;

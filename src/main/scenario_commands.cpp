@@ -107,8 +107,8 @@ std::optional<std::string> checkLocation(const ScenarioCommand& command) {
   if (slow && numbers[0] < 0.0) return "location slow takes zero or more seconds";
   const double latitude = numbers[slow ? 1 : 0];
   const double longitude = numbers[slow ? 2 : 1];
-  if (latitude < -90.0 || latitude > 90.0) return "a latitude lies within -90 and 90";
-  if (longitude < -180.0 || longitude > 180.0) return "a longitude lies within -180 and 180";
+  if (!isLatitude(latitude)) return "a latitude lies within -90 and 90";
+  if (!isLongitude(longitude)) return "a longitude lies within -180 and 180";
   return std::nullopt;
 }
 
@@ -158,7 +158,7 @@ std::optional<std::string> checkWordChoices(const ScenarioCommand& command) {
 
 }  // namespace
 
-std::optional<double> parseScenarioNumber(const std::string& word) {
+std::optional<double> parseScenarioNumber(std::string_view word) {
   double value = 0.0;
   const char* end = word.data() + word.size();
   auto [ptr, error] = std::from_chars(word.data(), end, value);

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "main/scenario_script.h"
 
@@ -16,8 +17,16 @@ std::optional<CommandStage> scenarioCommandStage(const std::string& name);
 // Checks a command's name and arguments; the problem, or nullopt when the command is well formed.
 std::optional<std::string> checkScenarioCommand(const ScenarioCommand& command);
 
-// Number parsing shared by the checker and the runner ("." decimal point whatever the locale).
-std::optional<double> parseScenarioNumber(const std::string& word);
+// Number parsing shared by the checker, the runner and the command line ("." decimal point
+// whatever the locale; finite values only).
+std::optional<double> parseScenarioNumber(std::string_view word);
 std::optional<long long> parseScenarioInteger(const std::string& word);
+// Degrees a position can have.
+constexpr bool isLatitude(double degrees) {
+  return degrees >= -90.0 && degrees <= 90.0;
+}
+constexpr bool isLongitude(double degrees) {
+  return degrees >= -180.0 && degrees <= 180.0;
+}
 
 }  // namespace habitaro

@@ -1,6 +1,7 @@
 #include "shell/ui_manager.h"
 
 #include "platform/scene.h"
+#include "platform/text/replace_all.h"
 #include "shell/home_pages.h"
 #include "shell/toast_message.h"
 
@@ -160,21 +161,6 @@ void UIManager::remapRefs(const EntityRemap& remap) {
     page.remap(remap);
   fpsCounter.remap(remap);
 }
-
-}  // namespace habitaro
-
-namespace habitaro {
-namespace {
-
-std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos;
-       at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
-}  // namespace
 
 std::vector<std::string> UIManager::getErrorMessages(const JsonValue& errorsJson) const {
   std::vector<std::string> messages;

@@ -57,7 +57,7 @@ class PictureCacheTest : public testing::AppFixture {
     caller_->startRoutine(api().GetImageForObject(widget_, url, 0));
     ASSERT_TRUE(settle());
   }
-  std::string cacheName(const std::string& url) { return "Textures/" + MyApi::urlToFileName(url); }
+  std::string cacheName(const std::string& url) { return MyApi::cacheFileName(url); }
   std::vector<std::string> failureLines() {
     std::vector<std::string> lines;
     for (const std::string& text : logTexts()) {

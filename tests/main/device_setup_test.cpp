@@ -53,6 +53,33 @@ TEST(LocationOptionTest, ReadsLatitudeCommaLongitudeWithinRange) {
   EXPECT_THAT(error, HasSubstr("--location"));
 }
 
+TEST(AppOptionsTest, TimeoutsArePositiveFiniteSecondsUpToADay) {
+  const struct {
+    const char* text;
+    bool valid;
+  } cases[] = {
+      {"5", true},        {"0.25", true}, {"86400", true},  {"0", false},   {"-1", false},
+      {"86400.5", false}, {"inf", false}, {"1e300", false}, {"nan", false}, {"5s", false},
+  };
+  for (const char* option : {"--connect-timeout", "--stall-timeout"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(option) + " " + c.text);
+      const char* argv[] = {"habitaro", option, c.text};
+      std::string error;
+      const auto options = parseAppOptions(3, argv, &error);
+      ASSERT_EQ(options.has_value(), c.valid) << error;
+      if (!options) {
+        EXPECT_THAT(error, HasSubstr(option));
+        continue;
+      }
+      const double seconds = std::string(option) == "--connect-timeout"
+                                 ? options->connectTimeoutSeconds
+                                 : options->stallTimeoutSeconds;
+      EXPECT_DOUBLE_EQ(seconds, std::stod(c.text));
+    }
+  }
+}
+
 TEST(DeviceCommandsTest, LocationAndPermissionTakeTheirFormsOnly) {
   const struct {
     const char* line;

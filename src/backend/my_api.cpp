@@ -11,9 +11,9 @@
 namespace habitaro {
 namespace {
 
-// The closing text of the three store lookups written by hand.
+// The closing text of the three store lookups written by hand, after their last argument.
 constexpr std::string_view kStoreLookupSelection =
-    "\" ){\n             id\n        name\n        description\n        image\n        phone\n"
+    " ){\n             id\n        name\n        description\n        image\n        phone\n"
     "             location\n        emailStore\n    }\n}";
 
 }  // namespace
@@ -179,29 +179,28 @@ void MyApi::DeleteMyArticle(const std::string& id_, ResponseCallback callback) {
 }
 
 void MyApi::GetStores(float lonUser_, float latUser_, ResponseCallback callback) {
-  const std::string lon = coordinateText(lonUser_);
-  const std::string lat = coordinateText(latUser_);
-  scene().log().info("Getting for gps data:" + lon + "@" + lat + "@");
-  post("query storesQuery{\n    stors(  lonUser :\"" + lon + "\", latUser :\"" + lat +
-           std::string(kStoreLookupSelection),
-       std::move(callback));
+  postStoresLookup("", lonUser_, latUser_, std::move(callback));
 }
 
 void MyApi::GetStores(const std::string& q, float lonUser_, float latUser_,
                       ResponseCallback callback) {
+  postStoresLookup("search :" + graphQlString(q) + ", ", lonUser_, latUser_, std::move(callback));
+}
+
+void MyApi::postStoresLookup(const std::string& searchArgument, float lonUser_, float latUser_,
+                             ResponseCallback callback) {
   const std::string lon = coordinateText(lonUser_);
   const std::string lat = coordinateText(latUser_);
   scene().log().info("Getting for gps data:" + lon + "@" + lat + "@");
-  post("query storesQuery{\n    stors(  search :" + graphQlString(q) + ", lonUser :\"" + lon +
-           "\", latUser :\"" + lat + std::string(kStoreLookupSelection),
+  post("query storesQuery{\n    stors(  " + searchArgument + "lonUser :\"" + lon +
+           "\", latUser :\"" + lat + "\"" + std::string(kStoreLookupSelection),
        std::move(callback));
 }
 
 void MyApi::GetOneStore(const std::string& id_, ResponseCallback callback) {
   // The id comes from a record, so it is written as a string value: a quote inside it cannot end
   // the string and add to the query. Ordinary ids come out exactly as before.
-  const std::string quoted = graphQlString(id_);
-  post("query GetOneStore{\n    OneStore( id :" + quoted.substr(0, quoted.size() - 1) +
+  post("query GetOneStore{\n    OneStore( id :" + graphQlString(id_) +
            std::string(kStoreLookupSelection),
        std::move(callback));
 }

@@ -97,6 +97,9 @@ class MyApi : public Component {
   // an error logged, when the catalogue has no such operation.
   GraphQlOperation* prepare(const char* name, OperationType type,
                             std::optional<ArgumentRecord> arguments);
+  // The stores query by position, with the search argument (and its comma) first when given.
+  void postStoresLookup(const std::string& searchArgument, float lonUser_, float latUser_,
+                        ResponseCallback callback);
   // Posts `queryText` from `textStart` on (a logged line can be posted without its prefix).
   void post(std::string queryText, ResponseCallback callback, std::size_t textStart = 0);
   Routine postRoutine(std::string queryText, std::size_t textStart, ResponseCallback callback);

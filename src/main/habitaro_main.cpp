@@ -29,6 +29,5 @@ int main(int argc, char** argv) {
     std::cerr << "habitaro: --headless runs a scenario: give --script FILE\n" << appUsage();
     return 2;
   }
-  return runWindowApp(withWindowDefaults(*options, options->platformGiven, options->screenGiven),
-                      std::cerr);
+  return runWindowApp(withWindowDefaults(*options), std::cerr);
 }

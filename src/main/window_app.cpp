@@ -31,9 +31,9 @@ WindowSettings windowFor(const AppOptions& options) {
 
 }  // namespace
 
-AppOptions withWindowDefaults(AppOptions options, bool platformGiven, bool screenGiven) {
-  if (!platformGiven) options.platform = PlatformFlavour::Editor;
-  if (!screenGiven) {
+AppOptions withWindowDefaults(AppOptions options) {
+  if (!options.platformGiven) options.platform = PlatformFlavour::Editor;
+  if (!options.screenGiven) {
     options.screenWidth = kDesktopWindowWidth;
     options.screenHeight = kDesktopWindowHeight;
   }
@@ -63,8 +63,8 @@ WindowApp::WindowApp(const AppOptions& options, const WindowAppSettings& setting
 }
 
 WindowApp::~WindowApp() {
+  // The renderer itself goes first of the members (see their order).
   host_->scene().setRenderer({});
-  renderer_.reset();
 }
 
 bool WindowApp::runFrame() {

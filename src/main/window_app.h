@@ -27,9 +27,10 @@ struct WindowAppSettings {
   UiRendererSettings renderer;
 };
 
-// The options with the desktop window's defaults where the command line gave none: the editor
-// platform (the mouse is the pointer) and a 540x960 portrait window.
-AppOptions withWindowDefaults(AppOptions options, bool platformGiven, bool screenGiven);
+// The options with the desktop window's defaults where the command line gave none
+// (options.platformGiven, options.screenGiven): the editor platform (the mouse is the pointer)
+// and a 540x960 portrait window.
+AppOptions withWindowDefaults(AppOptions options);
 // Where the windowed app keeps its data without --data-dir: $XDG_DATA_HOME/habitaro, else
 // ~/.local/share/habitaro, else ./habitaro-data.
 std::filesystem::path desktopDataDirectory();
@@ -63,11 +64,13 @@ class WindowApp {
   void render(Scene& scene);
   void pace();
 
+  // Members die in reverse order: the renderer, which holds GL objects of the window's context,
+  // goes first, while the window and its context (still current) are alive; the app goes before
+  // the window too, and SDL's video last.
   SdlVideo video_;
   GlWindow window_;
   WindowInput input_;
   std::unique_ptr<AppHost> host_;
-  // Holds GL objects of the window's context: goes before the window.
   std::unique_ptr<UiRenderer> renderer_;
   std::chrono::steady_clock::time_point frameStart_;
 };

@@ -29,14 +29,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/image/picture_codec.h"
+#include "platform/render/framebuffer_readback.h"
 #include "platform/ui/texture.h"
 
 namespace habitaro::golden {
@@ -67,17 +67,11 @@ struct FrameDifference {
   }
 };
 
-inline bool validFrame(const Texture& frame) {
-  return frame.width > 0 && frame.height > 0 &&
-         frame.rgba.size() ==
-             static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) * 4;
-}
-
 // Both frames with rows bottom to top, as readPixels and decodePicture give them.
 inline FrameDifference compareFrames(const Texture& actual, const Texture& expected,
                                      int channelTolerance) {
   FrameDifference difference;
-  difference.sameSize = validFrame(actual) && validFrame(expected) &&
+  difference.sameSize = isWholeTexture(actual) && isWholeTexture(expected) &&
                         actual.width == expected.width && actual.height == expected.height;
   if (!difference.sameSize) return difference;
   const int width = expected.width;
@@ -118,19 +112,11 @@ inline FrameDifference compareFrames(const Texture& actual, const Texture& expec
   return difference;
 }
 
-inline bool writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+// writePngFile into a folder made first if needed (golden-failures/ starts out missing).
+inline bool writePngCreatingFolder(const Texture& picture, const std::filesystem::path& file) {
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
-
-inline std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+  return writePngFile(picture, file);
 }
 
 // Where goldens are read (or written) and where failed frames go.
@@ -156,9 +142,9 @@ struct GoldenStore {
   }
 
   ::testing::AssertionResult check(const std::string& name, const Texture& frame) const {
-    if (!validFrame(frame)) return ::testing::AssertionFailure() << "no frame to compare";
+    if (!isWholeTexture(frame)) return ::testing::AssertionFailure() << "no frame to compare";
     const std::filesystem::path file = goldenFile(name);
-    const std::optional<std::vector<std::uint8_t>> stored = readFile(file);
+    const std::optional<std::vector<std::uint8_t>> stored = readWholeFile(file);
     std::string decodeError;
     const std::optional<Texture> expected =
         stored ? decodePicture(*stored, &decodeError) : std::nullopt;
@@ -185,7 +171,7 @@ struct GoldenStore {
         previous->rgba == frame.rgba) {
       return ::testing::AssertionSuccess();
     }
-    if (!writeFile(file, encodePng(frame))) {
+    if (!writePngCreatingFolder(frame, file)) {
       return ::testing::AssertionFailure() << "cannot write the golden " << file.string();
     }
     std::printf("golden written: %s\n", file.string().c_str());
@@ -197,8 +183,8 @@ struct GoldenStore {
                                       const FrameDifference& difference) const {
     const std::filesystem::path actualFile = failures / (name + ".actual.png");
     const std::filesystem::path diffFile = failures / (name + ".diff.png");
-    const bool wroteActual = writeFile(actualFile, encodePng(frame));
-    const bool wroteDiff = difference.sameSize && writeFile(diffFile, encodePng(difference.map));
+    const bool wroteActual = writePngCreatingFolder(frame, actualFile);
+    const bool wroteDiff = difference.sameSize && writePngCreatingFolder(difference.map, diffFile);
     std::ostringstream message;
     message << "the frame does not match the golden " << goldenFile(name).string() << ": ";
     if (!difference.sameSize) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "golden/golden_image.h"
+#include "platform/atomic_file.h"
 #include "platform/image/picture_codec.h"
 #include "platform/temporary_directory.h"
 
@@ -157,7 +158,8 @@ TEST_F(GoldenStoreTest, MissingGoldenFailsAndNamesTheScript) {
 
 TEST_F(GoldenStoreTest, UpdateWritesTheGoldenThatLaterChecksCompareWith) {
   ASSERT_TRUE(store(true).check("page", syntheticFrame()));
-  const std::optional<std::vector<std::uint8_t>> written = readFile(goldens_.path() / "page.png");
+  const std::optional<std::vector<std::uint8_t>> written =
+      readWholeFile(goldens_.path() / "page.png");
   ASSERT_TRUE(written.has_value());
   const std::optional<Texture> decoded = decodePicture(*written);
   ASSERT_TRUE(decoded.has_value());
@@ -178,10 +180,10 @@ TEST_F(GoldenStoreTest, MismatchWritesTheFrameAndTheDifferenceAndSaysWhere) {
   EXPECT_NE(message.find(diff.string()), std::string::npos) << message;
   EXPECT_NE(message.find("120 of 250000 pixels"), std::string::npos) << message;
 
-  const std::optional<std::vector<std::uint8_t>> actualBytes = readFile(actual);
+  const std::optional<std::vector<std::uint8_t>> actualBytes = readWholeFile(actual);
   ASSERT_TRUE(actualBytes.has_value());
   EXPECT_EQ(decodePicture(*actualBytes)->rgba, syntheticFrame(83).rgba);
-  const std::optional<std::vector<std::uint8_t>> diffBytes = readFile(diff);
+  const std::optional<std::vector<std::uint8_t>> diffBytes = readWholeFile(diff);
   ASSERT_TRUE(diffBytes.has_value());
   EXPECT_EQ(decodePicture(*diffBytes)->width, kSide);
 }

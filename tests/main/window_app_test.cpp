@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +22,7 @@ class WindowAppTest : public ::testing::Test {
   WindowAppTest() {
     options.dataDir = data.path();
     options.endpoint = "http://127.0.0.1:9/graphql";  // nothing listens: no request gets far
-    options = withWindowDefaults(options, false, false);
+    options = withWindowDefaults(options);
     settings.videoDriver = "offscreen";
   }
 
@@ -95,6 +98,35 @@ TEST_F(WindowAppTest, QueuedMouseEventsReachTheSceneFlippedAndClosingEndsTheLoop
   const auto frames = app.scene().time().frameCount;
   EXPECT_FALSE(app.runFrame());
   EXPECT_EQ(app.scene().time().frameCount, frames);
+}
+
+// The window fills in only what the command line left out.
+TEST(WindowDefaultsTest, KeepThePlatformAndScreenTheCommandLineGave) {
+  struct Case {
+    std::vector<const char*> arguments;
+    PlatformFlavour platform;
+    int width;
+    int height;
+  };
+  for (const Case& c : {Case{{}, PlatformFlavour::Editor, 540, 960},
+                        Case{{"--platform", "android"}, PlatformFlavour::Android, 540, 960},
+                        Case{{"--screen", "720x1280"}, PlatformFlavour::Editor, 720, 1280},
+                        Case{{"--platform", "android", "--screen", "1080x1920"},
+                             PlatformFlavour::Android,
+                             1080,
+                             1920}}) {
+    std::vector<const char*> argv{"habitaro"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    std::string error;
+    const std::optional<AppOptions> parsed =
+        parseAppOptions(static_cast<int>(argv.size()), argv.data(), &error);
+    ASSERT_TRUE(parsed) << error;
+    const AppOptions options = withWindowDefaults(*parsed);
+    EXPECT_EQ(options.platform, c.platform);
+    EXPECT_EQ(options.screenWidth, c.width);
+    EXPECT_EQ(options.screenHeight, c.height);
+  }
 }
 
 }  // namespace

@@ -25,12 +25,6 @@ std::optional<std::string> sizeRefusal(std::int64_t width, std::int64_t height,
   return std::nullopt;
 }
 
-bool isWholeTexture(const Texture& picture) {
-  return picture.width > 0 && picture.height > 0 &&
-         picture.rgba.size() ==
-             static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4;
-}
-
 }  // namespace picture_formats
 
 namespace {

@@ -16,8 +16,8 @@ namespace habitaro::picture_formats {
 std::optional<std::string> sizeRefusal(std::int64_t width, std::int64_t height,
                                        const PictureLimits& limits);
 
-// True when `picture` has pixels and exactly width * height * 4 bytes of them.
-bool isWholeTexture(const Texture& picture);
+// The codecs' check for a texture they can read from, declared beside Texture.
+using habitaro::isWholeTexture;
 
 // The format decoders; `bytes` already carry the format's signature. On failure `error` is set.
 std::optional<Texture> decodeJpeg(std::span<const std::uint8_t> bytes, std::string& error,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace habitaro {
 
@@ -34,9 +35,9 @@ void FieldTextDrawer::follow(const InputField& field, double now) {
 void FieldTextDrawer::draw(const Text& label, const InputField& field, int pixelSize,
                            int caretWidth, const Rect& rect, double now, TextDrawer& text,
                            QuadBatch& batch, FrameStats& stats) {
-  if (pixelSize <= 0) return;
-  const PixelRect pixels = PixelRect::around(rect);
-  if (pixels.width <= 0 || pixels.height <= 0) return;
+  const std::optional<PixelRect> found = textPixels(pixelSize, rect);
+  if (!found) return;
+  const PixelRect& pixels = *found;
   const auto placed =
       text.layoutIn(label.text, pixelSize, label.alignment, TextFlow::SingleLine, pixels, stats);
   if (!field.focused() || placed->carets.empty()) {

@@ -4,7 +4,6 @@
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 
-#include <cstring>
 #include <string_view>
 
 #include "platform/render/gles_error.h"
@@ -145,7 +144,7 @@ bool GlesContext::tryCreate(Kind kind, const Options& options, std::string& fail
     return false;
   }
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  if (!version || std::strncmp(version, "OpenGL ES 3", 11) != 0) {
+  if (!isGles3Version(version)) {
     failure = std::string("the context is ") + (version ? version : "of no known version");
     return false;
   }
@@ -173,9 +172,7 @@ void GlesContext::makeCurrent() const {
 }
 
 std::string GlesContext::description() const {
-  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  return std::string(renderer ? renderer : "?") + ", " + (version ? version : "?");
+  return glRendererAndVersion();
 }
 
 }  // namespace habitaro

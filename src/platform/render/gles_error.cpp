@@ -4,6 +4,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstdio>
+#include <string_view>
 
 namespace habitaro {
 
@@ -96,6 +97,18 @@ std::string glErrorName(unsigned error) {
       break;
   }
   return withCode(name, error);
+}
+
+bool isGles3Version(const char* version) {
+  return version && std::string_view(version).starts_with("OpenGL ES 3");
+}
+
+std::string glRendererAndVersion() {
+  auto text = [](GLenum name) {
+    const auto* value = reinterpret_cast<const char*>(glGetString(name));
+    return std::string(value ? value : "?");
+  };
+  return text(GL_RENDERER) + ", " + text(GL_VERSION);
 }
 
 }  // namespace habitaro

@@ -17,4 +17,9 @@ std::string eglErrorName(int error);
 // The same for the errors glGetError returns.
 std::string glErrorName(unsigned error);
 
+// True when `version` (a GL_VERSION string) names an OpenGL ES 3.x context; false for null.
+bool isGles3Version(const char* version);
+// "renderer, version" of the current context, with "?" for a string GL does not give.
+std::string glRendererAndVersion();
+
 }  // namespace habitaro

@@ -5,6 +5,8 @@
 
 #include <glm/common.hpp>
 
+#include "platform/render/pixel_rect.h"
+
 namespace habitaro {
 
 namespace {
@@ -14,8 +16,7 @@ std::uint8_t toByte(float channel) {
 }
 
 Rect scissorArea(const ScissorBox& box) {
-  return {{static_cast<float>(box.x), static_cast<float>(box.y)},
-          {static_cast<float>(box.x + box.width), static_cast<float>(box.y + box.height)}};
+  return PixelRect{box.x, box.y, box.width, box.height}.toRect();
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "platform/render/text_drawer.h"
 
-#include <algorithm>
-#include <cmath>
+#include <optional>
 
 namespace habitaro {
 
@@ -10,18 +9,6 @@ namespace {
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // U+2026
 
 }  // namespace
-
-PixelRect PixelRect::around(const Rect& rect) {
-  const int left = static_cast<int>(std::lround(rect.min.x));
-  const int bottom = static_cast<int>(std::lround(rect.min.y));
-  return {left, bottom, static_cast<int>(std::lround(rect.max.x)) - left,
-          static_cast<int>(std::lround(rect.max.y)) - bottom};
-}
-
-Rect PixelRect::toRect() const {
-  return {{static_cast<float>(left), static_cast<float>(bottom)},
-          {static_cast<float>(left + width), static_cast<float>(bottom + height)}};
-}
 
 TextDrawer::TextDrawer(const FontSettings& settings, AtlasPages& pages)
     : fonts_(settings), pages_(pages), atlas_(fonts_, pages) {}
@@ -55,11 +42,11 @@ std::shared_ptr<const TextLayout> TextDrawer::layoutIn(std::string_view text, in
 
 void TextDrawer::draw(std::string_view text, int pixelSize, TextAlign alignment, const Color& color,
                       const Rect& rect, QuadBatch& batch, FrameStats& stats) {
-  if (text.empty() || pixelSize <= 0) return;
-  const PixelRect pixels = PixelRect::around(rect);
-  if (pixels.width <= 0 || pixels.height <= 0) return;
-  const auto placed = layoutIn(text, pixelSize, alignment, TextFlow::Wrap, pixels, stats);
-  drawGlyphs(*placed, pixels, 0, color, batch, stats);
+  if (text.empty()) return;
+  const std::optional<PixelRect> pixels = textPixels(pixelSize, rect);
+  if (!pixels) return;
+  const auto placed = layoutIn(text, pixelSize, alignment, TextFlow::Wrap, *pixels, stats);
+  drawGlyphs(*placed, *pixels, 0, color, batch, stats);
 }
 
 void TextDrawer::drawGlyphs(const TextLayout& placed, const PixelRect& rect, int shift,

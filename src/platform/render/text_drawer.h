@@ -11,6 +11,7 @@
 #include "platform/render/frame_cache.h"
 #include "platform/render/frame_stats.h"
 #include "platform/render/glyph_atlas.h"
+#include "platform/render/pixel_rect.h"
 #include "platform/render/quad_batch.h"
 #include "platform/render/text_layout.h"
 #include "platform/render/text_shaper.h"
@@ -19,17 +20,6 @@
 #include "platform/ui/text.h"
 
 namespace habitaro {
-
-// A rect in whole framebuffer pixels, so that glyph bitmaps land texel on pixel.
-struct PixelRect {
-  int left = 0;
-  int bottom = 0;
-  int width = 0;
-  int height = 0;
-
-  static PixelRect around(const Rect& rect);
-  Rect toRect() const;
-};
 
 // Turns labels into glyph quads: shapes (cached), lays out in the label's rect (cached per text,
 // size, rect size and alignment), rasterises into the atlas (once per glyph) and emits the quads

@@ -133,18 +133,20 @@ ItemizedParagraph itemizeParagraph(std::string_view paragraph, const FontSet& fo
     }
     previousFont = font;
     const hb_script_t script = isShared(scripts[i]) ? HB_SCRIPT_COMMON : scripts[i];
+    // The character's bytes end where the next one begins.
+    const std::uint32_t end = i + 1 < characters.size()
+                                  ? characters[i + 1].begin
+                                  : static_cast<std::uint32_t>(paragraph.size());
     if (!result.runs.empty()) {
       TextRun& last = result.runs.back();
       if (last.rightToLeft == c.rightToLeft && last.script == script && last.font == font) {
-        last.end = i + 1 < characters.size() ? characters[i + 1].begin
-                                             : static_cast<std::uint32_t>(paragraph.size());
+        last.end = end;
         continue;
       }
     }
     TextRun run;
     run.begin = c.begin;
-    run.end = i + 1 < characters.size() ? characters[i + 1].begin
-                                        : static_cast<std::uint32_t>(paragraph.size());
+    run.end = end;
     run.rightToLeft = c.rightToLeft;
     run.script = script;
     run.font = font;

@@ -22,12 +22,7 @@ PictureTexture TextureCache::textureFor(const std::shared_ptr<const Texture>& te
 
   if (maxSide_ == 0) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide_);
   const Texture& picture = *texture;
-  if (picture.width <= 0 || picture.height <= 0 || picture.width > maxSide_ ||
-      picture.height > maxSide_ ||
-      picture.rgba.size() !=
-          static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4) {
-    return {};
-  }
+  if (!isWholeTexture(picture) || picture.width > maxSide_ || picture.height > maxSide_) return {};
   Entry entry;
   entry.owner = texture;
   entry.generation = atlas_.generation();

@@ -74,6 +74,9 @@ float cornerRadiusIn(const Rect& rect, float canvasRadius, glm::vec2 scale) {
   return std::clamp(canvasRadius * std::min(scale.x, scale.y), 0.0f, limit);
 }
 
+// The whole of a picture, in picture coordinates.
+constexpr Rect kWholeUv{{0.0f, 0.0f}, {1.0f, 1.0f}};
+
 // Picture coordinates (corners at the rect's min and max) to the texture the picture is in.
 Rect inTexture(const PictureTexture& picture, const Rect& uv) {
   return {picture.uvOffset + uv.min * picture.uvScale, picture.uvOffset + uv.max * picture.uvScale};
@@ -145,9 +148,10 @@ void UiRenderer::drawTree(const GameObject& object, DrawState state) {
   if (rect && viewports_.contains(&object)) {
     state.scissor =
         clipTo(state.scissor, state.transform.bounds(rect->screenRect()), width_, height_);
+    // Nested viewports only cut it further: nothing in this subtree can draw.
+    if (state.scissor.width == 0 || state.scissor.height == 0) return;
   }
-  if (state.canvas &&
-      !(state.scissor.enabled && (state.scissor.width == 0 || state.scissor.height == 0))) {
+  if (state.canvas) {
     for (const Graphic* graphic : object.getComponents<Graphic>()) {
       if (graphic->enabled()) drawGraphic(*graphic, state);
     }
@@ -179,31 +183,33 @@ void UiRenderer::drawGraphic(const Graphic& graphic, const DrawState& state) {
     text_.draw(text->text, pixelSize, text->alignment, text->color, rect, batch_, stats_);
     return;
   }
-  const Rect wholeUv{{0.0f, 0.0f}, {1.0f, 1.0f}};
   if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
-    const float radius = cornerRadiusIn(rect, image->cornerRadius, scale);
-    const PictureTexture picture = textures_.textureFor(image->sprite, stats_.textureUploads);
-    if (picture.texture == 0) {
-      batch_.addShape(rect, wholeUv, wholeUv, image->color, radius, QuadKind::Solid, 0);
-      return;
-    }
-    const Rect shape =
-        image->preserveAspect ? fitted(rect, image->sprite->width, image->sprite->height) : rect;
-    const float shapeRadius = std::min(radius, std::min(shape.width(), shape.height()) * 0.5f);
-    batch_.addShape(shape, inTexture(picture, wholeUv), picture.bounds, image->color, shapeRadius,
-                    QuadKind::Picture, picture.texture);
+    drawPicture(image->sprite, kWholeUv, image->preserveAspect, rect, image->color,
+                image->cornerRadius, scale);
     return;
   }
   if (const auto* raw = dynamic_cast<const RawImage*>(&graphic)) {
-    const float radius = cornerRadiusIn(rect, raw->cornerRadius, scale);
-    const PictureTexture picture = textures_.textureFor(raw->texture, stats_.textureUploads);
-    if (picture.texture == 0) {
-      batch_.addShape(rect, wholeUv, wholeUv, raw->color, radius, QuadKind::Solid, 0);
-    } else {
-      batch_.addShape(rect, inTexture(picture, raw->uvRect), picture.bounds, raw->color, radius,
-                      QuadKind::Picture, picture.texture);
-    }
+    drawPicture(raw->texture, raw->uvRect, false, rect, raw->color, raw->cornerRadius, scale);
   }
+}
+
+void UiRenderer::drawPicture(const std::shared_ptr<const Texture>& texture, const Rect& uv,
+                             bool preserveAspect, const Rect& rect, const Color& color,
+                             float cornerRadius, glm::vec2 scale) {
+  float radius = cornerRadiusIn(rect, cornerRadius, scale);
+  const PictureTexture picture = textures_.textureFor(texture, stats_.textureUploads);
+  if (picture.texture == 0) {
+    batch_.addShape(rect, kWholeUv, kWholeUv, color, radius, QuadKind::Solid, 0);
+    return;
+  }
+  Rect shape = rect;
+  if (preserveAspect) {
+    // The cache only takes whole textures, so both sides are positive here.
+    shape = fitted(rect, texture->width, texture->height);
+    radius = std::min(radius, std::min(shape.width(), shape.height()) * 0.5f);
+  }
+  batch_.addShape(shape, inTexture(picture, uv), picture.bounds, color, radius, QuadKind::Picture,
+                  picture.texture);
 }
 
 std::optional<Texture> UiRenderer::readPixels() const {

@@ -107,6 +107,12 @@ class UiRenderer {
 
   void drawTree(const GameObject& object, DrawState state);
   void drawGraphic(const Graphic& graphic, const DrawState& state);
+  // The `uv` part of `texture` tinted by `color` over `rect` (fitted inside it in the picture's
+  // proportions when `preserveAspect`), its corners rounded by `cornerRadius` canvas units at
+  // `scale`; a solid `rect` of `color` with those corners when the texture cannot be shown.
+  void drawPicture(const std::shared_ptr<const Texture>& texture, const Rect& uv,
+                   bool preserveAspect, const Rect& rect, const Color& color, float cornerRadius,
+                   glm::vec2 scale);
 
   UiRendererSettings settings_;
   UiPipeline pipeline_;

@@ -1,5 +1,6 @@
 #include "platform/ui/event_system.h"
 
+#include <initializer_list>
 #include <unordered_set>
 #include <vector>
 
@@ -205,13 +206,11 @@ void EventSystem::routeKeys() {
   InputField* field = focusedField();
   if (!field) return;
   const Input& input = scene().input();
-  if (input.keyDown(Key::Backspace)) field->backspace();
-  if (input.keyDown(Key::Delete)) field->deleteForward();
-  if (input.keyDown(Key::Left)) field->moveCaret(-1);
-  if (input.keyDown(Key::Right)) field->moveCaret(1);
-  if (input.keyDown(Key::Home)) field->setCaret(0);
-  if (input.keyDown(Key::End)) field->setCaret(field->length());
-  if (input.keyDown(Key::Return)) field->unfocus();
+  // Several keys can go down in one frame; they apply in this order.
+  for (const Key key :
+       {Key::Backspace, Key::Delete, Key::Left, Key::Right, Key::Home, Key::End, Key::Return}) {
+    if (input.keyDown(key)) field->applyEditingKey(key);
+  }
 }
 
 void EventSystem::remapRefs(const EntityRemap& remap) {

@@ -127,6 +127,34 @@ void InputField::setCaret(int caret) {
   ++edits_;
 }
 
+void InputField::applyEditingKey(Key key) {
+  switch (key) {
+    case Key::Backspace:
+      backspace();
+      break;
+    case Key::Delete:
+      deleteForward();
+      break;
+    case Key::Left:
+      moveCaret(-1);
+      break;
+    case Key::Right:
+      moveCaret(1);
+      break;
+    case Key::Home:
+      setCaret(0);
+      break;
+    case Key::End:
+      setCaret(length());
+      break;
+    case Key::Return:
+      unfocus();
+      break;
+    default:
+      break;
+  }
+}
+
 void InputField::remapRefs(const EntityRemap& remap) {
   textComponent.remap(remap);
   placeholder.remap(remap);

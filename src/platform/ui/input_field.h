@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/input.h"
 #include "platform/ref.h"
 #include "platform/ui/control.h"
 #include "platform/ui/text.h"
@@ -55,6 +56,9 @@ class InputField : public Control {
   void moveCaret(int delta);
   void setCaret(int caret);
   int length() const;
+  // What an editing key does here: Backspace and Delete erase, Left/Right move the caret by one,
+  // Home/End put it at either end, Return ends the edit. Other keys do nothing.
+  void applyEditingKey(Key key);
   // Counts focusing, text changes and caret moves, so that a view can tell the field was edited
   // since it last looked (the caret's blink starts afresh).
   std::uint64_t edits() const { return edits_; }

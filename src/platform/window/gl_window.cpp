@@ -3,8 +3,7 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
-#include <string_view>
-
+#include "platform/render/gles_error.h"
 #include "platform/window/window_error.h"
 
 namespace habitaro {
@@ -55,7 +54,7 @@ GlWindow::GlWindow(const SdlVideo& /*video*/, const WindowSettings& settings)
   }
   makeCurrent();
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  if (!version || std::string_view(version).rfind("OpenGL ES 3", 0) != 0) {
+  if (!isGles3Version(version)) {
     throw WindowError(std::string("the window's context is not OpenGL ES 3: ") +
                       (version ? version : "no version"));
   }
@@ -112,11 +111,7 @@ void GlWindow::swap() {
 }
 
 std::string GlWindow::description() const {
-  auto text = [](GLenum name) {
-    const auto* value = reinterpret_cast<const char*>(glGetString(name));
-    return std::string(value ? value : "?");
-  };
-  return text(GL_RENDERER) + ", " + text(GL_VERSION);
+  return glRendererAndVersion();
 }
 
 }  // namespace habitaro

@@ -14,35 +14,6 @@ InputField* focusedField(Scene& scene) {
   return events ? events->focusedField() : nullptr;
 }
 
-// Applies an editing key to the focused field; other keys do nothing there.
-void edit(InputField& field, Key key) {
-  switch (key) {
-    case Key::Backspace:
-      field.backspace();
-      break;
-    case Key::Delete:
-      field.deleteForward();
-      break;
-    case Key::Left:
-      field.moveCaret(-1);
-      break;
-    case Key::Right:
-      field.moveCaret(1);
-      break;
-    case Key::Home:
-      field.setCaret(0);
-      break;
-    case Key::End:
-      field.setCaret(field.length());
-      break;
-    case Key::Return:
-      field.unfocus();
-      break;
-    default:
-      break;
-  }
-}
-
 }  // namespace
 
 glm::vec2 screenPoint(int x, int y, const WindowGeometry& geometry) {
@@ -132,7 +103,7 @@ void WindowInput::handleKey(const SDL_KeyboardEvent& event, Scene& scene) {
   const bool down = event.type == SDL_KEYDOWN;
   if (down && *key != Key::Escape) {
     if (InputField* field = focusedField(scene)) {
-      edit(*field, *key);
+      field->applyEditingKey(*key);
       return;
     }
   }

@@ -65,5 +65,18 @@ TEST(GlesContextTest, FailureNamesEveryAttemptAndItsEglError) {
   }
 }
 
+TEST(GlesVersionTest, OnlyAnOpenGlEs3VersionStringCounts) {
+  struct Case {
+    const char* version;
+    bool gles3;
+  };
+  for (const Case c : {Case{"OpenGL ES 3.0 Mesa 23.2.1", true}, Case{"OpenGL ES 3.2", true},
+                       Case{"OpenGL ES 2.0 Mesa 23.2.1", false},
+                       Case{"4.6 (Compatibility Profile) Mesa 23.2.1", false},
+                       Case{"OpenGL ES", false}, Case{"", false}, Case{nullptr, false}}) {
+    EXPECT_EQ(isGles3Version(c.version), c.gles3) << (c.version ? c.version : "null");
+  }
+}
+
 }  // namespace
 }  // namespace habitaro

@@ -144,5 +144,30 @@ TEST_F(InputFieldTest, SettingTheSameTextIsNoChangeAndUnfocusEndsTheEdit) {
   EXPECT_EQ(heard.size(), 2u);
 }
 
+// Each editing key from the middle of "a€😀b" (caret after the euro sign); keys that are no
+// editing key leave the field as it was.
+TEST_F(InputFieldTest, EditingKeysEraseMoveTheCaretOrEndTheEdit) {
+  struct Case {
+    Key key;
+    const char* text;
+    int caret;
+    bool focused;
+  };
+  for (const Case c : {Case{Key::Backspace, "a😀b", 1, true}, Case{Key::Delete, "a€b", 2, true},
+                       Case{Key::Left, "a€😀b", 1, true}, Case{Key::Right, "a€😀b", 3, true},
+                       Case{Key::Home, "a€😀b", 0, true}, Case{Key::End, "a€😀b", 4, true},
+                       Case{Key::Return, "a€😀b", 2, false}, Case{Key::Escape, "a€😀b", 2, true},
+                       Case{Key::A, "a€😀b", 2, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.key));
+    field->focus();
+    field->setText("a€😀b");
+    field->setCaret(2);
+    field->applyEditingKey(c.key);
+    EXPECT_EQ(field->text(), c.text);
+    EXPECT_EQ(field->caret(), c.caret);
+    EXPECT_EQ(field->focused(), c.focused);
+  }
+}
+
 }  // namespace
 }  // namespace habitaro

@@ -10,14 +10,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json/json_string.h"
+
 namespace habitaro {
 namespace {
 
 constexpr std::string_view kMask = "***";
 
+// The secret as it appears inside a JSON string written by jsonString, as request bodies are:
+// the literal without its quotes.
 std::string jsonEscaped(std::string_view text) {
-  std::string quoted = nlohmann::json(std::string(text))
-                           .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::string quoted = jsonString(text);
   return quoted.substr(1, quoted.size() - 2);
 }
 

@@ -7,6 +7,10 @@
 
 namespace habitaro {
 
+std::shared_ptr<RoutineState> RoutineScheduler::sharedState(const RoutineState& state) {
+  return state.owner ? state.owner->routines_[state.ownerSlot] : nullptr;
+}
+
 std::shared_ptr<RoutineState> RoutineScheduler::start(Component& owner, Routine routine) {
   auto state = std::make_shared<RoutineState>();
   state->handle = routine.release();
@@ -35,7 +39,7 @@ void RoutineScheduler::waitFor(RoutineState& waiter, const std::shared_ptr<Routi
   for (const auto& existing : target->waiters) {
     if (existing.lock().get() == &waiter) return;
   }
-  auto self = waiter.owner ? waiter.owner->routines_[waiter.ownerSlot] : nullptr;
+  auto self = sharedState(waiter);
   target->waiters.push_back(self);
 }
 
@@ -52,27 +56,26 @@ bool RoutineScheduler::isCurrentWait(const RoutineState& state, RoutineWait wait
 void RoutineScheduler::waitNextFrame(RoutineState& state) {
   beginWait(state, RoutineWait::NextFrame);
   if (state.stopRequested) return;
-  nextFrame_.push_back({state.owner->routines_[state.ownerSlot], state.waitSerial});
+  nextFrame_.push_back({sharedState(state), state.waitSerial});
 }
 
 void RoutineScheduler::waitSeconds(RoutineState& state, double seconds) {
   beginWait(state, RoutineWait::Time);
   if (state.stopRequested) return;
-  timed_.push({frameTime_ + seconds, timedOrder_++, state.waitSerial,
-               state.owner->routines_[state.ownerSlot]});
+  timed_.push({frameTime_ + seconds, timedOrder_++, state.waitSerial, sharedState(state)});
 }
 
 void RoutineScheduler::waitEndOfFrame(RoutineState& state) {
   beginWait(state, RoutineWait::EndOfFrame);
   if (state.stopRequested) return;
-  endOfFrame_.push_back({state.owner->routines_[state.ownerSlot], state.waitSerial});
+  endOfFrame_.push_back({sharedState(state), state.waitSerial});
 }
 
 void RoutineScheduler::waitCondition(RoutineState& state, std::function<bool()> condition) {
   beginWait(state, RoutineWait::Condition);
   if (state.stopRequested) return;
   state.condition = std::move(condition);
-  conditions_.push_back({state.owner->routines_[state.ownerSlot], state.waitSerial});
+  conditions_.push_back({sharedState(state), state.waitSerial});
 }
 
 void RoutineScheduler::setFrameTime(double frameTime) {
@@ -138,7 +141,7 @@ void RoutineScheduler::resumeEndOfFrame() {
 void RoutineScheduler::resume(RoutineState& state) {
   if (state.finished || state.running) return;
   // Keep the state alive through the resume even if the owner lets go of it meanwhile.
-  auto keep = state.owner ? state.owner->routines_[state.ownerSlot] : nullptr;
+  auto keep = sharedState(state);
   state.wait = RoutineWait::None;
   state.awaiting.reset();
   state.running = true;
@@ -168,11 +171,13 @@ void RoutineScheduler::complete(RoutineState& state) {
   state.handle = {};
   state.finished = true;
   auto waiters = std::move(state.waiters);
-  auto keep = state.owner ? state.owner->routines_[state.ownerSlot] : nullptr;
+  auto keep = sharedState(state);
   releaseFromOwner(state);
   for (const auto& weak : waiters) {
     auto waiter = weak.lock();
-    if (waiter && isCurrentWait(*waiter, RoutineWait::Routine, waiter->waitSerial) &&
+    // A waiter is listed once however often it waits, so no serial is kept with it: it is due
+    // when it still waits for a routine and that routine is this one.
+    if (waiter && !waiter->finished && waiter->wait == RoutineWait::Routine &&
         waiter->awaiting.get() == &state) {
       resume(*waiter);
     }
@@ -181,7 +186,7 @@ void RoutineScheduler::complete(RoutineState& state) {
 
 void RoutineScheduler::stop(RoutineState& state) {
   if (state.finished) return;
-  auto keep = state.owner ? state.owner->routines_[state.ownerSlot] : nullptr;
+  auto keep = sharedState(state);
   state.finished = true;
   state.stopRequested = true;
   if (auto child = std::move(state.awaiting)) stop(*child);

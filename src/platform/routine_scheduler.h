@@ -61,6 +61,8 @@ class RoutineScheduler {
     }
   };
 
+  // The owner's strong reference to `state`, or null once no component owns it.
+  static std::shared_ptr<RoutineState> sharedState(const RoutineState& state);
   void resume(RoutineState& state);
   void complete(RoutineState& state);
   void releaseFromOwner(RoutineState& state);

@@ -3,7 +3,6 @@
 #include "support/files.h"
 
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -19,6 +18,7 @@
 namespace habitaro {
 namespace {
 
+using testing::modeOf;
 using testing::namesIn;
 
 using ::testing::ElementsAre;
@@ -26,12 +26,6 @@ using ::testing::HasSubstr;
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) {
   return {text.begin(), text.end()};
-}
-
-unsigned modeOf(const std::filesystem::path& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 07777;
 }
 
 class DataDirectoryTest : public ::testing::Test {

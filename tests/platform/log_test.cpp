@@ -179,6 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {"pa\"ss\\word"},
                  R"({"password":"pa\"ss\\word"})",
                  R"({"password":"***"})"},
+        // The body writer replaces each byte of a cut-off UTF-8 sequence on its own.
+        MaskCase{"InvalidUtf8AsTheBodyWriterSpellsIt",
+                 {"pa\xE2\x82"
+                  "ss"},
+                 R"({"password":"pa)"
+                 "\xEF\xBF\xBD\xEF\xBF\xBD"
+                 R"(ss"})",
+                 R"({"password":"***"})"},
         MaskCase{"PercentEncodedInUrl",
                  {"p@ss word"},
                  "/login?pw=p%40ss%20word&x=1",

@@ -19,6 +19,7 @@
 namespace habitaro {
 namespace {
 
+using testing::modeOf;
 using testing::namesIn;
 
 using ::testing::ElementsAre;
@@ -110,9 +111,7 @@ TEST_F(PreferencesTest, FileIsOwnerOnlyWhateverTheUmaskAndNoTemporaryRemains) {
     prefs.setString("token", "abcd");
   }
   ::umask(previous);
-  struct stat info {};
-  ASSERT_EQ(::stat(file_.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(modeOf(file_), 0600u);
   EXPECT_THAT(namesIn(dir_), ElementsAre("prefs.json"));
 }
 

@@ -15,8 +15,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/glm_expect.h"
+
 namespace habitaro {
 namespace {
+
+using testing::expectNear;
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -73,14 +77,6 @@ std::vector<std::string> childNames(const GameObject& object) {
   for (std::size_t i = 0; i < object.childCount(); ++i)
     names.push_back(object.child(i).name());
   return names;
-}
-
-void expectNear(const glm::mat4& actual, const glm::mat4& expected) {
-  for (int c = 0; c < 4; ++c) {
-    for (int r = 0; r < 4; ++r) {
-      EXPECT_NEAR(actual[c][r], expected[c][r], 1e-4f) << "column " << c << " row " << r;
-    }
-  }
 }
 
 // --- Hierarchy --------------------------------------------------------------------------------

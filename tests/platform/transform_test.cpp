@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/scene.h"
+#include "support/glm_expect.h"
 
 namespace habitaro {
 namespace {
+
+using testing::expectNear;
 
 constexpr float kTolerance = 1e-4f;
 
@@ -23,14 +26,6 @@ glm::quat aroundAxis(float degrees, glm::vec3 axis) {
 void expectNear(const glm::vec3& actual, const glm::vec3& expected) {
   for (int i = 0; i < 3; ++i)
     EXPECT_NEAR(actual[i], expected[i], kTolerance) << "component " << i;
-}
-
-void expectNear(const glm::mat4& actual, const glm::mat4& expected) {
-  for (int c = 0; c < 4; ++c) {
-    for (int r = 0; r < 4; ++r) {
-      EXPECT_NEAR(actual[c][r], expected[c][r], kTolerance) << "column " << c << " row " << r;
-    }
-  }
 }
 
 // Same orientation: q and -q are the same rotation.

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <map>
@@ -17,6 +16,9 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#include "platform/file_descriptor.h"
+#include "platform/text/ascii.h"
 
 namespace habitaro::testing {
 namespace {
@@ -26,39 +28,6 @@ constexpr std::size_t kChunkBytes = 16 * 1024;
 
 [[noreturn]] void throwErrno(const char* what) {
   throw std::system_error(errno, std::generic_category(), what);
-}
-
-class FileDescriptor {
- public:
-  FileDescriptor() = default;
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() { reset(); }
-
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -71,7 +40,7 @@ std::string_view trimmed(std::string_view text) {
 
 const HttpHeader* findHeader(const std::vector<HttpHeader>& headers, std::string_view name) {
   for (const HttpHeader& header : headers) {
-    if (equalsIgnoringCase(header.name, name)) return &header;
+    if (equalsIgnoringAsciiCase(header.name, name)) return &header;
   }
   return nullptr;
 }
@@ -283,7 +252,8 @@ class TestHttpServer::Impl {
       TestHttpResponse response =
           handler ? respond(handler, *request) : TestHttpResponse::text(404, "no route");
       const auto connectionHeader = request->header("Connection");
-      const bool clientCloses = connectionHeader && equalsIgnoringCase(*connectionHeader, "close");
+      const bool clientCloses =
+          connectionHeader && equalsIgnoringAsciiCase(*connectionHeader, "close");
       if (!writeResponse(socket, response) || clientCloses) return;
     }
   }

@@ -19,10 +19,7 @@ DesktopUrlOpener::~DesktopUrlOpener() {
 bool DesktopUrlOpener::open(std::string_view url) {
   collectExited();
   last_ = std::string(url);
-  if (auto refusal = urlRefusal(url)) {
-    log_->warning("URL not opened (" + *refusal + "): " + last_);
-    return false;
-  }
+  if (!mayOpenUrl(url, log_)) return false;
   std::string program = program_;
   std::string argument = last_;
   char* argv[] = {program.data(), argument.data(), nullptr};

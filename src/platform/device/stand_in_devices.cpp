@@ -50,10 +50,7 @@ void ConfiguredPermissionService::poll() {
 
 bool RecordingUrlOpener::open(std::string_view url) {
   last_ = std::string(url);
-  if (auto refusal = urlRefusal(url)) {
-    if (log_) log_->warning("URL not opened (" + *refusal + "): " + last_);
-    return false;
-  }
+  if (!mayOpenUrl(url, log_)) return false;
   ++opened_;
   return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/device/url_policy.h"
 
+#include "platform/log.h"
+
 namespace habitaro {
 
 std::optional<std::string> urlRefusal(std::string_view url) {
@@ -13,6 +15,13 @@ std::optional<std::string> urlRefusal(std::string_view url) {
     return "a mailto: link may not carry header fields";
   }
   return std::nullopt;
+}
+
+bool mayOpenUrl(std::string_view url, Log* log) {
+  const std::optional<std::string> refusal = urlRefusal(url);
+  if (!refusal) return true;
+  if (log != nullptr) log->warning("URL not opened (" + *refusal + "): " + std::string(url));
+  return false;
 }
 
 }  // namespace habitaro

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/http/request_refusal.h"
+#include "platform/text/ascii.h"
 
 namespace habitaro {
 namespace {
@@ -72,7 +73,7 @@ CurlHeaderList headerListFor(const HttpRequest& request) {
   };
   bool hasContentType = false;
   for (const HttpHeader& header : request.headers) {
-    hasContentType = hasContentType || curl_strequal(header.name.c_str(), "Content-Type") != 0;
+    hasContentType = hasContentType || equalsIgnoringAsciiCase(header.name, "Content-Type");
     // "Name;" is libcurl's spelling of a header sent with an empty value.
     const std::string line =
         header.value.empty() ? header.name + ";" : header.name + ": " + header.value;

@@ -1,7 +1,8 @@
 #include "platform/http/request_refusal.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "platform/text/ascii.h"
 
 namespace habitaro {
 namespace {
@@ -12,13 +13,6 @@ bool isAsciiAlpha(char c) {
 
 bool isAsciiDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
 }
 
 // A header name is an HTTP token: visible ASCII without separators.
@@ -36,8 +30,7 @@ bool isHeaderValue(std::string_view value) {
   return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-}  // namespace
-
+// The scheme of `url` as written ("HTTPS" stays upper case), or empty when it has none.
 std::string_view urlScheme(std::string_view url) {
   // scheme = ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ) followed by ":"
   if (url.empty() || !isAsciiAlpha(url.front())) return {};
@@ -49,10 +42,12 @@ std::string_view urlScheme(std::string_view url) {
   return {};
 }
 
+}  // namespace
+
 std::optional<std::string> requestRefusal(const HttpRequest& request) {
   const std::string_view scheme = urlScheme(request.url);
   if (scheme.empty()) return "refused URL without a scheme: only http and https are allowed";
-  if (!equalsIgnoringCase(scheme, "http") && !equalsIgnoringCase(scheme, "https")) {
+  if (!equalsIgnoringAsciiCase(scheme, "http") && !equalsIgnoringAsciiCase(scheme, "https")) {
     return "refused scheme \"" + std::string(scheme) + "\": only http and https are allowed";
   }
   if (request.method != "GET" && request.method != "POST") {

@@ -11,9 +11,6 @@
 
 namespace habitaro {
 
-// The scheme of `url` as written ("HTTPS" stays upper case), or empty when it has none.
-std::string_view urlScheme(std::string_view url);
-
 // Why `request` must not be sent, or nothing when it may. The text never repeats a header value
 // (it may be a token).
 std::optional<std::string> requestRefusal(const HttpRequest& request);

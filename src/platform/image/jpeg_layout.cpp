@@ -57,7 +57,13 @@ std::optional<Layout> readLayout(std::span<const std::uint8_t> file) {
       restartInterval = readBigEndian16(file, at + 2);
     } else if (marker == kSos) {
       // One scan holding every component; anything else (progressive, separate scans) is not cut.
-      if (!frameSeen || file[at + 2] != components) return std::nullopt;
+      // Its length covers itself, the count, two bytes a component and three selection bytes. It
+      // is checked before the count is read: a shorter one could end the file before the count,
+      // or put the start of the entropy data inside the header.
+      if (!frameSeen || length != 6u + 2u * static_cast<unsigned>(components) ||
+          file[at + 2] != components) {
+        return std::nullopt;
+      }
       layout.entropyAt = at + length;
       break;
     } else if (!isKnownTableOrApplicationMarker(marker)) {

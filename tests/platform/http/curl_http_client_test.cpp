@@ -53,10 +53,6 @@ HttpRequest getOf(std::string url) {
   return request;
 }
 
-std::string textOf(const std::vector<std::uint8_t>& bytes) {
-  return {bytes.begin(), bytes.end()};
-}
-
 class CurlHttpClientTest : public ::testing::Test {
  protected:
   TestHttpServer server_;
@@ -136,7 +132,7 @@ TEST_F(CurlHttpClientTest, FailureShapesEndAsTheirOutcomeWithAReason) {
     EXPECT_EQ(result.outcome, shape.outcome);
     EXPECT_EQ(result.status, shape.status);
     EXPECT_THAT(result.error, HasSubstr(shape.errorPart));
-    EXPECT_EQ(textOf(result.body), shape.body);
+    EXPECT_EQ(result.bodyText(), shape.body);
     EXPECT_EQ(transfer->progress(), 1.0f);
     EXPECT_EQ(client.inFlight(), 0u);
   }
@@ -233,7 +229,7 @@ TEST_F(CurlHttpClientTest, SlowButSteadyBodyIsNeverCutAndReportsProgress) {
   }));
 
   EXPECT_EQ(transfer->result().outcome, HttpOutcome::Success);
-  EXPECT_EQ(textOf(transfer->result().body), bytes);
+  EXPECT_EQ(transfer->result().bodyText(), bytes);
   EXPECT_EQ(transfer->progress(), 1.0f);
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
   EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](float p) { return p > 0.1f && p < 0.9f; }))

@@ -86,5 +86,47 @@ TEST(JpegStrips, FilesThatCannotBeCutAreLeftWhole) {
   EXPECT_FALSE(decodePicture(damaged).has_value());
 }
 
+// A header that ends early, or a scan header shorter than its components need, is refused
+// without reading a byte past the file or cutting at the wrong place. Every file is its own
+// exact-size buffer, so a read past the end is caught by the address sanitizer.
+TEST(JpegStrips, ShortOrInconsistentHeadersAreRefused) {
+  // The start of the picture and a one-component frame of 8x8.
+  const std::vector<std::uint8_t> header = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00,
+                                            0x08, 0x00, 0x08, 0x01, 0x01, 0x11, 0x00};
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> tail;
+  } scans[] = {
+      {"scan header of its length alone", {0xFF, 0xDA, 0x00, 0x02}},
+      {"scan header ending after its count", {0xFF, 0xDA, 0x00, 0x03, 0x01}},
+  };
+  for (const auto& scan : scans) {
+    SCOPED_TRACE(scan.name);
+    std::vector<std::uint8_t> file = header;
+    file.insert(file.end(), scan.tail.begin(), scan.tail.end());
+    EXPECT_FALSE(jpeg_layout::readLayout(file).has_value());
+  }
+
+  const std::vector<std::uint8_t> whole = encodeJpeg(noisyPicture(640, 640), 100);
+  const std::optional<jpeg_layout::Layout> layout = jpeg_layout::readLayout(whole);
+  ASSERT_TRUE(layout.has_value());
+  for (std::size_t size = 0; size < layout->entropyAt + 16; ++size) {
+    const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + size);
+    EXPECT_FALSE(jpeg_layout::readLayout(cut).has_value()) << "cut after " << size << " bytes";
+  }
+
+  // The scan header says it is shorter than its three component specifications: the entropy
+  // data would be taken to start inside the header.
+  std::vector<std::uint8_t> shortScan = whole;
+  for (std::size_t i = 0; i + 3 < shortScan.size(); ++i) {
+    if (shortScan[i] == 0xFF && shortScan[i + 1] == 0xDA) {
+      ASSERT_EQ(shortScan[i + 3], 12u);  // 6 + 2 * 3 components
+      shortScan[i + 3] = 6;
+      break;
+    }
+  }
+  EXPECT_FALSE(jpeg_layout::readLayout(shortScan).has_value());
+}
+
 }  // namespace
 }  // namespace habitaro

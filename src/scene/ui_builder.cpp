@@ -102,10 +102,11 @@ GameObject& UiBuilder::titleBar(GameObject& page, const std::string& title, floa
   return bar;
 }
 
-GameObject& UiBuilder::gridList(const std::string& name, GameObject& page, glm::vec2 cell) {
+GameObject& UiBuilder::gridList(const std::string& name, GameObject& page, glm::vec2 cell,
+                                float top, int columns, glm::vec2 spacing) {
   ScrollRect& view =
-      scrollView(name, page, glm::vec4(40.0f, theme::kMenuHeight + 20.0f, 40.0f, 240.0f));
-  grid(view, 2, cell, glm::vec2(40.0f, 40.0f));
+      scrollView(name, page, glm::vec4(40.0f, theme::kMenuHeight + 20.0f, 40.0f, top));
+  grid(view, columns, cell, spacing);
   GameObject& holder = view.content->gameObject();
   holder.setName("ContentHolderUI");
   return holder;
@@ -189,13 +190,10 @@ InputField& UiBuilder::inputField(const std::string& name, GameObject& parent,
   field.contentType = type;
   Text& hint = label("Placeholder", object, placeholder, theme::kBodySize, theme::kMutedText);
   Text& text = label("Text", object, "", theme::kBodySize, theme::kText);
-  // A password field keeps its right end free for the show/hide button it gets.
-  const float rightInset =
-      type == InputField::ContentType::Password ? theme::space(16) : theme::space(4);
   for (Text* line : {&hint, &text}) {
     line->alignment = TextAlign::MiddleLeft;
-    line->gameObject().getComponent<RectTransform>()->setInsetFromEdges(theme::space(4), rightInset,
-                                                                        0.0f, 0.0f);
+    line->gameObject().getComponent<RectTransform>()->setInsetFromEdges(
+        theme::space(4), theme::space(4), 0.0f, 0.0f);
   }
   field.placeholder = hint;
   field.textComponent = text;

@@ -45,9 +45,12 @@ class UiBuilder {
   // A full-width bar at the top of a page holding its title on the left; `rightInset` keeps room
   // for the bar's own buttons.
   GameObject& titleBar(GameObject& page, const std::string& title, float rightInset);
-  // A two-column grid of `cell`-sized items in a scroll view between the title bar and the bottom
-  // menu; returns the grid's content, named "ContentHolderUI" as the list components expect.
-  GameObject& gridList(const std::string& name, GameObject& page, glm::vec2 cell);
+  // A grid of `cell`-sized items, `columns` a row, in a scroll view from `top` canvas units below
+  // the page's top edge down to the bottom menu; returns the grid's content, named
+  // "ContentHolderUI" as the list components expect.
+  GameObject& gridList(const std::string& name, GameObject& page, glm::vec2 cell,
+                       float top = 240.0f, int columns = 2,
+                       glm::vec2 spacing = glm::vec2(40.0f, 40.0f));
   // A tappable row of a list of choices on a white surface: an icon, the caption and a chevron.
   Button& listRow(const std::string& name, GameObject& parent, const char* icon,
                   const std::string& caption, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size,
@@ -70,7 +73,8 @@ class UiBuilder {
   Slider& slider(const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 offset,
                  glm::vec2 size, Color track, Color fillColor);
   // A one-line input field with its text and a muted placeholder, named after the field it is
-  // wired to.
+  // wired to. Both lines keep the same margin at either end; whatever is later put inside the
+  // field moves them clear of itself.
   InputField& inputField(const std::string& name, GameObject& parent,
                          const std::string& placeholder, glm::vec2 anchor, glm::vec2 offset,
                          glm::vec2 size,

@@ -12,6 +12,10 @@
 #include "main/object_path.h"
 #include "main/scene_input.h"
 #include "platform/http/http_client.h"
+#include "platform/preferences.h"
+#include "platform/ui/input_field.h"
+#include "shell/toast_message.h"
+#include "shell/ui_manager.h"
 
 namespace habitaro::testing {
 
@@ -73,6 +77,22 @@ class AppFixture : public ::testing::Test {
       scene().runFrame();
   }
   void tap(const std::string& path) { ASSERT_TRUE(tapObject(scene(), object(path))); }
+  // Puts `text` into the input field at `path`, as typing it would leave it.
+  void type(const std::string& path, const std::string& text) {
+    object(path).getComponent<InputField>()->setText(text);
+  }
+
+  // The text a toast overlay (ui().ToastMessageUI or GreenToastMessageUI) shows, `hidden` while
+  // its message is not shown.
+  std::string toastText(GameObject& overlay, const char* hidden = "") {
+    auto& toast = *overlay.getComponent<ToastMessage>();
+    return toast.messageObj->activeInHierarchy() ? toast.txt->text : hidden;
+  }
+  bool loading() { return ui().LoadingPageUI->activeSelf(); }
+  // A stored preference, "none" when there is none.
+  std::string preference(const std::string& key) {
+    return scene().preferences().getString(key, "none");
+  }
 
   std::vector<std::string> history() {
     std::vector<std::string> names;

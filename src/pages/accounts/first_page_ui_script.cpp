@@ -3,7 +3,6 @@
 #include "backend/my_api.h"
 #include "pages/accounts/sign_in_flow.h"
 #include "platform/scene.h"
-#include "shell/home_pages.h"
 #include "shell/ui_manager.h"
 
 namespace habitaro {
@@ -49,11 +48,7 @@ void FirstPageUIScript::Click_Log_as_a_Guest() {
 void FirstPageUIScript::WhenAlreadyLogedIn() {
   if (!uim) return;
   uim->LoadingOff();
-  uim->ClearPagesTracks();
-  uim->SetActivePageTo(uim->MainArticlesPageUI.get(), false, true, true);
-  if (GameObject* feedPage = uim->MainArticlesPageUI.get()) {
-    if (auto* feed = feedPage->getComponent<FeedHomePage>()) feed->getMainArticles();
-  }
+  openFeedAsHome(*uim);
 }
 
 void FirstPageUIScript::WhenGuestLoginReturns(const std::string& jsonString) {

@@ -46,17 +46,23 @@ PasswordShowHideButton& PasswordShowHideButton::attachTo(InputField& field) {
   rect.sizeDelta = glm::vec2(kSide);
   auto& toggle = object.addComponent<PasswordShowHideButton>();
   toggle.userPassword = field;
-  toggle.showImg = makeShowPasswordPicture();
-  toggle.hideImage = makeHidePasswordPicture();
+  // Drawn once for every button of every scene: a Texture is never changed once made.
+  static const std::shared_ptr<const Texture> kShow = makeShowPasswordPicture();
+  static const std::shared_ptr<const Texture> kHide = makeHidePasswordPicture();
+  toggle.showImg = kShow;
+  toggle.hideImage = kHide;
   auto& image = object.addComponent<Image>();
   image.color = kMaskedTint;
   image.sprite = toggle.showImg;
   image.preserveAspect = true;
   object.addComponent<Button>().onClick.addListener(toggle,
                                                     &PasswordShowHideButton::ShowUserPassword);
-  if (Text* text = field.textComponent.get()) {
-    if (auto* textRect = text->gameObject().getComponent<RectTransform>()) {
-      textRect->setInsetFromEdges(32.0f, kSide + 2.0f * kMargin, 0.0f, 0.0f);
+  // The text and the placeholder end where the button's margin begins.
+  for (const Ref<Text>& line : {field.textComponent, field.placeholder}) {
+    if (Text* text = line.get()) {
+      if (auto* lineRect = text->gameObject().getComponent<RectTransform>()) {
+        lineRect->setInsetFromEdges(32.0f, kSide + 2.0f * kMargin, 0.0f, 0.0f);
+      }
     }
   }
   return toggle;

@@ -21,8 +21,8 @@ class PasswordShowHideButton : public Component {
   void ShowUserPassword();
 
   // Builds the button inside the right end of `field` (a new child object named
-  // "ShowUserPassword" with its picture, tap and this component) and keeps the field's text clear
-  // of it.
+  // "ShowUserPassword" with its picture, tap and this component) and keeps the field's text and
+  // placeholder clear of it. The two pictures are shared by every button.
   static PasswordShowHideButton& attachTo(InputField& field);
 
   void remapRefs(const EntityRemap& remap) override { userPassword.remap(remap); }

@@ -30,6 +30,10 @@ void completeSignIn(UIManager& uim, MyApi& api, const JsonValue& tokenAuth) {
   api.updateTokensLocally(tokenAuth["token"].text().value_or(""),
                           tokenAuth["refreshToken"].text().value_or(""));
   api.UpdateProfileUserLoacally(tokenAuth["user"]);
+  openFeedAsHome(uim);
+}
+
+void openFeedAsHome(UIManager& uim) {
   uim.ClearPagesTracks();
   uim.SetActivePageTo(uim.MainArticlesPageUI.get(), false, true, true);
   if (GameObject* feedPage = uim.MainArticlesPageUI.get()) {

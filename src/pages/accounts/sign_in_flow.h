@@ -28,8 +28,11 @@ struct SignInReply {
 // that no broken session is ever stored.
 SignInReply readSignInReply(UIManager& uim, const std::string& jsonString);
 
-// Stores the session and the profile, then opens the main feed with an empty history below it and
-// asks the feed for its random articles. The caller shows its welcome message.
+// Stores the session and the profile, then openFeedAsHome. The caller shows its welcome message.
 void completeSignIn(UIManager& uim, MyApi& api, const JsonValue& tokenAuth);
+
+// Opens the main feed with an empty history below it and asks the feed for its random articles:
+// where a signed-in session starts, whether just signed in or restored at launch.
+void openFeedAsHome(UIManager& uim);
 
 }  // namespace habitaro

@@ -83,7 +83,7 @@ void ByRoomsPageScript::WhenGotRoomArticlesResult(const std::string& jsonString)
     return;
   }
   RoomData[slot] = jsonString;
-  renderArticles(RoomData[slot]);
+  openArticles(reply["data"]["Articles"]);
 }
 
 bool ByRoomsPageScript::renderArticles(const std::string& jsonString) {
@@ -92,6 +92,10 @@ bool ByRoomsPageScript::renderArticles(const std::string& jsonString) {
     showRoomFailure(jsonString);
     return false;
   }
+  return openArticles(articles);
+}
+
+bool ByRoomsPageScript::openArticles(const JsonValue& articles) {
   scene().log().info("articles: " + articles.jsonText());
   if (!uim) return false;
   uim->SetActivePageTo(uim->ArticlesPageUI.get(), true, true, true);

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "pages/catalogue/room_types.h"
 #include "platform/game_object.h"
 #include "platform/json/json_value.h"
 #include "platform/ref.h"
@@ -24,7 +25,7 @@ class UIManager;
 // shown, and the next tap on that tab asks again.
 class ByRoomsPageScript : public Component {
  public:
-  static constexpr std::size_t kRoomCount = 5;
+  static constexpr std::size_t kRoomCount = kRoomTypeCount;
   static constexpr const char* kFailureToast = "Please check your internet connection";
   static constexpr float kFailureToastSeconds = 3.0f;
 
@@ -41,10 +42,6 @@ class ByRoomsPageScript : public Component {
   std::array<std::string, kRoomCount> RoomTypes = roomTypeKeys();
   // Per room index, the reply of its article query; empty: not asked for in this visit.
   std::array<std::string, kRoomCount> RoomData;
-
-  static std::array<std::string, kRoomCount> roomTypeKeys() {
-    return {"LivingRoom", "Bedroom", "Kids", "Kitchen", "other"};
-  }
 
   // Finds the shell and the backend client by their tags; the room keys are set again here so
   // that the scene cannot change them.
@@ -65,6 +62,8 @@ class ByRoomsPageScript : public Component {
   void remapRefs(const EntityRemap& remap) override;
 
  private:
+  // Opens the articles page with a room's data.Articles array, read once from its reply.
+  bool openArticles(const JsonValue& articles);
   void showRoomFailure(const std::string& description);
 };
 

@@ -17,7 +17,7 @@ std::int32_t roundUpToRow(std::int32_t index, std::int32_t batch) {
 }  // namespace
 
 void InifinitScrollContentManager::start() {
-  if (!rect) rect = gameObject().getComponent<RectTransform>();
+  contentRect();
 }
 
 RectTransform* InifinitScrollContentManager::contentRect() {
@@ -46,6 +46,11 @@ void InifinitScrollContentManager::InitView(std::int32_t size) {
 void InifinitScrollContentManager::forgetItems() {
   contentSize = 0;
   contentIndex = 0;
+}
+
+float InifinitScrollContentManager::firstItemHeight() {
+  const auto* item = gameObject().child(0).getComponent<RectTransform>();
+  return item ? item->size().y : 0.0f;
 }
 
 void InifinitScrollContentManager::place(GameObject& item, std::int32_t index) {
@@ -78,10 +83,7 @@ void InifinitScrollContentManager::CreateNewObjUp() {
 void InifinitScrollContentManager::removeObjUp() {
   GameObject& content = gameObject();
   if (content.childCount() == 0) return;
-  const float height = content.child(0).getComponent<RectTransform>()
-                           ? content.child(0).getComponent<RectTransform>()->size().y
-                           : 0.0f;
-  updateScrollValue2(height, glm::vec2(0.0f, -1.0f));
+  updateScrollValue2(firstItemHeight(), glm::vec2(0.0f, -1.0f));
   for (std::int32_t i = 0; i < WorkingBatch && content.childCount() > 0; ++i) {
     scene().destroyImmediate(content.child(0));
   }
@@ -90,10 +92,7 @@ void InifinitScrollContentManager::removeObjUp() {
 void InifinitScrollContentManager::removeObjDown() {
   GameObject& content = gameObject();
   if (content.childCount() == 0 || WorkingBatch <= 0) return;
-  const float height = content.child(0).getComponent<RectTransform>()
-                           ? content.child(0).getComponent<RectTransform>()->size().y
-                           : 0.0f;
-  updateScrollValue2(height, glm::vec2(0.0f, 1.0f));
+  updateScrollValue2(firstItemHeight(), glm::vec2(0.0f, 1.0f));
   // The last row: whole, or the array's short last row.
   const std::int32_t lastRowStart = (contentIndex - 1) / WorkingBatch * WorkingBatch;
   for (std::int32_t index = contentIndex - 1; index >= lastRowStart && content.childCount() > 0;

@@ -85,6 +85,8 @@ class InifinitScrollContentManager : public Component {
 
  private:
   RectTransform* contentRect();
+  // The height of the first item alive, by which a removed row moves the content; there is one.
+  float firstItemHeight();
   void place(GameObject& item, std::int32_t index);
   bool fingerOnScreen();
 };

@@ -181,10 +181,7 @@ void MainArticlesPageScript::AddArticles(const JsonValue& articles) {
 
 void MainArticlesPageScript::ClearAllArticles() {
   if (!ContentHolderUI) return;
-  const std::size_t count = ContentHolderUI->childCount();
-  for (std::size_t i = 0; i < count && ContentHolderUI->childCount() > 0; ++i) {
-    scene().destroyImmediate(ContentHolderUI->child(0));
-  }
+  destroyAllChildren(scene(), *ContentHolderUI);
   // The list would otherwise rebuild items of the old array while the next request is on its way.
   if (Scroll) Scroll->forgetItems();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pages/catalogue/inifinit_scroll_content_manager.h"
+#include "pages/catalogue/room_types.h"
 #include "platform/game_object.h"
 #include "platform/json/json_value.h"
 #include "platform/ref.h"
@@ -27,7 +28,7 @@ class MainArticlesPageScript : public Component, public FeedHomePage {
   Ref<GameObject> ContentHolderUI;
   JsonValue MainArticles;
   Ref<GameObject> resetSearchButton;
-  std::array<std::string, 5> RoomTypes{"LivingRoom", "Bedroom", "Kids", "Kitchen", "other"};
+  std::array<std::string, kRoomTypeCount> RoomTypes = roomTypeKeys();
   Ref<InifinitScrollContentManager> Scroll;
 
   // Finds the shell and the backend client by their tags, then InitViewScroll().

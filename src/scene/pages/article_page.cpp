@@ -14,12 +14,8 @@ constexpr float kPicturesTop = 220.0f;
 
 Text& pageText(UiBuilder& ui, GameObject& page, const std::string& name, float top, float height,
                float fontSize, Color color) {
-  Text& text = ui.box(name, page, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -top - height * 0.5f),
-                      glm::vec2(1000.0f, height))
-                   .addComponent<Text>();
-  text.fontSize = fontSize;
-  text.color = color;
-  return text;
+  return ui.text(name, page, "", glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -top - height * 0.5f),
+                 glm::vec2(1000.0f, height), fontSize, color, TextAlign::UpperLeft);
 }
 
 // The pictures side by side in a row that scrolls sideways, the next one peeking in at the right

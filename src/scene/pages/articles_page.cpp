@@ -36,13 +36,10 @@ void buildArticlesPage(PageContext& context, GameObject& page) {
 
   GameObject& holder = ui.gridList("ArticlesList", page, kCell);
 
-  GameObject& note =
-      ui.box("NoArticlesText", page, glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(984.0f, 120.0f));
-  auto& noteText = note.addComponent<Text>();
-  noteText.text = "This room has no articles yet.";
-  noteText.fontSize = theme::kBodySize;
-  noteText.color = theme::kMutedText;
-  noteText.alignment = TextAlign::MiddleCenter;
+  GameObject& note = ui.text("NoArticlesText", page, "This room has no articles yet.",
+                             glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(984.0f, 120.0f),
+                             theme::kBodySize, theme::kMutedText, TextAlign::MiddleCenter)
+                         .gameObject();
   note.setActive(false);
 
   script.ArticleButton = buildArticleButton(ui, page);

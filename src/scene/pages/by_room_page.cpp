@@ -9,13 +9,9 @@ namespace habitaro {
 namespace {
 
 Text& storeLine(UiBuilder& ui, GameObject& page, const char* name, float top, float fontSize) {
-  GameObject& line = ui.box(name, page, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -top),
-                            glm::vec2(984.0f, fontSize * 1.6f));
-  auto& text = line.addComponent<Text>();
-  text.fontSize = fontSize;
-  text.color = fontSize < theme::kTitleSize ? theme::kMutedText : theme::kText;
-  text.alignment = TextAlign::MiddleLeft;
-  return text;
+  return ui.text(name, page, "", glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -top),
+                 glm::vec2(984.0f, fontSize * 1.6f), fontSize,
+                 fontSize < theme::kTitleSize ? theme::kMutedText : theme::kText);
 }
 
 }  // namespace

@@ -24,11 +24,9 @@ void buildLoginPage(PageContext& context, GameObject& page) {
   PasswordShowHideButton::attachTo(password);
 
   GameObject& errorLine =
-      ui.box("ErrorMessageText", page, top, glm::vec2(0.0f, -800.0f), glm::vec2(900.0f, 100.0f));
-  Text& errorText = errorLine.addComponent<Text>();
-  errorText.fontSize = theme::kBodySize * 0.9f;
-  errorText.color = theme::kDanger;
-  errorText.alignment = TextAlign::MiddleLeft;
+      ui.text("ErrorMessageText", page, "", top, glm::vec2(0.0f, -800.0f),
+              glm::vec2(900.0f, 100.0f), theme::kBodySize * 0.9f, theme::kDanger)
+          .gameObject();
   errorLine.setActive(false);
   script.ErrorMessageText = errorLine;
 

@@ -74,10 +74,8 @@ void buildMainArticlesPage(PageContext& context, GameObject& page) {
 
   MyScrollRect& scroll = buildFeedScroll(ui, page);
   GameObject& content = scroll.content->gameObject();
-  GridLayoutGroup& grid = content.addComponent<GridLayoutGroup>();
-  grid.cellSize = kCellSize;
-  grid.spacing = kCellSpacing;
-  grid.fitContentHeight = true;
+  // The columns are the list's, set once the list exists.
+  GridLayoutGroup& grid = ui.grid(scroll, 0, kCellSize, kCellSpacing);
   // Made after the scroll view, so its late update follows the view's motion of the frame.
   auto& list = content.addComponent<InifinitScrollContentManager>();
   list.scrollrect = scroll;

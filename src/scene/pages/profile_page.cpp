@@ -19,13 +19,8 @@ void buildProfilePage(PageContext& context, GameObject& page) {
   ui.icon("Icon", badge, icons::kPerson, glm::vec2(0.5f), glm::vec2(0.0f), theme::kIconSize * 1.5f,
           theme::kPrimary);
   const auto line = [&](const char* name, float y, float size, Color color) -> Text& {
-    Text& text =
-        ui.box(name, page, glm::vec2(0.0f, 1.0f), glm::vec2(640.0f, y), glm::vec2(820.0f, 80.0f))
-            .addComponent<Text>();
-    text.fontSize = size;
-    text.color = color;
-    text.alignment = TextAlign::MiddleLeft;
-    return text;
+    return ui.text(name, page, "", glm::vec2(0.0f, 1.0f), glm::vec2(640.0f, y),
+                   glm::vec2(820.0f, 80.0f), size, color);
   };
   script.fullNameText = line("fullNameText", -300.0f, theme::kHeadlineSize, theme::kText);
   script.emailText = line("emailText", -380.0f, theme::kBodySize, theme::kMutedText);

@@ -33,13 +33,9 @@ void buildRegisterPage(PageContext& context, GameObject& page) {
   PasswordShowHideButton::attachTo(*script.passwordField);
   PasswordShowHideButton::attachTo(*script.ConfirmPasswordField);
 
-  Text& message =
-      ui.box("errorMessageField", page, top, glm::vec2(0.0f, y + 20.0f), glm::vec2(900.0f, 100.0f))
-          .addComponent<Text>();
-  message.fontSize = theme::kBodySize * 0.9f;
-  message.color = theme::kDanger;
-  message.alignment = TextAlign::MiddleLeft;
-  script.errorMessageField = message;
+  script.errorMessageField =
+      ui.text("errorMessageField", page, "", top, glm::vec2(0.0f, y + 20.0f),
+              glm::vec2(900.0f, 100.0f), theme::kBodySize * 0.9f, theme::kDanger);
 
   ui.button("Click_Register", page, "Register", top, glm::vec2(0.0f, y - 120.0f), fieldSize,
             ButtonStyle::Primary)

@@ -8,16 +8,6 @@ namespace {
 
 constexpr glm::vec2 kRow(1000.0f, 220.0f);
 
-Text& placedText(UiBuilder& ui, const char* name, GameObject& parent, glm::vec2 anchor,
-                 glm::vec2 offset, glm::vec2 size, float fontSize, Color color,
-                 TextAlign alignment) {
-  Text& text = ui.box(name, parent, anchor, offset, size).addComponent<Text>();
-  text.fontSize = fontSize;
-  text.color = color;
-  text.alignment = alignment;
-  return text;
-}
-
 // One article: picture, name and price, and its delete button.
 GameObject& buildArticleItemTemplate(UiBuilder& ui, GameObject& page,
                                      YourArticlesPageScript& script) {
@@ -28,11 +18,11 @@ GameObject& buildArticleItemTemplate(UiBuilder& ui, GameObject& page,
   article.articleImage = ui.rawImage("articleImage", item, glm::vec2(0.0f, 0.5f),
                                      glm::vec2(110.0f, 0.0f), glm::vec2(180.0f, 180.0f));
   article.articleName =
-      placedText(ui, "articleName", item, glm::vec2(0.0f, 0.5f), glm::vec2(496.0f, 40.0f),
-                 glm::vec2(520.0f, 80.0f), theme::kBodySize, theme::kText, TextAlign::MiddleLeft);
-  article.articlePrice = placedText(ui, "articlePrice", item, glm::vec2(0.0f, 0.5f),
-                                    glm::vec2(496.0f, -45.0f), glm::vec2(520.0f, 70.0f),
-                                    theme::kBodySize, theme::kPrimary, TextAlign::MiddleLeft);
+      ui.text("articleName", item, "", glm::vec2(0.0f, 0.5f), glm::vec2(496.0f, 40.0f),
+              glm::vec2(520.0f, 80.0f), theme::kBodySize, theme::kText);
+  article.articlePrice =
+      ui.text("articlePrice", item, "", glm::vec2(0.0f, 0.5f), glm::vec2(496.0f, -45.0f),
+              glm::vec2(520.0f, 70.0f), theme::kBodySize, theme::kPrimary);
   ui.button("Click_deleteArticle", item, "Delete", glm::vec2(1.0f, 0.5f), glm::vec2(-130.0f, 0.0f),
             glm::vec2(200.0f, 110.0f), ButtonStyle::Danger)
       .onClick.addListener(article, &YourArticleObject::Click_deleteArticle);
@@ -48,9 +38,9 @@ GameObject& buildDeleteConfirmation(UiBuilder& ui, GameObject& page,
   GameObject& dialog =
       ui.box("Dialog", popUp, glm::vec2(0.5f), glm::vec2(0.0f, 100.0f), glm::vec2(900.0f, 460.0f));
   ui.fill(dialog, theme::kSurface, 36.0f);
-  placedText(ui, "Question", dialog, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -110.0f),
-             glm::vec2(800.0f, 140.0f), theme::kBodySize, theme::kText, TextAlign::MiddleCenter)
-      .text = "Delete this article? This cannot be undone.";
+  ui.text("Question", dialog, "Delete this article? This cannot be undone.", glm::vec2(0.5f, 1.0f),
+          glm::vec2(0.0f, -110.0f), glm::vec2(800.0f, 140.0f), theme::kBodySize, theme::kText,
+          TextAlign::MiddleCenter);
   ui.button("Click_CancelDeleteAcrticle", dialog, "Cancel", glm::vec2(0.5f, 0.0f),
             glm::vec2(-210.0f, 110.0f), glm::vec2(380.0f, 120.0f), ButtonStyle::Secondary)
       .onClick.addListener(script, &YourArticlesPageScript::Click_CancelDeleteAcrticle);
@@ -69,27 +59,21 @@ void buildYourArticlesPage(PageContext& context, GameObject& page) {
   UiBuilder& ui = context.ui;
   auto& script = page.addComponent<YourArticlesPageScript>();
 
-  Text& title =
-      placedText(ui, "Title", page, glm::vec2(0.0f, 1.0f), glm::vec2(330.0f, -110.0f),
-                 glm::vec2(580.0f, 120.0f), theme::kTitleSize, theme::kText, TextAlign::MiddleLeft);
-  title.text = "Your articles";
+  ui.text("Title", page, "Your articles", glm::vec2(0.0f, 1.0f), glm::vec2(330.0f, -110.0f),
+          glm::vec2(580.0f, 120.0f), theme::kTitleSize, theme::kText);
   ui.button("Click_Add_New_Article", page, "New article", glm::vec2(1.0f, 1.0f),
             glm::vec2(-200.0f, -110.0f), glm::vec2(320.0f, 110.0f), ButtonStyle::Primary)
       .onClick.addListener(script, &YourArticlesPageScript::Click_Add_New_Article);
 
   script.YourArticleButton = buildArticleItemTemplate(ui, page, script);
-  Text& empty = placedText(ui, "noArticleFound", page, glm::vec2(0.5f, 1.0f),
-                           glm::vec2(0.0f, -400.0f), glm::vec2(900.0f, 120.0f), theme::kBodySize,
-                           theme::kMutedText, TextAlign::MiddleCenter);
-  empty.text = "This store has no articles yet.";
+  Text& empty = ui.text("noArticleFound", page, "This store has no articles yet.",
+                        glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -400.0f), glm::vec2(900.0f, 120.0f),
+                        theme::kBodySize, theme::kMutedText, TextAlign::MiddleCenter);
   empty.gameObject().setActive(false);
   script.noArticleFound = empty.gameObject();
 
-  ScrollRect& list = ui.scrollView("YourArticlesList", page,
-                                   glm::vec4(40.0f, theme::kMenuHeight + 20.0f, 40.0f, 220.0f));
-  list.content->gameObject().setName("ContentHolderUI");
-  ui.grid(list, 1, kRow, glm::vec2(0.0f, 30.0f));
-  script.ContentHolderUI = list.content->gameObject();
+  script.ContentHolderUI =
+      ui.gridList("YourArticlesList", page, kRow, 220.0f, 1, glm::vec2(0.0f, 30.0f));
 
   script.DeleteConfirmationPopUp = buildDeleteConfirmation(ui, page, script);
 }

@@ -12,12 +12,9 @@ constexpr glm::vec2 kCell(480.0f, 460.0f);
 GameObject& buildStoreItemTemplate(UiBuilder& ui, GameObject& page) {
   GameObject& item = ui.card("YourStoreButton", page, glm::vec2(0.5f), glm::vec2(0.0f), kCell);
   // The name is the item's first child.
-  GameObject& nameBox = ui.box("StoreName", item, glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, 55.0f),
-                               glm::vec2(kCell.x - 40.0f, 90.0f));
-  Text& name = nameBox.addComponent<Text>();
-  name.fontSize = theme::kBodySize;
-  name.color = theme::kText;
-  name.alignment = TextAlign::MiddleCenter;
+  ui.text("StoreName", item, "", glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, 55.0f),
+          glm::vec2(kCell.x - 40.0f, 90.0f), theme::kBodySize, theme::kText,
+          TextAlign::MiddleCenter);
   ui.rawImage("StoreImage", item, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -170.0f),
               glm::vec2(kCell.x - 40.0f, 320.0f));
   auto& store = item.addComponent<StoreObject>();
@@ -40,11 +37,7 @@ void buildYourStoresPage(PageContext& context, GameObject& page) {
       .onClick.addListener(script, &YourStoresPage::Click_AddNewStore_Button);
 
   script.YourStoreButton = buildStoreItemTemplate(ui, page);
-  ScrollRect& list = ui.scrollView("YourStoresList", page,
-                                   glm::vec4(40.0f, theme::kMenuHeight + 20.0f, 40.0f, 220.0f));
-  list.content->gameObject().setName("ContentHolderUI");
-  ui.grid(list, 2, kCell, glm::vec2(40.0f, 40.0f));
-  script.ContentHolderUI = list.content->gameObject();
+  script.ContentHolderUI = ui.gridList("YourStoresList", page, kCell, 220.0f);
 }
 
 }  // namespace habitaro

@@ -4,45 +4,30 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/preferences.h"
-#include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
-#include "shell/toast_message.h"
 #include "support/app_fixture.h"
-#include "support/test_http_server.h"
+#include "support/scripted_graphql.h"
 
 namespace habitaro {
 namespace {
 
 class AccountRepliesTest : public testing::AppFixture {
  protected:
-  void SetUp() override { launchAgainst(server_.url("/graphql")); }
-  void reply(const std::string& body) {
-    server_.route("/graphql", testing::TestHttpResponse::text(200, body));
-  }
-  void type(const std::string& path, const std::string& text) {
-    object(path).getComponent<InputField>()->setText(text);
-  }
-  std::string toast(const Ref<GameObject>& toastObject) {
-    auto* toast = toastObject->getComponent<ToastMessage>();
-    return toast->messageObj->activeSelf() ? toast->txt->text : "(hidden)";
-  }
-  std::string errorToast() { return toast(ui().ToastMessageUI); }
-  std::string greenToast() { return toast(ui().GreenToastMessageUI); }
+  void SetUp() override { launchAgainst(server_.endpoint()); }
+  void reply(const std::string& body) { server_.answerWith(body); }
+  std::string errorToast() { return toastText(*ui().ToastMessageUI, "(hidden)"); }
+  std::string greenToast() { return toastText(*ui().GreenToastMessageUI, "(hidden)"); }
   // Waits for the reply and for the toasts of an earlier case to be gone.
   void finish() {
     ASSERT_TRUE(settle());
-    EXPECT_FALSE(ui().LoadingPageUI->activeSelf());
+    EXPECT_FALSE(loading());
   }
   void clearToasts() {
     for (int i = 0; i < 60 * 7; ++i)
       scene().runFrame();
   }
-  std::string preference(const std::string& key) {
-    return scene().preferences().getString(key, "none");
-  }
 
-  testing::TestHttpServer server_;
+  testing::ScriptedGraphQl server_;
 };
 
 struct SignInCase {

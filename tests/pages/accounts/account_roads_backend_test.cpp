@@ -10,8 +10,6 @@
 #include <sstream>
 
 #include "platform/http/http_client.h"
-#include "platform/preferences.h"
-#include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "shell/toast_message.h"
 #include "support/app_fixture.h"
@@ -23,18 +21,12 @@ namespace {
 class AccountRoadsBackendTest : public testing::AppFixture {
  protected:
   void launchApp() { launchAgainst(backend_.endpoint()); }
-  void type(const std::string& path, const std::string& text) {
-    object(path).getComponent<InputField>()->setText(text);
-  }
   void signIn(const std::string& email, const std::string& password) {
     tap("FirstPageUI/Click_Login");
     type("LoginPageUI/username", email);
     type("LoginPageUI/password", password);
     tap("LoginPageUI/Click_Login");
     ASSERT_TRUE(settle());
-  }
-  std::string preference(const std::string& key) {
-    return scene().preferences().getString(key, "none");
   }
   std::string text(const std::string& path) {
     return object(path).getComponentInChildren<Text>(true)->text;

@@ -8,10 +8,9 @@
 #include "pages/catalogue/main_article_obj_ui.h"
 #include "pages/catalogue/store_object.h"
 #include "platform/ui/button.h"
-#include "shell/toast_message.h"
 #include "support/app_fixture.h"
 #include "support/reference_backend.h"
-#include "support/test_http_server.h"
+#include "support/scripted_graphql.h"
 
 namespace habitaro {
 namespace {
@@ -22,24 +21,16 @@ class ArticlePageFixture : public testing::AppFixture {
  protected:
   ArticlePageScript& page() { return *ui().ArticlePageUI->getComponent<ArticlePageScript>(); }
   GameObject& pictures() { return *page().ContentHolderUI; }
-  std::string toastOf(GameObject& overlay) {
-    auto& t = *overlay.getComponent<ToastMessage>();
-    return t.messageObj->activeInHierarchy() ? t.txt->text : "";
-  }
-  std::string toast() { return toastOf(*ui().ToastMessageUI); }
-  std::string greenToast() { return toastOf(*ui().GreenToastMessageUI); }
-  bool loading() { return ui().LoadingPageUI->activeSelf(); }
+  std::string toast() { return toastText(*ui().ToastMessageUI); }
+  std::string greenToast() { return toastText(*ui().GreenToastMessageUI); }
   void show(GameObject* target) { ui().SetActivePageTo(target, true, true, true); }
 };
 
-// The page against a backend that answers every GraphQL request with `answer`.
+// The page against a backend whose answer to every GraphQL request the test sets.
 class ArticlePageTest : public ArticlePageFixture {
  protected:
   void SetUp() override {
-    server.route("/graphql", [this](const testing::TestHttpRequest&) {
-      return testing::TestHttpResponse::text(200, answer);
-    });
-    launchAgainst(server.url("/graphql"));
+    launchAgainst(server.endpoint());
     show(ui().ArticlePageUI.get());
     frames(1);
   }
@@ -55,8 +46,7 @@ class ArticlePageTest : public ArticlePageFixture {
     return urls;
   }
 
-  testing::TestHttpServer server;
-  std::string answer;
+  testing::ScriptedGraphQl server;
 };
 
 TEST_F(ArticlePageTest, RenderShowsPicturesInOrderAndReplacesThem) {
@@ -128,7 +118,7 @@ TEST_F(ArticlePageTest, UnusableStoreAnswerKeepsThePage) {
   for (const char* body : {"", "nope", R"({"data":{"OneStore":[]}})", R"({"data":null})"}) {
     SCOPED_TRACE(body);
     host_.reset();
-    answer = body;
+    server.answerWith(body);
     SetUp();
     page().renderArticle(record(R"(,"StoreOwner":{"id":"7"})"));
     page().Click_GoToOwnerStore();

@@ -7,7 +7,6 @@
 #include "pages/catalogue/inifinit_scroll_content_manager.h"
 #include "pages/catalogue/main_article_obj_ui.h"
 #include "pages/catalogue/main_articles_page_script.h"
-#include "shell/toast_message.h"
 #include "support/app_fixture.h"
 #include "support/scripted_graphql.h"
 
@@ -42,11 +41,7 @@ class FeedPageTest : public testing::AppFixture {
     return *ui().MainArticlesPageUI->getComponent<MainArticlesPageScript>();
   }
   GameObject& grid() { return *feed().ContentHolderUI; }
-  std::string toast() {
-    auto& t = *ui().ToastMessageUI->getComponent<ToastMessage>();
-    return t.messageObj->activeInHierarchy() ? t.txt->text : "";
-  }
-  bool loading() { return ui().LoadingPageUI->activeSelf(); }
+  std::string toast() { return toastText(*ui().ToastMessageUI); }
   std::vector<std::string> graphqlBodies() {
     std::vector<std::string> bodies;
     for (const auto& request : server.requests()) {

@@ -8,7 +8,6 @@
 #include "pages/catalogue/gps_script.h"
 #include "platform/device/stand_in_devices.h"
 #include "platform/scene.h"
-#include "shell/toast_message.h"
 #include "support/app_fixture.h"
 
 namespace habitaro {
@@ -176,10 +175,7 @@ class GpsPermissionTest : public testing::AppFixture {
     launch(settings);
   }
   GPSScript& gps() { return *scene().findComponentWithTag<GPSScript>(GPSScript::kTag); }
-  std::string shown(const Ref<GameObject>& toastObject) {
-    auto& toast = *toastObject->getComponent<ToastMessage>();
-    return toast.messageObj->activeInHierarchy() ? toast.txt->text : "";
-  }
+  std::string shown(const Ref<GameObject>& toastObject) { return toastText(*toastObject); }
   int requests() {
     return dynamic_cast<ConfiguredPermissionService&>(scene().permissions()).requests();
   }

@@ -11,7 +11,6 @@
 #include "pages/catalogue/stores_page_script.h"
 #include "platform/device/stand_in_devices.h"
 #include "platform/ui/raw_image.h"
-#include "shell/toast_message.h"
 #include "support/app_fixture.h"
 #include "support/scripted_graphql.h"
 
@@ -55,10 +54,7 @@ class RoomPagesTest : public testing::AppFixture {
       texts.push_back(text->text);
     return texts;
   }
-  std::string toast() {
-    auto& t = *ui().ToastMessageUI->getComponent<ToastMessage>();
-    return t.messageObj->activeInHierarchy() ? t.txt->text : "";
-  }
+  std::string toast() { return toastText(*ui().ToastMessageUI); }
   void back() {
     ui().BackToPreviousPage(false);
     frames(1);

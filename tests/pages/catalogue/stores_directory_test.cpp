@@ -8,7 +8,6 @@
 #include "pages/catalogue/store_object.h"
 #include "pages/catalogue/stores_page_script.h"
 #include "platform/ui/raw_image.h"
-#include "shell/toast_message.h"
 #include "support/app_fixture.h"
 #include "support/scripted_graphql.h"
 
@@ -43,11 +42,7 @@ class StoresDirectoryTest : public testing::AppFixture {
       names.push_back(grid.child(i).child(0).getComponent<Text>()->text);
     return names;
   }
-  std::string toast() {
-    auto& t = *ui().ToastMessageUI->getComponent<ToastMessage>();
-    return t.messageObj->activeInHierarchy() ? t.txt->text : "";
-  }
-  bool loading() { return ui().LoadingPageUI->activeSelf(); }
+  std::string toast() { return toastText(*ui().ToastMessageUI); }
   // The query texts the backend received.
   std::vector<std::string> queries() {
     std::vector<std::string> texts;

@@ -11,7 +11,6 @@
 #include "pages/seller/your_articles_page_script.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/text.h"
-#include "shell/toast_message.h"
 #include "support/app_fixture.h"
 #include "support/test_http_server.h"
 
@@ -55,10 +54,7 @@ class YourStoresAndArticlesTest : public testing::AppFixture {
   YourArticlesPageScript& articlesPage() {
     return *ui().YourArticlesUI->getComponent<YourArticlesPageScript>();
   }
-  std::string errorToast() {
-    auto* toast = ui().ToastMessageUI->getComponent<ToastMessage>();
-    return toast->messageObj->activeSelf() ? toast->txt->text : "(hidden)";
-  }
+  std::string errorToast() { return toastText(*ui().ToastMessageUI, "(hidden)"); }
   std::string itemName(std::size_t index) {
     return articleList().child(index).getComponent<YourArticleObject>()->articleName->text;
   }

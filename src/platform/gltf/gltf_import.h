@@ -1,0 +1,58 @@
+#pragma once
+
+// The glTF loader the 3D content components use: create an import, load GLB bytes into it,
+// build its main scene under a parent, dispose it. Loading runs on worker threads (parse,
+// geometry, picture decoding) and finishes on the main thread; building makes scene objects with
+// MeshRenderers / SkinnedMeshRenderers whose meshes and materials the import shares with every
+// model built from it (held by shared_ptr, so a model keeps what it shows alive after dispose).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gltf/glb_loader.h"
+#include "platform/routine.h"
+
+namespace habitaro {
+
+class GameObject;
+class Scene;
+
+class GltfImport {
+ public:
+  enum class State { Empty, Loading, Loaded, Failed, Disposed };
+
+  explicit GltfImport(Scene& scene, gltf::LoadLimits limits = {});
+  ~GltfImport();
+  GltfImport(const GltfImport&) = delete;
+  GltfImport& operator=(const GltfImport&) = delete;
+
+  // A child routine (`co_await import->load(bytes)` inside a component's routine) that ends once
+  // the import is Loaded or Failed (error() says why). The bytes are moved in. The work runs on
+  // worker threads; the routine resumes on the main thread. Keep the import alive (callers hold
+  // it by shared_ptr) until the routine ends.
+  Routine load(std::vector<std::uint8_t> glb);
+  // A child routine that builds the default scene (or the first) below `parent`, spreading the
+  // work over frames so that none stalls; `succeeded()` tells afterwards whether there was a
+  // loaded model to build. Objects are named after the file's nodes.
+  Routine instantiateMainScene(GameObject& parent);
+  bool succeeded() const { return built_; }
+  // Drops the import's own hold on its meshes, materials and pictures; models built from it keep
+  // theirs. Safe to call twice.
+  void dispose();
+
+  State state() const { return state_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  struct Shared;
+  Scene* scene_;
+  gltf::LoadLimits limits_;
+  State state_ = State::Empty;
+  std::string error_;
+  bool built_ = false;
+  std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace habitaro

@@ -1,0 +1,157 @@
+#pragma once
+
+// What the GLB loader makes of a file: plain data on the CPU, no GL. The import (gltf_import.h)
+// turns it into meshes, materials and scene objects; the model tool counts it.
+//
+// Conventions, shared with the renderer:
+// - Geometry is decoded: every accessor (any component type, normalised or not, strided, sparse,
+//   quantised, Draco or meshopt compressed) arrives as floats in the vectors below.
+// - Triangle strips and fans arrive as triangle lists, line strips and loops as line lists;
+//   non-indexed primitives get the indices 0..n-1, so `indices` is never empty for a drawable
+//   primitive.
+// - Texture coordinates are as in the file (v grows downwards from the picture's top edge);
+//   decoded pictures are habitaro::Texture (rows bottom to top, as decodePicture gives them), so
+//   a sampler reads texel (u, 1 - v).
+// - Colours and factors are linear as in the file; base-colour and emissive pictures are sRGB.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/ui/texture.h"
+
+namespace habitaro::gltf {
+
+enum class PrimitiveMode { Points, Lines, Triangles };
+enum class AlphaMode { Opaque, Mask, Blend };
+
+// GL enum values, as the file gives them (0 where the file leaves them out).
+struct SamplerData {
+  int magFilter = 0;
+  int minFilter = 0;
+  int wrapS = 10497;  // REPEAT
+  int wrapT = 10497;
+};
+
+struct TextureTransform {
+  glm::vec2 offset{0.0f};
+  float rotation = 0.0f;  // radians
+  glm::vec2 scale{1.0f};
+  std::optional<int> texCoord;  // overrides the reference's texCoord
+};
+
+// A material's reference to a texture; texture < 0 means none.
+struct TextureRef {
+  int texture = -1;
+  int texCoord = 0;
+  float scale = 1.0f;  // normalTexture.scale or occlusionTexture.strength
+  std::optional<TextureTransform> transform;
+};
+
+struct MaterialData {
+  std::string name;
+  glm::vec4 baseColorFactor{1.0f};
+  TextureRef baseColorTexture;
+  float metallicFactor = 1.0f;
+  float roughnessFactor = 1.0f;
+  TextureRef metallicRoughnessTexture;
+  TextureRef normalTexture;
+  TextureRef occlusionTexture;
+  TextureRef emissiveTexture;
+  glm::vec3 emissiveFactor{0.0f};  // already multiplied by the emissive strength extension
+  AlphaMode alphaMode = AlphaMode::Opaque;
+  float alphaCutoff = 0.5f;
+  bool doubleSided = false;
+  bool unlit = false;
+};
+
+struct ImageData {
+  std::string name;
+  std::string mimeType;  // image/png, image/jpeg, image/webp
+  // The decoded picture once decodeTextures() ran (null before, or when it failed: then
+  // `error` says why and materials show the slot's factor alone).
+  std::shared_ptr<const Texture> picture;
+  std::string error;
+  // Where the encoded bytes are; the loader keeps them only until the pictures are decoded.
+  std::vector<std::uint8_t> encoded;
+};
+
+struct TextureData {
+  int image = -1;  // -1: no usable source
+  int sampler = -1;
+};
+
+struct MorphTargetData {
+  std::vector<glm::vec3> positions;  // displacements, empty when absent
+  std::vector<glm::vec3> normals;
+  std::vector<glm::vec3> tangents;
+};
+
+struct PrimitiveData {
+  PrimitiveMode mode = PrimitiveMode::Triangles;
+  std::vector<glm::vec3> positions;
+  std::vector<glm::vec3> normals;   // empty: the renderer makes flat normals
+  std::vector<glm::vec4> tangents;  // empty: none in the file
+  std::vector<glm::vec2> texCoords0;
+  std::vector<glm::vec2> texCoords1;
+  std::vector<glm::vec4> colors0;
+  std::vector<glm::u16vec4> joints0;
+  std::vector<glm::vec4> weights0;
+  std::vector<std::uint32_t> indices;  // every value < positions.size()
+  std::vector<MorphTargetData> targets;
+  int material = -1;  // -1: the default material
+  glm::vec3 boundsMin{0.0f};
+  glm::vec3 boundsMax{0.0f};
+};
+
+struct MeshData {
+  std::string name;
+  std::vector<PrimitiveData> primitives;
+  std::vector<float> weights;  // default morph weights
+};
+
+struct NodeData {
+  std::string name;
+  int parent = -1;
+  std::vector<int> children;
+  // The local transform; a node given as a matrix is decomposed into these.
+  glm::vec3 translation{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 scale{1.0f};
+  int mesh = -1;
+  int skin = -1;
+  int camera = -1;
+};
+
+struct SkinData {
+  std::string name;
+  std::vector<int> joints;
+  int skeleton = -1;
+  std::vector<glm::mat4> inverseBindMatrices;  // identity matrices when the file has none
+};
+
+struct SceneData {
+  std::string name;
+  std::vector<int> nodes;
+};
+
+struct ModelData {
+  std::vector<SceneData> scenes;
+  int defaultScene = -1;  // the file's "scene", else 0 when there are scenes, else -1
+  std::vector<NodeData> nodes;
+  std::vector<MeshData> meshes;
+  std::vector<MaterialData> materials;
+  std::vector<TextureData> textures;
+  std::vector<SamplerData> samplers;
+  std::vector<ImageData> images;
+  std::vector<SkinData> skins;
+  std::vector<std::string> extensionsUsed;
+};
+
+}  // namespace habitaro::gltf

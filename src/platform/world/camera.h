@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <glm/glm.hpp>
+
+#include "platform/component.h"
+#include "platform/ui/color.h"
+#include "platform/world/gpu_slot.h"
+
+namespace habitaro {
+
+struct Ray {
+  glm::vec3 origin{0.0f};
+  glm::vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
+};
+
+// A picture that a camera draws into instead of the screen, shown by a RawImage (its `texture`
+// field takes `asTexture()`). The renderer owns the GL side through `gpu`.
+class RenderTexture {
+ public:
+  RenderTexture(int width, int height) : width_(width), height_(height) {}
+  int width() const { return width_; }
+  int height() const { return height_; }
+  mutable GpuSlot gpu;
+
+ private:
+  int width_;
+  int height_;
+};
+
+// A perspective camera looking along its object's forward axis (+z), up along +y. Cameras draw
+// in ascending `depth` order; each draws the renderers on its culling mask's layers into the
+// screen or its target, after clearing as `clear` says.
+class Camera : public Component {
+ public:
+  enum class Clear { Color, DepthOnly, Nothing };
+
+  float fieldOfView = 60.0f;  // vertical, degrees
+  float nearPlane = 0.05f;
+  float farPlane = 100.0f;
+  // Width over height; when unset, the target's (the screen's or the render texture's).
+  std::optional<float> aspect;
+  std::uint32_t cullingMask = 0xffffffffu;
+  Clear clear = Clear::Color;
+  Color clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+  float depth = 0.0f;
+  std::shared_ptr<RenderTexture> targetTexture;  // null: the screen
+
+  // The aspect in force for a target of that size in pixels.
+  float aspectFor(int targetWidth, int targetHeight) const;
+  glm::mat4 viewMatrix() const;
+  glm::mat4 projectionMatrix(int targetWidth, int targetHeight) const;
+  // Screen pixels, origin bottom-left, y up, over a target of that size.
+  Ray screenPointToRay(glm::vec2 screenPoint, int targetWidth, int targetHeight) const;
+  // The same over the scene's screen (or the target texture's size).
+  Ray screenPointToRay(glm::vec2 screenPoint) const;
+};
+
+}  // namespace habitaro

@@ -20,15 +20,19 @@ class Renderer : public Component {
   bool castShadows = true;
 
   // The renderer's own materials: the first call replaces each shared material by a private
-  // copy (the shared ones stay as they were), later calls return the same copies.
+  // copy (the shared ones stay as they were), later calls return the same copies. A copy of the
+  // renderer (instantiate) shares the original's material objects, own copies included, and
+  // makes its own on its first call.
   std::vector<std::shared_ptr<Material>>& materials();
-  bool hasOwnMaterials() const { return ownMaterials_; }
+  bool hasOwnMaterials() const { return materialsOwner_ == this; }
 
-  // The mesh's bounds through the object's world matrix; empty without a mesh.
+  // The mesh's bounds through the object's world matrix (a skinned mesh: through its bones in
+  // the bind pose); empty without a mesh.
   Bounds worldBounds() const;
 
  private:
-  bool ownMaterials_ = false;
+  // The renderer that made the copies in sharedMaterials; a copied renderer is not it.
+  const Renderer* materialsOwner_ = nullptr;
 };
 
 class MeshRenderer : public Renderer {};
@@ -39,6 +43,8 @@ class SkinnedMeshRenderer : public Renderer {
  public:
   std::vector<Ref<GameObject>> bones;
   std::vector<glm::mat4> inverseBindMatrices;
+  // The bones' bounds of the mesh in the bind pose; empty without bones.
+  Bounds bindPoseWorldBounds() const;
   void remapRefs(const EntityRemap& remap) override;
 };
 

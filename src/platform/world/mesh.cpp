@@ -1,0 +1,26 @@
+#include "platform/world/mesh.h"
+
+namespace habitaro {
+
+namespace {
+
+// clear() keeps the capacity; swapping with an empty vector gives the memory back.
+template <class T>
+void freeVector(std::vector<T>& values) {
+  std::vector<T>().swap(values);
+}
+
+}  // namespace
+
+void Mesh::releaseCpuData() {
+  freeVector(positions);
+  freeVector(normals);
+  freeVector(tangents);
+  freeVector(texCoords0);
+  freeVector(texCoords1);
+  freeVector(colors);
+  freeVector(indices);
+  cpuReleased_ = true;
+}
+
+}  // namespace habitaro

@@ -1,0 +1,101 @@
+#include "platform/world/physics.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/scene.h"
+#include "platform/world/box_collider.h"
+
+namespace habitaro {
+
+namespace {
+
+struct LocalHit {
+  float t;     // along the local ray, in units of the local direction
+  int axis;    // the face's axis
+  float side;  // -1: the face at the box's minimum, +1: at its maximum
+};
+
+// Slab test against the box centred on `center` with half extents `half`. A ray that starts
+// inside the box does not hit it (it never enters through a face).
+std::optional<LocalHit> hitBox(glm::vec3 origin, glm::vec3 direction, glm::vec3 center,
+                               glm::vec3 half) {
+  float enter = -std::numeric_limits<float>::infinity();
+  float leave = std::numeric_limits<float>::infinity();
+  int enterAxis = -1;
+  float enterSide = 0.0f;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float low = center[axis] - half[axis];
+    const float high = center[axis] + half[axis];
+    if (direction[axis] == 0.0f) {
+      if (origin[axis] < low || origin[axis] > high) return std::nullopt;
+      continue;
+    }
+    float near = (low - origin[axis]) / direction[axis];
+    float far = (high - origin[axis]) / direction[axis];
+    float side = -1.0f;
+    if (near > far) {
+      std::swap(near, far);
+      side = 1.0f;
+    }
+    if (near > enter) {
+      enter = near;
+      enterAxis = axis;
+      enterSide = side;
+    }
+    leave = std::min(leave, far);
+    if (enter > leave) return std::nullopt;
+  }
+  if (enterAxis < 0 || enter < 0.0f) return std::nullopt;
+  return LocalHit{enter, enterAxis, enterSide};
+}
+
+struct Search {
+  const Ray& ray;
+  std::uint32_t layerMask;
+  float maxDistance;
+  std::optional<RaycastHit> nearest;
+
+  void test(BoxCollider& collider) {
+    const glm::mat4 localToWorld = collider.gameObject().transform().localToWorld();
+    // A box squashed to nothing along an axis of its object has no inside to hit.
+    if (std::abs(glm::determinant(localToWorld)) < 1e-20f) return;
+    const glm::mat4 worldToLocal = glm::inverse(localToWorld);
+    const glm::vec3 origin = glm::vec3(worldToLocal * glm::vec4(ray.origin, 1.0f));
+    const glm::vec3 direction = glm::vec3(worldToLocal * glm::vec4(ray.direction, 0.0f));
+    const auto local = hitBox(origin, direction, collider.center, glm::abs(collider.size) * 0.5f);
+    if (!local) return;
+    const glm::vec3 point =
+        glm::vec3(localToWorld * glm::vec4(origin + direction * local->t, 1.0f));
+    const float distance = glm::length(point - ray.origin);
+    if (distance > maxDistance || (nearest && distance >= nearest->distance)) return;
+    glm::vec3 localNormal(0.0f);
+    localNormal[local->axis] = local->side;
+    // Normals go through the inverse transpose so that they stay upright under non-uniform scale.
+    const glm::vec3 normal = glm::normalize(glm::transpose(glm::mat3(worldToLocal)) * localNormal);
+    nearest = RaycastHit{&collider, point, normal, distance};
+  }
+
+  void walk(GameObject& object) {
+    if (!object.activeInHierarchy()) return;
+    if (layerMask & (1u << object.layer())) {
+      for (BoxCollider* collider : object.getComponents<BoxCollider>()) {
+        if (collider->enabled()) test(*collider);
+      }
+    }
+    for (std::size_t i = 0; i < object.childCount(); ++i)
+      walk(object.child(i));
+  }
+};
+
+}  // namespace
+
+std::optional<RaycastHit> raycast(Scene& scene, const Ray& ray, std::uint32_t layerMask,
+                                  float maxDistance) {
+  Search search{ray, layerMask, maxDistance, std::nullopt};
+  for (std::size_t i = 0; i < scene.rootCount(); ++i)
+    search.walk(scene.root(i));
+  return search.nearest;
+}
+
+}  // namespace habitaro

@@ -54,7 +54,7 @@ WindowApp::WindowApp(const AppOptions& options, const WindowAppSettings& setting
     : video_(settings.videoDriver),
       window_(video_, windowFor(options)),
       host_(std::make_unique<AppHost>(launchFor(options, window_.drawableSize()))),
-      renderer_(std::make_unique<UiRenderer>(settings.renderer)),
+      renderer_(std::make_unique<FrameRenderer>(settings.renderer)),
       frameStart_(std::chrono::steady_clock::now()) {
   Scene& scene = host_->scene();
   if (const int hz = window_.refreshRate(); hz > 0) scene.screen().refreshRate = hz;
@@ -93,8 +93,9 @@ void WindowApp::run() {
 }
 
 void WindowApp::render(Scene& scene) {
-  window_.bindFramebuffer();
-  renderer_->render(scene);
+  const glm::ivec2 drawable = window_.drawableSize();
+  // The window's own framebuffer is 0 (GlWindow::bindFramebuffer).
+  renderer_->renderFrame(scene, {0, drawable.x, drawable.y});
 }
 
 void WindowApp::pace() {

@@ -9,7 +9,7 @@
 
 #include "main/app_host.h"
 #include "main/app_options.h"
-#include "platform/render/ui_renderer.h"
+#include "platform/render/frame_renderer.h"
 #include "platform/window/gl_window.h"
 #include "platform/window/sdl_video.h"
 #include "platform/window/window_input.h"
@@ -24,7 +24,7 @@ inline constexpr int kDesktopWindowHeight = 960;
 struct WindowAppSettings {
   // None: a driver with a display (see SdlVideo); tests name "offscreen".
   std::optional<std::string> videoDriver;
-  UiRendererSettings renderer;
+  FrameRendererSettings renderer;
 };
 
 // The options with the desktop window's defaults where the command line gave none
@@ -58,7 +58,7 @@ class WindowApp {
   AppHost& host() { return *host_; }
   Scene& scene() { return host_->scene(); }
   GlWindow& window() { return window_; }
-  UiRenderer& renderer() { return *renderer_; }
+  FrameRenderer& renderer() { return *renderer_; }
 
  private:
   void render(Scene& scene);
@@ -71,7 +71,7 @@ class WindowApp {
   GlWindow window_;
   WindowInput input_;
   std::unique_ptr<AppHost> host_;
-  std::unique_ptr<UiRenderer> renderer_;
+  std::unique_ptr<FrameRenderer> renderer_;
   std::chrono::steady_clock::time_point frameStart_;
 };
 

@@ -6,7 +6,7 @@
 
 namespace habitaro {
 
-HeadlessRenderer::HeadlessRenderer(const UiRendererSettings& settings) : ui_(settings) {}
+HeadlessRenderer::HeadlessRenderer(const FrameRendererSettings& settings) : frame_(settings) {}
 
 void HeadlessRenderer::attach(Scene& scene) {
   scene.setRenderer([this](Scene& drawn) { render(drawn); });
@@ -14,8 +14,7 @@ void HeadlessRenderer::attach(Scene& scene) {
 
 void HeadlessRenderer::render(Scene& scene) {
   target_.resize(std::max(scene.screen().width, 1), std::max(scene.screen().height, 1));
-  target_.bind();
-  ui_.render(scene);
+  frame_.renderFrame(scene, {target_.framebuffer(), target_.width(), target_.height()});
 }
 
 }  // namespace habitaro

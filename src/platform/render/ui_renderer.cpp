@@ -9,7 +9,6 @@
 #include <glm/common.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/render/framebuffer_readback.h"
 #include "platform/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -92,27 +91,13 @@ UiRenderer::UiRenderer(const UiRendererSettings& settings)
 
 UiRenderer::~UiRenderer() = default;
 
-void UiRenderer::render(Scene& scene) {
+void UiRenderer::render(Scene& scene, const FrameTarget&) {
   stats_ = {};
   width_ = std::max(scene.screen().width, 1);
   height_ = std::max(scene.screen().height, 1);
   frameTime_ = scene.time().time;
   textures_.collectGarbage();
   atlas_.beginFrame();
-
-  glViewport(0, 0, width_, height_);
-  if (settings_.clear) {
-    const Color& c = settings_.clearColor;
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glStencilMask(0xFF);
-    glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
-    glClearDepthf(1.0f);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  }
-  if (scenePass_) scenePass_(scene);
 
   const WallClock::time_point build = WallClock::now();
   batch_.clear(width_, height_);
@@ -210,20 +195,6 @@ void UiRenderer::drawPicture(const std::shared_ptr<const Texture>& texture, cons
   }
   batch_.addShape(shape, inTexture(picture, uv), picture.bounds, color, radius, QuadKind::Picture,
                   picture.texture);
-}
-
-std::optional<Texture> UiRenderer::readPixels() const {
-  if (width_ == 0 || height_ == 0) return std::nullopt;
-  return readFramebuffer(width_, height_);
-}
-
-bool UiRenderer::writeScreenshot(const std::filesystem::path& file, std::string* error) const {
-  const std::optional<Texture> pixels = readPixels();
-  if (!pixels) {
-    if (error) *error = "no frame to read back";
-    return false;
-  }
-  return writePngFile(*pixels, file, error);
 }
 
 }  // namespace habitaro

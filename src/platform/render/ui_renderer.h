@@ -1,10 +1,6 @@
 #pragma once
 
-#include <filesystem>
-#include <functional>
 #include <memory>
-#include <optional>
-#include <string>
 #include <unordered_set>
 
 #include "platform/render/atlas_pages.h"
@@ -12,6 +8,7 @@
 #include "platform/render/font_set.h"
 #include "platform/render/frame_stats.h"
 #include "platform/render/quad_batch.h"
+#include "platform/render/render_pass.h"
 #include "platform/render/rigid_transform_2d.h"
 #include "platform/render/text_drawer.h"
 #include "platform/render/texture_cache.h"
@@ -30,9 +27,6 @@ class Scene;
 
 struct UiRendererSettings {
   FontSettings fonts;
-  // What the frame starts from. The 3D pass draws over it, the UI over both.
-  Color clearColor = kColorBlack;
-  bool clear = true;
   // The shared atlas of glyphs and small pictures: side of a page in texels, pages before it
   // starts afresh, and the largest picture side that goes into it.
   int atlasPageSize = 2048;
@@ -40,9 +34,8 @@ struct UiRendererSettings {
   int atlasPictureSide = 512;
 };
 
-// Draws a Scene's screen-space UI into the current GL context and framebuffer (a window's or an
-// OffscreenTarget), at the scene's screen size. Construct it, call render() every frame from the
-// scene's renderer hook, destroy it before its context.
+// The UI pass of a frame (see FrameRenderer): draws a Scene's screen-space UI over whatever the
+// passes before it left in the target, at the scene's screen size. Destroy it before its context.
 //
 // What is drawn: every enabled Canvas among the objects active in the hierarchy, and under it, in
 // hierarchy order (parents before children, siblings in order, a later root over an earlier one),
@@ -70,28 +63,18 @@ struct UiRendererSettings {
 // canvas object's own rotation play no part). Rounded corners and glyphs turn with their quads;
 // rotation costs no draw calls. Clipping stays axis-aligned: a rotated viewport clips to the
 // box around it.
-class UiRenderer {
+class UiRenderer : public RenderPass {
  public:
   // Needs a current GLES 3 context. Throws GlesError (shader, GL) or FontError (no main font).
   explicit UiRenderer(const UiRendererSettings& settings = {});
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
-  ~UiRenderer();
+  ~UiRenderer() override;
 
-  // One frame: clears (unless settings.clear is off), runs the scene pass, draws the UI. Leaves
-  // the framebuffer bound; does not swap or finish.
-  void render(Scene& scene);
-  // The 3D content (cameras, meshes) goes here: called each frame after the clear and before the
-  // UI, with the framebuffer bound and the viewport set to the screen. It may change any GL
-  // state; the UI pass sets what it needs afterwards.
-  void setScenePass(std::function<void(Scene&)> pass) { scenePass_ = std::move(pass); }
+  // Draws the UI into `target` (bound) over what is there, blending.
+  void render(Scene& scene, const FrameTarget& target) override;
 
   const FrameStats& stats() const { return stats_; }
-  // The last frame as RGBA8 (rows bottom to top, straight alpha), read from the current
-  // framebuffer; nullopt before the first frame or on a GL error.
-  std::optional<Texture> readPixels() const;
-  // readPixels() as a PNG file.
-  bool writeScreenshot(const std::filesystem::path& file, std::string* error = nullptr) const;
 
   TextDrawer& text() { return text_; }
   TextureCache& textures() { return textures_; }
@@ -121,7 +104,6 @@ class UiRenderer {
   TextureCache textures_;
   TextDrawer text_;
   FieldTextDrawer fields_;
-  std::function<void(Scene&)> scenePass_;
   std::unordered_set<const GameObject*> viewports_;
   FrameStats stats_;
   int width_ = 0;

@@ -20,7 +20,7 @@ struct WindowSettings {
 
 // A desktop window with an OpenGL ES 3.0 context (SDL2 over EGL), current on the constructing
 // thread. Draw into its default framebuffer (bindFramebuffer()) at drawableSize(), then swap().
-// Destroy whatever holds GL objects of the context (a UiRenderer) before the window.
+// Destroy whatever holds GL objects of the context (a FrameRenderer) before the window.
 class GlWindow {
  public:
   // Throws WindowError naming SDL's error when no window or no GLES 3 context can be made.

@@ -145,7 +145,7 @@ class RenderTest : public ::testing::Test {
     return count;
   }
 
-  UiRendererSettings settings;  // read when the renderer is made, in SetUp
+  FrameRendererSettings settings;  // read when the renderer is made, in SetUp
   Scene scene;
   GameObject* canvasObject = nullptr;
   Canvas* canvas = nullptr;

@@ -14,7 +14,7 @@ using render_test::Rgba;
 // The frame starts transparent, so what a picture leaves out reads back as nothing at all.
 class RoundedRawImageTest : public RenderTest {
  protected:
-  RoundedRawImageTest() { settings.clearColor = {0.0f, 0.0f, 0.0f, 0.0f}; }
+  RoundedRawImageTest() { settings.clear.color = {0.0f, 0.0f, 0.0f, 0.0f}; }
 };
 
 TEST_F(RoundedRawImageTest, IsTransparentAtItsCornersAndOpaqueInside) {

@@ -134,8 +134,8 @@ TEST_F(UiRendererTest, PicturesNeverBorrowColourFromTheirAtlasNeighboursOrLoseTh
 class SmallAtlasTest : public RenderTest {
  protected:
   SmallAtlasTest() {
-    settings.atlasPageSize = 128;  // room for four 56x56 pictures with their gutters
-    settings.atlasPages = 1;
+    settings.ui.atlasPageSize = 128;  // room for four 56x56 pictures with their gutters
+    settings.ui.atlasPages = 1;
   }
 };
 
@@ -280,13 +280,17 @@ TEST_F(UiRendererTest, ScreenshotIsThePngOfTheReadBackFrame) {
 }
 
 TEST_F(UiRendererTest, ScenePassDrawsUnderTheUi) {
-  renderer->ui().setScenePass([](Scene&) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 200, 300);
-    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_BLEND);  // state the UI pass has to set again
-  });
+  struct BlueLeftHalf : RenderPass {
+    void render(Scene&, const FrameTarget&) override {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, 0, 200, 300);
+      glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glDisable(GL_BLEND);  // state the UI pass has to set again
+    }
+  } scenePass;
+  auto& passes = renderer->frame().passes();
+  passes.insert(passes.begin(), &scenePass);
   filled("Over", {150, 0}, {100, 100}, {1.0f, 0.0f, 0.0f, 0.5f});
   frame();
   EXPECT_TRUE(near(at(50, 50), {0, 0, 255, 255}));

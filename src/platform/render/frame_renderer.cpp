@@ -1,0 +1,68 @@
+#include "platform/render/frame_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <cassert>
+
+#include "platform/render/framebuffer_readback.h"
+
+namespace habitaro {
+
+FrameRenderer::FrameRenderer(const FrameRendererSettings& settings)
+    : clear_(settings.clear), ui_(settings.ui) {
+  passes_.push_back(&ui_);
+}
+
+void FrameRenderer::beginFrame(const FrameTarget& target) {
+  assert(!current_ && "beginFrame called twice without endFrame");
+  current_ = target;
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  glViewport(0, 0, target.width, target.height);
+  if (!clear_.enabled) return;
+  const Color& c = clear_.color;
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
+  glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+  glClearDepthf(1.0f);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void FrameRenderer::render(Scene& scene) {
+  assert(current_ && "render called outside beginFrame/endFrame");
+  for (RenderPass* pass : passes_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, current_->framebuffer);
+    glViewport(0, 0, current_->width, current_->height);
+    pass->render(scene, *current_);
+  }
+}
+
+void FrameRenderer::endFrame() {
+  assert(current_ && "endFrame called without beginFrame");
+  last_ = current_;
+  current_.reset();
+}
+
+void FrameRenderer::renderFrame(Scene& scene, const FrameTarget& target) {
+  beginFrame(target);
+  render(scene);
+  endFrame();
+}
+
+std::optional<Texture> FrameRenderer::readPixels() const {
+  if (!last_) return std::nullopt;
+  return readFramebuffer(last_->width, last_->height);
+}
+
+bool FrameRenderer::writeScreenshot(const std::filesystem::path& file, std::string* error) const {
+  const std::optional<Texture> pixels = readPixels();
+  if (!pixels) {
+    if (error) *error = "no frame to read back";
+    return false;
+  }
+  return writePngFile(*pixels, file, error);
+}
+
+}  // namespace habitaro

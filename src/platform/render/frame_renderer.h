@@ -1,0 +1,69 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/render/frame_stats.h"
+#include "platform/render/render_pass.h"
+#include "platform/render/ui_renderer.h"
+#include "platform/ui/color.h"
+#include "platform/ui/texture.h"
+
+namespace habitaro {
+
+// What a frame starts from, before any pass draws.
+struct FrameClear {
+  bool enabled = true;
+  Color color = kColorBlack;  // straight alpha; the framebuffer keeps it premultiplied
+};
+
+struct FrameRendererSettings {
+  FrameClear clear;
+  UiRendererSettings ui;
+};
+
+// Draws a scene's frames into a target the host provides (a window's framebuffer or an
+// OffscreenTarget), the same way for every host. A frame is passes over one target:
+//
+//   beginFrame(target)  binds the target, sets the viewport over it, clears as clear() says;
+//   render(scene)       runs every pass in order (the UI last, over everything before it);
+//   endFrame()          remembers the frame for readPixels; does not swap or finish.
+//
+// renderFrame does the three at once. Needs a current GLES 3 context; destroy it before that
+// context. Throws GlesError or FontError from the constructor when a pass cannot start.
+class FrameRenderer {
+ public:
+  explicit FrameRenderer(const FrameRendererSettings& settings = {});
+  FrameRenderer(const FrameRenderer&) = delete;
+  FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+  void beginFrame(const FrameTarget& target);
+  void render(Scene& scene);
+  void endFrame();
+  void renderFrame(Scene& scene, const FrameTarget& target);
+
+  FrameClear& clear() { return clear_; }
+  // The passes in drawing order; the UI pass is the last. A pass added here must outlive every
+  // frame drawn with it.
+  std::vector<RenderPass*>& passes() { return passes_; }
+  UiRenderer& ui() { return ui_; }
+
+  // The UI pass's figures of the last frame.
+  const FrameStats& stats() const { return ui_.stats(); }
+  // The last frame as RGBA8 (rows bottom to top, straight alpha), read from its target, which
+  // must still be bound; nullopt before the first frame or on a GL error.
+  std::optional<Texture> readPixels() const;
+  // readPixels() as a PNG file.
+  bool writeScreenshot(const std::filesystem::path& file, std::string* error = nullptr) const;
+
+ private:
+  FrameClear clear_;
+  UiRenderer ui_;
+  std::vector<RenderPass*> passes_;
+  std::optional<FrameTarget> current_;
+  std::optional<FrameTarget> last_;
+};
+
+}  // namespace habitaro

@@ -42,20 +42,26 @@ GraphQlOperation* MyApi::prepare(const char* name, OperationType type,
 void MyApi::send(const char* name, OperationType type, std::optional<ArgumentRecord> arguments,
                  ResponseCallback callback) {
   if (GraphQlOperation* operation = prepare(name, type, std::move(arguments))) {
-    post(operation->text(), std::move(callback));
+    post(type, operation->text(), std::move(callback));
   }
 }
 
-void MyApi::post(std::string queryText, ResponseCallback callback, std::size_t textStart) {
+void MyApi::post(OperationType type, std::string queryText, ResponseCallback callback,
+                 std::size_t textStart) {
   // The routine runs up to its first wait at once, so the text and the token are fixed into the
   // request now; a later call of the same operation cannot change it.
-  startRoutine(postRoutine(std::move(queryText), textStart, std::move(callback)));
+  startRoutine(postRoutine(type, std::move(queryText), textStart, std::move(callback)));
 }
 
-Routine MyApi::postRoutine(std::string queryText, std::size_t textStart,
+Routine MyApi::postRoutine(OperationType type, std::string queryText, std::size_t textStart,
                            ResponseCallback callback) {
   HttpRequest request;
   request.method = "POST";
+  // A mutation (a sign-in, a new store, a deletion) must reach the backend once: it never rides
+  // a kept-alive connection, on which a dropped connection would make it go out again.
+  request.connection =
+      type == OperationType::Mutation ? ConnectionUse::Fresh : ConnectionUse::Shared;
+  request.lowSpeed = backendLowSpeedLimit;
   request.url = MyReference.endpoint;
   request.headers.push_back({"Content-Type", "application/json"});
   if (!MyReference.token.empty()) {
@@ -79,6 +85,8 @@ Routine MyApi::postRoutine(std::string queryText, std::size_t textStart,
 
 void MyApi::Login(const std::string& email_, const std::string& password_,
                   ResponseCallback callback) {
+  // Masked from now on, in the request logged and in any answer that echoes it.
+  scene().log().addSecret(password_);
   send("loginQuery", OperationType::Mutation,
        ArgumentRecord{{"password", password_}, {"email", email_}}, std::move(callback));
 }
@@ -86,6 +94,8 @@ void MyApi::Login(const std::string& email_, const std::string& password_,
 void MyApi::Register(const std::string& fullName_, const std::string& email_,
                      const std::string& password1_, const std::string& password2_,
                      const std::string& phone_, ResponseCallback callback) {
+  scene().log().addSecret(password1_);
+  scene().log().addSecret(password2_);
   send("registerQuery", OperationType::Mutation,
        ArgumentRecord{{"password1", password1_},
                       {"password2", password2_},
@@ -142,7 +152,7 @@ void MyApi::CreateNewStore(const std::string& StoreName_, const std::string& ema
                                                        {"image", img_}});
   if (!operation) return;
   scene().log().info("queryData: " + writeArgumentList(*operation->arguments));
-  post(operation->text(), std::move(callback));
+  post(OperationType::Mutation, operation->text(), std::move(callback));
 }
 
 void MyApi::CreateNewArticle(const std::string& storeId_, const std::string& ArticleName_,
@@ -170,7 +180,7 @@ void MyApi::CreateNewArticle(const std::string& storeId_, const std::string& Art
   std::string line(kPrefix);
   operation->appendText(line);
   scene().log().info(line);
-  post(std::move(line), std::move(callback), kPrefix.size());
+  post(OperationType::Mutation, std::move(line), std::move(callback), kPrefix.size());
 }
 
 void MyApi::DeleteMyArticle(const std::string& id_, ResponseCallback callback) {
@@ -192,7 +202,8 @@ void MyApi::postStoresLookup(const std::string& searchArgument, float lonUser_, 
   const std::string lon = coordinateText(lonUser_);
   const std::string lat = coordinateText(latUser_);
   scene().log().info("Getting for gps data:" + lon + "@" + lat + "@");
-  post("query storesQuery{\n    stors(  " + searchArgument + "lonUser :\"" + lon +
+  post(OperationType::Query,
+       "query storesQuery{\n    stors(  " + searchArgument + "lonUser :\"" + lon +
            "\", latUser :\"" + lat + "\"" + std::string(kStoreLookupSelection),
        std::move(callback));
 }
@@ -200,7 +211,8 @@ void MyApi::postStoresLookup(const std::string& searchArgument, float lonUser_, 
 void MyApi::GetOneStore(const std::string& id_, ResponseCallback callback) {
   // The id comes from a record, so it is written as a string value: a quote inside it cannot end
   // the string and add to the query. Ordinary ids come out exactly as before.
-  post("query GetOneStore{\n    OneStore( id :" + graphQlString(id_) +
+  post(OperationType::Query,
+       "query GetOneStore{\n    OneStore( id :" + graphQlString(id_) +
            std::string(kStoreLookupSelection),
        std::move(callback));
 }

@@ -10,6 +10,7 @@
 #include "backend/operation_catalogue.h"
 #include "backend/picture_memory_cache.h"
 #include "platform/component.h"
+#include "platform/http/http_client.h"
 #include "platform/json/json_value.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
@@ -39,6 +40,9 @@ class MyApi : public Component {
   // Largest backend answer and picture accepted; a bigger one counts as no response.
   std::size_t backendResponseLimitBytes = std::size_t{64} << 20;
   std::size_t pictureResponseLimitBytes = std::size_t{64} << 20;
+  // A backend answer slower than this ends as no response (the empty text), so a server that
+  // drips its answer cannot keep the loading overlay up and Back refused for ever.
+  LowSpeedLimit backendLowSpeedLimit{.bytesPerSecond = 1024, .seconds = 30};
   // Pictures read from cache files are also kept decoded, up to this many bytes of pixels.
   std::size_t pictureMemoryBudgetBytes = std::size_t{64} << 20;
 
@@ -82,7 +86,10 @@ class MyApi : public Component {
   Routine GetImageForObject(Ref<RawImage> img, std::string url, int iter);
   void SetTextureToCache(const std::string& url, const Texture& imgtext);
   std::shared_ptr<const Texture> GetTextureFromCache(const std::string& url);
+  // The URL without "/", " ", ".", ":", "https" and "http" (at most 96 bytes of it), then "-"
+  // and a 16-digit hash of the whole URL, so that no two URLs share a file.
   static std::string urlToFileName(std::string url);
+  static std::string urlHash(std::string_view url);
   // The cache file of a picture, in the data folder, and the JPEG quality it is written with.
   static std::string cacheFileName(const std::string& url);
   static constexpr int kCacheJpegQuality = 100;
@@ -101,8 +108,11 @@ class MyApi : public Component {
   void postStoresLookup(const std::string& searchArgument, float lonUser_, float latUser_,
                         ResponseCallback callback);
   // Posts `queryText` from `textStart` on (a logged line can be posted without its prefix).
-  void post(std::string queryText, ResponseCallback callback, std::size_t textStart = 0);
-  Routine postRoutine(std::string queryText, std::size_t textStart, ResponseCallback callback);
+  // Mutations go out on a fresh connection each (see postRoutine).
+  void post(OperationType type, std::string queryText, ResponseCallback callback,
+            std::size_t textStart = 0);
+  Routine postRoutine(OperationType type, std::string queryText, std::size_t textStart,
+                      ResponseCallback callback);
   void send(const char* name, OperationType type, std::optional<ArgumentRecord> arguments,
             ResponseCallback callback);
   void refreshWith(const std::string& refreshToken, std::function<void()> onSuccess,

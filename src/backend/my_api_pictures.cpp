@@ -9,12 +9,15 @@
 #include "platform/image/picture_codec.h"
 #include "platform/scene.h"
 #include "platform/text/replace_all.h"
+#include "platform/ui/utf8.h"
 
 namespace habitaro {
 namespace {
 
 constexpr std::string_view kCacheFolder = "Textures/";
 constexpr int kLastAttempt = 3;
+// Of the name's readable part; with the hash the name stays far below any file system's limit.
+constexpr std::size_t kReadableNameBytes = 96;
 
 }  // namespace
 
@@ -23,9 +26,33 @@ std::string MyApi::cacheFileName(const std::string& url) {
 }
 
 std::string MyApi::urlToFileName(std::string url) {
+  // The readable part alone would give URLs that differ only in "/", ".", ":" or blanks one
+  // file, so one item could show another's picture; the hash of the whole URL tells them apart.
+  const std::string hash = urlHash(url);
   for (std::string_view part : {"/", " ", ".", ":", "https", "http"})
     url = replaceAll(url, part, "");
-  return url;
+  // File names have a length limit; the hash keeps a shortened name apart from the others.
+  if (url.size() > kReadableNameBytes) {
+    std::size_t keep = kReadableNameBytes;
+    while (keep > 0 && isUtf8Continuation(static_cast<unsigned char>(url[keep])))
+      --keep;
+    url.resize(keep);
+  }
+  return url + "-" + hash;
+}
+
+std::string MyApi::urlHash(std::string_view url) {
+  // 64-bit FNV-1a: the same name on every device and every run, unlike std::hash.
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  for (const char c : url) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3ULL;
+  }
+  constexpr std::string_view kHex = "0123456789abcdef";
+  std::string text(16, '0');
+  for (int digit = 15; digit >= 0; --digit, hash >>= 4)
+    text[static_cast<std::size_t>(digit)] = kHex[hash & 0xF];
+  return text;
 }
 
 Routine MyApi::GetImageForObject(Ref<RawImage> img, std::string url, int iter) {

@@ -53,7 +53,14 @@ bool MyApi::IsLogedIn() {
 }
 
 void MyApi::LogOut() {
-  scene().preferences().setString("refreshToken", kNone);
+  // Nothing of the signed-out account stays behind: its access token would otherwise go out with
+  // the next account's sign-in, and its profile would stay readable on the device.
+  Preferences& preferences = scene().preferences();
+  for (const char* key : {"refreshToken", "token", "profileUser"})
+    preferences.setString(key, kNone);
+  MyReference.token.clear();
+  currentToken_.clear();
+  profileUser = JsonValue();
 }
 
 void MyApi::updateToken(std::function<void()> callback) {
@@ -70,7 +77,7 @@ void MyApi::refreshWith(const std::string& refreshToken, std::function<void()> o
   GraphQlOperation* operation = prepare("updateToken", OperationType::Mutation,
                                         ArgumentRecord{{"refreshToken", refreshToken}});
   if (!operation) return;
-  post(operation->text(),
+  post(OperationType::Mutation, operation->text(),
        [this, onSuccess = std::move(onSuccess), withUserFeedback](const std::string& response) {
          const JsonValue tokens = JsonValue::parse(response)["data"]["refreshToken"];
          const std::optional<std::string> token = tokens["token"].text();

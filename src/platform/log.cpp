@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/json/json_string.h"
+#include "platform/ui/utf8.h"
 
 namespace habitaro {
 namespace {
@@ -131,7 +132,7 @@ void Log::error(std::string_view text) {
 
 void Log::write(LogLevel level, std::string_view text) {
   const std::lock_guard lock(mutex_);
-  const LogEntry entry{level, mask(text)};
+  const LogEntry entry{level, entryText(text)};
   for (const auto& sink : sinks_) {
     try {
       sink->write(entry);
@@ -163,8 +164,23 @@ void Log::removeSecret(const std::string& secret) {
   std::erase_if(secrets_, [&](const Secret& s) { return s.value == secret; });
 }
 
-std::string Log::mask(std::string_view text) const {
-  if (secrets_.empty()) return std::string(text);
+std::string Log::entryText(std::string_view text) const {
+  // The part of the text that is kept, cut between characters.
+  std::size_t kept = text.size();
+  if (kept > kMaxEntryBytes) {
+    kept = kMaxEntryBytes;
+    while (kept > 0 && isUtf8Continuation(static_cast<unsigned char>(text[kept])))
+      --kept;
+  }
+  // A secret that starts in the kept part is masked whole; it cannot reach further than the
+  // longest spelling past the cut, so only that much of a long text is searched.
+  std::size_t longestSpelling = 0;
+  for (const Secret& secret : secrets_) {
+    for (const std::string& spelling : secret.spellings)
+      longestSpelling = std::max(longestSpelling, spelling.size());
+  }
+  const std::string_view searched = text.substr(0, kept + longestSpelling);
+
   // Every occurrence of every spelling is found first and the covered ranges merged, rather than
   // replacing secret by secret: that keeps a shorter secret from splitting a longer one and an
   // overlapping occurrence from leaking its tail.
@@ -174,19 +190,18 @@ std::string Log::mask(std::string_view text) const {
       // Lines can hold whole pictures as Base64; skipping by the secret's length keeps the scan
       // far below one comparison a byte.
       const std::boyer_moore_horspool_searcher searcher(spelling.begin(), spelling.end());
-      for (auto from = text.begin();;) {
-        const auto found = std::search(from, text.end(), searcher);
-        if (found == text.end()) break;
-        const auto at = static_cast<std::size_t>(found - text.begin());
-        covered.emplace_back(at, at + spelling.size());
+      for (auto from = searched.begin();;) {
+        const auto found = std::search(from, searched.end(), searcher);
+        if (found == searched.end()) break;
+        const auto at = static_cast<std::size_t>(found - searched.begin());
+        if (at < kept) covered.emplace_back(at, at + spelling.size());
         from = found + 1;
       }
     }
   }
-  if (covered.empty()) return std::string(text);
   std::sort(covered.begin(), covered.end());
-  std::string masked;
-  masked.reserve(text.size());
+  std::string entry;
+  entry.reserve(kept + 64);
   std::size_t shown = 0;  // text before this offset is written or hidden
   for (std::size_t i = 0; i < covered.size();) {
     const std::size_t begin = covered[i].first;
@@ -195,12 +210,15 @@ std::string Log::mask(std::string_view text) const {
     for (++i; i < covered.size() && covered[i].first <= end; ++i) {
       end = std::max(end, covered[i].second);
     }
-    masked.append(text, shown, begin - shown);
-    masked += kMask;
+    entry.append(text, shown, begin - shown);
+    entry += kMask;
     shown = end;
   }
-  masked.append(text, shown, text.size() - shown);
-  return masked;
+  if (shown < kept) entry.append(text, shown, kept - shown);
+  if (kept < text.size()) {
+    entry += " [... entry cut: " + std::to_string(text.size()) + " bytes in all]";
+  }
+  return entry;
 }
 
 }  // namespace habitaro

@@ -69,8 +69,15 @@ class MemoryLogSink : public LogSink {
 // May be written from any thread: sinks are called under the log's lock, one entry at a time, so a
 // sink must not write to the log that calls it. A sink that throws is skipped for that entry; the
 // others still receive it, and the exception never reaches the code that logged.
+//
+// An entry longer than kMaxEntryBytes keeps only its first kMaxEntryBytes (cut between characters)
+// followed by a note with its real length, so answers of many megabytes logged on every visit
+// cannot fill the disk. Secrets are masked before the cut: a secret across the cut leaves no part
+// of itself behind.
 class Log {
  public:
+  static constexpr std::size_t kMaxEntryBytes = 4096;
+
   void addSink(std::shared_ptr<LogSink> sink);
 
   void info(std::string_view text);
@@ -93,7 +100,8 @@ class Log {
     std::vector<std::string> spellings;  // value first, then its distinct encoded forms
   };
 
-  std::string mask(std::string_view text) const;
+  // The entry a sink sees: `text` with its secrets masked, cut to kMaxEntryBytes.
+  std::string entryText(std::string_view text) const;
 
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<LogSink>> sinks_;

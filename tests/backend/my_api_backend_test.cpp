@@ -156,11 +156,17 @@ TEST_F(MyApiBackendTest, SignInRefreshAndSignOutKeepTokensOutOfTheLog) {
   roundTrip([&](ResponseCallback done) { api().GetMyStores(done); });
   EXPECT_EQ(lastRequest()["auth"]["valid"].boolean(), true);
 
+  // Signing out leaves no credential nor profile behind: the next sign-in goes out without the
+  // old account's token.
   api().LogOut();
   EXPECT_FALSE(api().IsLogedIn());
-  EXPECT_EQ(scene().preferences().getString("refreshToken", "none"), "none");
-  EXPECT_EQ(scene().preferences().getString("token", "none"), newToken);
-  EXPECT_TRUE(api().LoadSavedProfileUser());
+  for (const char* key : {"refreshToken", "token", "profileUser"})
+    EXPECT_EQ(scene().preferences().getString(key, "missing"), "none") << key;
+  EXPECT_FALSE(api().LoadSavedProfileUser());
+  EXPECT_FALSE(api().profileUser.present());
+  EXPECT_EQ(api().currentToken_, "");
+  roundTrip([&](ResponseCallback done) { api().Login(kGuestEmail, kGuestPassword, done); });
+  EXPECT_EQ(lastRequest()["auth"].jsonText(), "null");
 
   const std::vector<std::string> secrets = {token, refreshToken, newToken, newRefreshToken,
                                             kGuestPassword};

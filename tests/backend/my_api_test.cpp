@@ -98,6 +98,71 @@ TEST_F(MyApiTest, CallbackGetsTheBodyWhateverTheStatusAndEmptyTextWithoutRespons
   EXPECT_EQ(sendAndWait([&](ResponseCallback done) { api().GetMyStores(done); }), "");
 }
 
+// A server that closes its kept-alive connection instead of answering a mutation: every
+// mutation reaches it once (libcurl would send it again on a new connection), and the page hears
+// "no response". Queries still share one connection.
+TEST_F(MyApiTest, MutationsGoOutOnceWhenAKeptAliveConnectionIsDroppedUnanswered) {
+  server_.route("/graphql", [](const TestHttpRequest& request) {
+    if (request.body.find("mutation ") != std::string::npos) {
+      TestHttpResponse drop;
+      drop.ending = testing::TestHttpEnding::Drop;
+      return drop;
+    }
+    return TestHttpResponse::text(200, R"({"data":{}})");
+  });
+  sendAndWait([&](ResponseCallback done) { api().GetMainArticles(done); });
+  sendAndWait([&](ResponseCallback done) { api().GetMyStores(done); });
+  EXPECT_EQ(server_.connectionsAccepted(), 1u);
+
+  const std::vector<std::pair<const char*, std::function<void(ResponseCallback)>>> mutations = {
+      {"tokenAuth", [&](ResponseCallback done) { api().Login("a@b.c", "pw", done); }},
+      {"register", [&](ResponseCallback d) { api().Register("A", "a@b.c", "p", "p", "1", d); }},
+      {"addStore",
+       [&](ResponseCallback d) { api().CreateNewStore("S", "e", "p", "d", "a", "1", "2", "", d); }},
+      {"AddArticles",
+       [&](ResponseCallback d) { api().CreateNewArticle("1", "A", "Kids", "9", "d", {}, d); }},
+      {"DeletArticle", [&](ResponseCallback done) { api().DeleteMyArticle("5", done); }},
+  };
+  for (const auto& [rootField, send] : mutations) {
+    SCOPED_TRACE(rootField);
+    // Each time a fresh read leaves a kept-alive connection behind first.
+    sendAndWait([&](ResponseCallback done) { api().GetMainArticles(done); });
+    EXPECT_EQ(sendAndWait(send), "");
+    std::size_t sent = 0;
+    for (const TestHttpRequest& request : server_.requests())
+      sent += request.body.find(rootField) != std::string::npos;
+    EXPECT_EQ(sent, 1u);
+  }
+}
+
+// A backend that drips its answer slower than the minimum speed ends as no response.
+TEST_F(MyApiTest, AnAnswerSlowerThanTheMinimumSpeedEndsAsNoResponse) {
+  TestHttpResponse drip = TestHttpResponse::text(200, R"({"data":{"ArticlesRand":[]}})");
+  drip.pieceBytes = 1;
+  drip.pieceInterval = std::chrono::milliseconds(200);
+  server_.route("/graphql", drip);
+  api().backendLowSpeedLimit = LowSpeedLimit{.bytesPerSecond = 1024, .seconds = 1};
+  EXPECT_EQ(sendAndWait([&](ResponseCallback done) { api().GetMainArticles(done); }), "");
+}
+
+// The typed password is a secret from the moment it is sent: a server that echoes it back
+// cannot bring it into the log.
+TEST_F(MyApiTest, TypedPasswordsNeverReachTheLogEvenWhenEchoed) {
+  server_.route("/graphql", [](const TestHttpRequest& request) {
+    return TestHttpResponse::text(200, request.body);
+  });
+  const std::string echoed =
+      *sendAndWait([&](ResponseCallback done) { api().Login("a@b.c", "Sunny-Day-42", done); });
+  const std::string registered = *sendAndWait(
+      [&](ResponseCallback d) { api().Register("A", "a@b.c", "N3w-pass", "N3w-pass", "1", d); });
+  ASSERT_NE(echoed.find("Sunny-Day-42"), std::string::npos);
+  scene().log().warning("sign-in answer: " + echoed + " registration answer: " + registered);
+  for (const std::string& text : logTexts()) {
+    EXPECT_EQ(text.find("Sunny-Day-42"), std::string::npos) << text;
+    EXPECT_EQ(text.find("N3w-pass"), std::string::npos) << text;
+  }
+}
+
 TEST_F(MyApiTest, AMissingOperationLogsAnErrorAndSendsNothing) {
   api().MyReference.queries.clear();
   bool called = false;

@@ -123,15 +123,17 @@ TEST_F(PictureCacheTest, TwoFailuresThenSuccessShowAndCacheThePicture) {
   EXPECT_TRUE(scene().dataDirectory().exists(cacheName(url)));
 }
 
-TEST_F(PictureCacheTest, UrlsWithTheSameFileNameShareOneCacheFile) {
+TEST_F(PictureCacheTest, UrlsThatDifferOnlyInSlashesAndDotsKeepTheirOwnPictures) {
   server_.route("/a/b.png", TestHttpResponse::text(200, pngBody(checkerboard(24, 255))));
+  server_.route("/ab/png", TestHttpResponse::text(200, pngBody(checkerboard(12, 255))));
   show(server_.url("/a/b.png"));
   widget_->texture = nullptr;
-  // Without its slashes and dots this URL has the same name: it is served the first one's file.
+  // Without its slashes and dots this URL reads the same; it is still a picture of its own.
   show(server_.url("/ab/png"));
   ASSERT_NE(widget_->texture, nullptr);
-  EXPECT_EQ(widget_->texture->width, 24);
-  EXPECT_EQ(server_.requestCount(), 1u);
+  EXPECT_EQ(widget_->texture->width, 12);
+  EXPECT_EQ(server_.requestCount(), 2u);
+  EXPECT_NE(cacheName(server_.url("/a/b.png")), cacheName(server_.url("/ab/png")));
 }
 
 TEST_F(PictureCacheTest, ACorruptCacheFileIsDownloadedAgainAndReplaced) {

@@ -208,6 +208,35 @@ TEST(LogSecrets, RemovedSecretIsNoLongerMaskedOthersStillAre) {
   EXPECT_EQ(sink->entries()[0].text, "old-token ***");
 }
 
+// A long entry keeps its head and its real length; a secret across the cut, or just past it,
+// leaves none of its characters behind, and the cut never splits a character.
+TEST(LogLongEntries, AreCutAfterMaskingBetweenCharactersWithTheirRealLength) {
+  Log log;
+  auto sink = std::make_shared<MemoryLogSink>();
+  log.addSink(sink);
+  const std::string token = "Tk9a8b7c6d5e4f3g";
+  log.addSecret(token);
+  const std::size_t cut = Log::kMaxEntryBytes;
+
+  const std::string acrossTheCut = std::string(cut - 10, 'x') + token + std::string(20, 'y');
+  const std::string eAcuteAtTheCut = std::string(cut - 1, 'x') + "\xC3\xA9" + "tail";
+  const std::string huge(20u << 20, 'z');
+  log.info(acrossTheCut);
+  log.info(eAcuteAtTheCut);
+  log.info(huge);
+
+  ASSERT_EQ(sink->entries().size(), 3u);
+  const std::string& first = sink->entries()[0].text;
+  EXPECT_EQ(first, std::string(cut - 10, 'x') + "*** [... entry cut: " +
+                       std::to_string(acrossTheCut.size()) + " bytes in all]");
+  for (std::size_t length = 3; length <= token.size(); ++length)
+    EXPECT_THAT(first, ::testing::Not(HasSubstr(token.substr(0, length))));
+  EXPECT_EQ(sink->entries()[1].text, std::string(cut - 1, 'x') + " [... entry cut: " +
+                                         std::to_string(eAcuteAtTheCut.size()) + " bytes in all]");
+  EXPECT_LT(sink->entries()[2].text.size(), cut + 64);
+  EXPECT_THAT(sink->entries()[2].text, HasSubstr(std::to_string(huge.size()) + " bytes in all"));
+}
+
 TEST_F(LogTempDir, SecretsNeverReachTheFile) {
   const auto file = dir_ / "log.jsonl";
   Log log;

@@ -325,6 +325,7 @@ class TestHttpServer::Impl {
 
   // True when the connection may carry another request.
   bool writeResponse(const FileDescriptor& socket, const TestHttpResponse& response) const {
+    if (response.ending == TestHttpEnding::Drop) return false;
     std::string head = "HTTP/1.1 " + std::to_string(response.status) + " ";
     head.append(reasonPhrase(response.status)).append("\r\n");
     for (const HttpHeader& header : response.headers) {
@@ -358,6 +359,7 @@ class TestHttpServer::Impl {
       case TestHttpEnding::Complete:
         return true;
       case TestHttpEnding::Close:
+      case TestHttpEnding::Drop:
         return false;
       case TestHttpEnding::Reset: {
         // With a zero linger time, closing sends a reset instead of an orderly end.

@@ -37,6 +37,7 @@ enum class TestHttpEnding : std::uint8_t {
   Close,     // `bodyBytesSent` bytes of the body, then the socket is closed
   Reset,     // `bodyBytesSent` bytes of the body, then a TCP reset
   Stall,     // `bodyBytesSent` bytes of the body, then nothing until the server stops
+  Drop,      // no answer at all: the socket is closed, as a server ending a kept-alive connection
 };
 
 struct TestHttpResponse {

@@ -14,12 +14,6 @@ namespace habitaro {
 namespace {
 
 constexpr const char* kConnectionToast = "Please check your internet connection";
-constexpr std::size_t kLoggedResponseChars = 2000;
-
-std::string excerpt(const std::string& text) {
-  if (text.size() <= kLoggedResponseChars) return text;
-  return text.substr(0, kLoggedResponseChars) + "...";
-}
 
 }  // namespace
 
@@ -84,7 +78,7 @@ void MainArticlesPageScript::whenGotArticles(const std::string& jsonString, cons
   const JsonValue articles = response["data"][member];
   if (!articles.isArray()) {
     warnAndToast(std::string("The articles response has no data.") + member + " array",
-                 "response: " + excerpt(jsonString));
+                 "response: " + jsonString);
     return;
   }
   if (!Scroll) {

@@ -211,8 +211,16 @@ std::string CurlHttpClient::configure(ActiveTransfer& active) {
   // A stall is less than one byte a second for the stall time (endStalledTransfers keeps to it
   // more closely); there is deliberately no overall time-out, so a large download that keeps
   // receiving is never cut.
-  options.set(CURLOPT_LOW_SPEED_LIMIT, 1L);
-  options.set(CURLOPT_LOW_SPEED_TIME, stallSeconds(settings_));
+  const LowSpeedLimit lowSpeed =
+      request.lowSpeed.value_or(LowSpeedLimit{1, stallSeconds(settings_)});
+  options.set(CURLOPT_LOW_SPEED_LIMIT, std::max(1L, lowSpeed.bytesPerSecond));
+  options.set(CURLOPT_LOW_SPEED_TIME, std::max(1L, lowSpeed.seconds));
+  if (request.connection == ConnectionUse::Fresh) {
+    // libcurl sends a request again when a reused connection closes before any answer; on a
+    // connection of its own there is nothing to retry on.
+    options.set(CURLOPT_FRESH_CONNECT, 1L);
+    options.set(CURLOPT_FORBID_REUSE, 1L);
+  }
   options.set(CURLOPT_ACCEPT_ENCODING, "");
   options.set(CURLOPT_ERRORBUFFER, active.errorText);
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,23 @@ struct HttpHeader {
   std::string value;
 };
 
+// Which connection a request may go out on.
+enum class ConnectionUse : std::uint8_t {
+  // A kept-alive connection when one is free. Should the server close it before answering, the
+  // request is sent again on a new one: right for reads, wrong for anything that changes data.
+  Shared,
+  // A connection of its own, closed after the request: the request goes out once, whatever the
+  // network does, and a connection dropped without an answer ends as ConnectionFailed.
+  Fresh,
+};
+
+// A transfer that moves fewer than `bytesPerSecond` (either way) for `seconds` ends as
+// ConnectionFailed, so a server that drips its answer cannot hold a request for ever.
+struct LowSpeedLimit {
+  long bytesPerSecond = 1;
+  long seconds = 120;
+};
+
 struct HttpRequest {
   std::string method = "GET";  // "GET" or "POST"
   std::string url;
@@ -46,6 +64,9 @@ struct HttpRequest {
   std::string body;  // sent for POST
   // A response body larger than this ends the request as ConnectionFailed.
   std::size_t maxResponseBytes = std::size_t{64} << 20;
+  ConnectionUse connection = ConnectionUse::Shared;
+  // Besides the client's stall time; none: the stall time alone.
+  std::optional<LowSpeedLimit> lowSpeed;
 };
 
 // Limits every request of a client shares. A transfer that is still receiving is never cut.

@@ -236,6 +236,65 @@ TEST_F(CurlHttpClientTest, SlowButSteadyBodyIsNeverCutAndReportsProgress) {
       << "no progress between the pieces";
 }
 
+// A request with a low-speed limit ends once the answer drips slower than that; the same answer
+// without the limit arrives whole (a slow transfer that keeps receiving is never cut).
+TEST_F(CurlHttpClientTest, ALowSpeedLimitEndsADrippingAnswerThatOtherwiseArrives) {
+  TestHttpResponse drip = TestHttpResponse::text(200, std::string(300, 'd'));
+  drip.pieceBytes = 10;
+  drip.pieceInterval = 100ms;  // 100 bytes a second, for three seconds
+  server_.route("/drip", drip);
+  CurlHttpClient client;
+
+  HttpRequest limited = getOf(server_.url("/drip"));
+  limited.lowSpeed = LowSpeedLimit{.bytesPerSecond = 1024, .seconds = 1};
+  const auto started = Clock::now();
+  const auto cut = client.send(std::move(limited));
+  const auto whole = client.send(getOf(server_.url("/drip")));
+  ASSERT_TRUE(driveUntil(client, [&] { return cut->done() && whole->done(); }));
+
+  EXPECT_EQ(cut->result().outcome, HttpOutcome::ConnectionFailed);
+  EXPECT_THAT(cut->result().error, HasSubstr("too slow"));
+  EXPECT_EQ(whole->result().outcome, HttpOutcome::Success);
+  EXPECT_EQ(whole->result().body.size(), 300u);
+  EXPECT_GE(Clock::now() - started, 2500ms);
+}
+
+// When a kept-alive connection is closed without an answer, libcurl sends a shared request again
+// on a new connection; a request on a fresh connection goes out once and fails.
+TEST_F(CurlHttpClientTest, AFreshConnectionRequestIsNeverSentTwice) {
+  server_.route("/read", TestHttpResponse::text(200, "ok"));
+  TestHttpResponse drop;
+  drop.ending = TestHttpEnding::Drop;
+  server_.route("/write", drop);
+  CurlHttpClient client;
+  auto writesSeen = [&] {
+    std::size_t writes = 0;
+    for (const TestHttpRequest& request : server_.requests())
+      writes += request.path == "/write";
+    return writes;
+  };
+
+  const std::pair<ConnectionUse, std::size_t> cases[] = {{ConnectionUse::Shared, 2},
+                                                         {ConnectionUse::Fresh, 1}};
+  for (const auto& [use, timesSent] : cases) {
+    SCOPED_TRACE(use == ConnectionUse::Fresh ? "fresh" : "shared");
+    // A read first leaves a kept-alive connection for the write to find.
+    const auto read = client.send(getOf(server_.url("/read")));
+    ASSERT_TRUE(driveUntilDone(client, *read));
+    const std::size_t writesBefore = writesSeen();
+
+    HttpRequest write = getOf(server_.url("/write"));
+    write.method = "POST";
+    write.body = R"({"query":"mutation loginQuery{...}"})";
+    write.connection = use;
+    const auto sent = client.send(std::move(write));
+    ASSERT_TRUE(driveUntilDone(client, *sent));
+
+    EXPECT_EQ(sent->result().outcome, HttpOutcome::ConnectionFailed);
+    EXPECT_EQ(writesSeen() - writesBefore, timesSent);
+  }
+}
+
 TEST_F(CurlHttpClientTest, RedirectToAnHttpRouteIsFollowed) {
   server_.route("/old", TestHttpResponse::redirect("/new", 301));
   server_.route("/new", TestHttpResponse::text(200, "moved here"));

@@ -9,8 +9,8 @@ namespace habitaro {
 GameObject& instantiateListItem(Scene& scene, const GameObject& itemTemplate, GameObject& holder) {
   GameObject& item = scene.instantiate(itemTemplate, &holder, false);
   item.setActive(true);
-  item.transform().localScale = glm::vec3(1.0f, 1.0f, 0.0f);
-  item.transform().localPosition = glm::vec3(0.0f);
+  item.transform().setLocalScale(glm::vec3(1.0f, 1.0f, 0.0f));
+  item.transform().setLocalPosition(glm::vec3(0.0f));
   return item;
 }
 

@@ -59,6 +59,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
   std::shared_ptr<GameObject> self = std::move(*found);
   oldSiblings.erase(found);
   parent_ = parent;
+  transform_.markWorldStale();
   scene_->siblingsOf(*this).push_back(std::move(self));
   if (keepWorldPose) transform_.setWorldMatrix(world);
 

@@ -154,9 +154,9 @@ GameObject& Scene::cloneTree(const GameObject& original, GameObject* parent, Ent
   copy.layer_ = original.layer_;
   copy.activeSelf_ = original.activeSelf_;
   copy.activeInHierarchy_ = copy.activeSelf_ && (parent ? parent->activeInHierarchy_ : true);
-  copy.transform_.localPosition = original.transform_.localPosition;
-  copy.transform_.localRotation = original.transform_.localRotation;
-  copy.transform_.localScale = original.transform_.localScale;
+  copy.transform_.setLocalPosition(original.transform_.localPosition());
+  copy.transform_.setLocalRotation(original.transform_.localRotation());
+  copy.transform_.setLocalScale(original.transform_.localScale());
   for (const auto& component : original.components_) {
     if (component->isDestroyed()) continue;
     if (!component->cloner_) {

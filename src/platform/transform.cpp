@@ -6,44 +6,65 @@
 
 namespace habitaro {
 
-glm::mat4 Transform::localMatrix() const {
-  glm::mat4 matrix = glm::translate(glm::mat4(1.0f), localPosition);
-  matrix *= glm::mat4_cast(localRotation);
-  return glm::scale(matrix, localScale);
+void Transform::setLocalPosition(const glm::vec3& position) {
+  localPosition_ = position;
+  markWorldStale();
 }
 
-glm::mat4 Transform::localToWorld() const {
+void Transform::setLocalRotation(const glm::quat& rotation) {
+  localRotation_ = rotation;
+  markWorldStale();
+}
+
+void Transform::setLocalScale(const glm::vec3& scale) {
+  localScale_ = scale;
+  markWorldStale();
+}
+
+void Transform::markWorldStale() {
+  if (worldStale_) return;
+  worldStale_ = true;
+  for (std::size_t i = 0; i < owner_->childCount(); ++i) {
+    owner_->child(i).transform().markWorldStale();
+  }
+}
+
+const Transform::World& Transform::world() const {
+  if (!worldStale_) return world_;
   const GameObject* parent = owner_->parent();
-  return parent ? parent->transform().localToWorld() * localMatrix() : localMatrix();
+  if (parent) {
+    const World& above = parent->transform().world();
+    world_.matrix = above.matrix * localMatrix();
+    world_.rotation = above.rotation * localRotation_;
+    world_.lossyScale = above.lossyScale * localScale_;
+  } else {
+    world_.matrix = localMatrix();
+    world_.rotation = localRotation_;
+    world_.lossyScale = localScale_;
+  }
+  worldStale_ = false;
+  return world_;
 }
 
-glm::vec3 Transform::position() const {
-  return glm::vec3(localToWorld()[3]);
+glm::mat4 Transform::localMatrix() const {
+  glm::mat4 matrix = glm::translate(glm::mat4(1.0f), localPosition_);
+  matrix *= glm::mat4_cast(localRotation_);
+  return glm::scale(matrix, localScale_);
 }
 
 void Transform::setPosition(const glm::vec3& world) {
   const GameObject* parent = owner_->parent();
-  localPosition =
-      parent ? glm::vec3(parent->transform().worldToLocal() * glm::vec4(world, 1.0f)) : world;
-}
-
-glm::quat Transform::rotation() const {
-  const GameObject* parent = owner_->parent();
-  return parent ? parent->transform().rotation() * localRotation : localRotation;
+  setLocalPosition(parent ? glm::vec3(parent->transform().worldToLocal() * glm::vec4(world, 1.0f))
+                          : world);
 }
 
 void Transform::setRotation(const glm::quat& world) {
   const GameObject* parent = owner_->parent();
-  localRotation = parent ? glm::inverse(parent->transform().rotation()) * world : world;
-}
-
-glm::vec3 Transform::lossyScale() const {
-  const GameObject* parent = owner_->parent();
-  return parent ? parent->transform().lossyScale() * localScale : localScale;
+  setLocalRotation(parent ? glm::inverse(parent->transform().rotation()) * world : world);
 }
 
 void Transform::rotateLocal(const glm::vec3& eulerDegrees) {
-  localRotation = glm::normalize(localRotation * glm::quat(glm::radians(eulerDegrees)));
+  setLocalRotation(glm::normalize(localRotation_ * glm::quat(glm::radians(eulerDegrees))));
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
@@ -57,7 +78,6 @@ glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
 void Transform::setWorldMatrix(const glm::mat4& world) {
   const GameObject* parent = owner_->parent();
   const glm::mat4 local = parent ? parent->transform().worldToLocal() * world : world;
-  localPosition = glm::vec3(local[3]);
   glm::vec3 axes[3] = {glm::vec3(local[0]), glm::vec3(local[1]), glm::vec3(local[2])};
   glm::vec3 scale(glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2]));
   // A mirrored basis keeps its handedness in the scale, not in the rotation.
@@ -66,8 +86,10 @@ void Transform::setWorldMatrix(const glm::mat4& world) {
   for (int i = 0; i < 3; ++i) {
     if (scale[i] != 0.0f) basis[i] = axes[i] / scale[i];
   }
-  localScale = scale;
-  localRotation = glm::normalize(glm::quat_cast(basis));
+  localPosition_ = glm::vec3(local[3]);
+  localScale_ = scale;
+  localRotation_ = glm::normalize(glm::quat_cast(basis));
+  markWorldStale();
 }
 
 }  // namespace habitaro

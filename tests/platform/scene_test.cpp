@@ -643,7 +643,7 @@ TEST(SceneInstantiate, CopiesTheTreeAndPointsInnerHandlesAtTheCopy) {
   GameObject& chair = scene.createObject("chair");
   chair.setTag("Furniture");
   chair.setLayer(8);
-  chair.transform().localPosition = {1, 2, 3};
+  chair.transform().setLocalPosition({1, 2, 3});
   GameObject& seat = scene.createObject("seat", &chair);
   GameObject& leg = scene.createObject("leg", &chair);
   leg.setActive(false);
@@ -662,7 +662,7 @@ TEST(SceneInstantiate, CopiesTheTreeAndPointsInnerHandlesAtTheCopy) {
   EXPECT_EQ(copy.name(), "chair");
   EXPECT_EQ(copy.tag(), "Furniture");
   EXPECT_EQ(copy.layer(), 8);
-  EXPECT_EQ(copy.transform().localPosition, glm::vec3(1, 2, 3));
+  EXPECT_EQ(copy.transform().localPosition(), glm::vec3(1, 2, 3));
   EXPECT_EQ(shapeOf(copy), "chair(seat,leg)");
   EXPECT_FALSE(copy.child(1).activeSelf());
   EXPECT_NE(&copy.child(0), &seat);
@@ -723,16 +723,16 @@ TEST(SceneInstantiate, CopyRunsItsOwnLifecycle) {
 TEST(SceneInstantiate, KeepsTheLocalOrTheWorldPoseAsAsked) {
   Scene scene;
   GameObject& stand = scene.createObject("stand");
-  stand.transform().localPosition = {5, 0, 0};
-  stand.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
-  stand.transform().localScale = glm::vec3(2.0f);
+  stand.transform().setLocalPosition({5, 0, 0});
+  stand.transform().setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+  stand.transform().setLocalScale(glm::vec3(2.0f));
   GameObject& table = scene.createObject("table");
-  table.transform().localPosition = {1, 2, 3};
-  table.transform().localRotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0));
-  table.transform().localScale = {1.0f, 0.5f, 1.0f};
+  table.transform().setLocalPosition({1, 2, 3});
+  table.transform().setLocalRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0)));
+  table.transform().setLocalScale({1.0f, 0.5f, 1.0f});
 
   GameObject& local = scene.instantiate(table, &stand, false);
-  EXPECT_EQ(local.transform().localPosition, table.transform().localPosition);
+  EXPECT_EQ(local.transform().localPosition(), table.transform().localPosition());
   expectNear(local.transform().localMatrix(), table.transform().localMatrix());
 
   GameObject& world = scene.instantiate(table, &stand, true);

@@ -40,9 +40,9 @@ struct Pose {
 };
 
 void place(GameObject& object, const Pose& pose) {
-  object.transform().localPosition = pose.position;
-  object.transform().localRotation = pose.rotation;
-  object.transform().localScale = pose.scale;
+  object.transform().setLocalPosition(pose.position);
+  object.transform().setLocalRotation(pose.rotation);
+  object.transform().setLocalScale(pose.scale);
 }
 
 TEST(Transform, WorldPoseComposesPositionRotationAndScaleOfEveryAncestor) {
@@ -87,7 +87,7 @@ TEST(Transform, WorldValuesCanBeSetUnderATransformedParent) {
 
   // Rotation about the object's own axes: a turn about its own x after a turn about world y.
   GameObject& lamp = scene.createObject("lamp");
-  lamp.transform().localRotation = aroundAxis(90, {0, 1, 0});
+  lamp.transform().setLocalRotation(aroundAxis(90, {0, 1, 0}));
   lamp.transform().rotateLocal({90, 0, 0});
   expectNear(lamp.transform().forward(), {0, -1, 0});
   expectNear(lamp.transform().right(), {0, 0, -1});
@@ -125,15 +125,15 @@ TEST_P(TransformReparent, SetParentKeepsTheWorldPoseOfTheObjectAndItsChildren) {
   EXPECT_EQ(object.parent(), test.newParentIsRoot ? nullptr : &to);
   expectNear(object.transform().localToWorld(), world);
   expectNear(child.transform().localToWorld(), childWorld);
-  EXPECT_NEAR(glm::length(object.transform().localRotation), 1.0f, kTolerance);
+  EXPECT_NEAR(glm::length(object.transform().localRotation()), 1.0f, kTolerance);
 
   // Without keeping the world pose the local values stay as they are.
-  const Pose kept{object.transform().localPosition, object.transform().localRotation,
-                  object.transform().localScale};
+  const Pose kept{object.transform().localPosition(), object.transform().localRotation(),
+                  object.transform().localScale()};
   object.setParent(&from, false);
-  EXPECT_EQ(object.transform().localPosition, kept.position);
-  EXPECT_EQ(object.transform().localRotation, kept.rotation);
-  EXPECT_EQ(object.transform().localScale, kept.scale);
+  EXPECT_EQ(object.transform().localPosition(), kept.position);
+  EXPECT_EQ(object.transform().localRotation(), kept.rotation);
+  EXPECT_EQ(object.transform().localScale(), kept.scale);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,12 +170,45 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Transform, StretchUnderAQuarterTurnMovesToTheOtherAxis) {
   Scene scene;
   GameObject& stretched = scene.createObject("stretched");
-  stretched.transform().localScale = {2, 1, 1};
+  stretched.transform().setLocalScale({2, 1, 1});
   GameObject& object = scene.createObject("object", &stretched);
-  object.transform().localRotation = aroundAxis(90, {0, 0, 1});
+  object.transform().setLocalRotation(aroundAxis(90, {0, 0, 1}));
   object.setParent(nullptr);
-  expectNear(object.transform().localScale, {1, 2, 1});
-  expectSameRotation(object.transform().localRotation, aroundAxis(90, {0, 0, 1}));
+  expectNear(object.transform().localScale(), {1, 2, 1});
+  expectSameRotation(object.transform().localRotation(), aroundAxis(90, {0, 0, 1}));
+}
+
+// World values are cached: every way of moving an object must reach what its descendants report
+// after they were read once.
+TEST(Transform, DescendantsReadOnceFollowEveryLaterMoveOfAnAncestor) {
+  Scene scene;
+  GameObject& room = scene.createObject("room");
+  GameObject& other = scene.createObject("other");
+  GameObject& table = scene.createObject("table", &room);
+  GameObject& cup = scene.createObject("cup", &table);
+  cup.transform().setLocalPosition({0, 1, 0});
+  other.transform().setLocalPosition({0, 0, 10});
+  expectNear(cup.transform().position(), {0, 1, 0});
+
+  room.transform().setLocalPosition({5, 0, 0});
+  expectNear(cup.transform().position(), {5, 1, 0});
+  room.transform().setLocalRotation(aroundAxis(180, {0, 0, 1}));
+  expectNear(cup.transform().position(), {5, -1, 0});
+  expectSameRotation(cup.transform().rotation(), aroundAxis(180, {0, 0, 1}));
+  room.transform().setLocalScale(glm::vec3(3.0f));
+  expectNear(cup.transform().position(), {5, -3, 0});
+  expectNear(cup.transform().lossyScale(), glm::vec3(3.0f));
+
+  // Moving the middle object after a move of the top one that was never read.
+  room.transform().setLocalPosition({0, 0, 0});
+  table.transform().setLocalPosition({0, 1, 0});
+  expectNear(cup.transform().position(), {0, -6, 0});
+
+  table.setParent(&other, false);
+  expectNear(cup.transform().position(), {0, 2, 10});
+  expectNear(cup.transform().lossyScale(), glm::vec3(1.0f));
+  GameObject& copy = scene.instantiate(table, &room);
+  expectNear(copy.child(0).transform().position(), {0, -6, 0});
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST_F(FeedbackTest, LogoTurnsAboutItsZAxisBySpeedPerSecond) {
   rotator.speed = 90.0f;
   ui().LoadingOn();
   frames(60);
-  const glm::vec3 euler = glm::degrees(glm::eulerAngles(logo.transform().localRotation));
+  const glm::vec3 euler = glm::degrees(glm::eulerAngles(logo.transform().localRotation()));
   EXPECT_NEAR(std::fabs(euler.z), 90.0f, 2.0f);
   EXPECT_NEAR(euler.x, 0.0f, 1e-3);
   EXPECT_NEAR(euler.y, 0.0f, 1e-3);

@@ -123,7 +123,7 @@ void UiRenderer::drawTree(const GameObject& object, DrawState state) {
   if (const InputField* field = object.getComponent<InputField>()) state.field = field;
   const RectTransform* rect = state.canvas ? object.getComponent<RectTransform>() : nullptr;
   if (rect && &state.canvas->gameObject() != &object) {
-    const glm::quat& rotation = object.transform().localRotation;
+    const glm::quat& rotation = object.transform().localRotation();
     if (rotation.z != 0.0f) {
       const glm::vec2 pivot = state.canvas->canvasToScreen(rect->frame().origin);
       state.transform =

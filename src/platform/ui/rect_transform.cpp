@@ -48,7 +48,7 @@ RectFrame RectTransform::frame() const {
   const glm::vec2 areaSize = parentSize * (anchorMax - anchorMin);
   const glm::vec2 rectSize = areaSize + sizeDelta;
   const glm::vec2 pivotPoint = areaMin + areaSize * pivot + anchoredPosition;
-  const glm::vec3& scale = gameObject().transform().localScale;
+  const glm::vec3& scale = gameObject().transform().localScale();
 
   RectFrame frame;
   frame.origin = parent.toCanvas(pivotPoint);

@@ -77,7 +77,7 @@ TEST_F(FeedPageTest, RandomSelectionBuildsTheFirstRows) {
   EXPECT_EQ(widgets.currency->text, "DH");  // the template's own text
   EXPECT_EQ(widgets.ArticleData->id, "a3");
   EXPECT_EQ(widgets.ArticleData->ArticleProperties["name"].text(), "Chair 3");
-  EXPECT_EQ(item.transform().localScale, glm::vec3(1.0f, 1.0f, 0.0f));
+  EXPECT_EQ(item.transform().localScale(), glm::vec3(1.0f, 1.0f, 0.0f));
   EXPECT_EQ(toast(), "");
 }
 

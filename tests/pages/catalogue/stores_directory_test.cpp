@@ -77,7 +77,7 @@ TEST_F(StoresDirectoryTest, ARepliedListFillsTheGridInOrderAndMarksTheStoresLoad
   EXPECT_EQ(item->id, "3");
   EXPECT_EQ(item->StoreProperties["phone"].text(), "1");
   EXPECT_TRUE(second.activeSelf());
-  EXPECT_EQ(second.transform().localScale, glm::vec3(1.0f, 1.0f, 0.0f));
+  EXPECT_EQ(second.transform().localScale(), glm::vec3(1.0f, 1.0f, 0.0f));
   EXPECT_EQ(second.getComponentInChildren<RawImage>(true)->texture, api().ErrorImg);
 }
 

@@ -80,7 +80,7 @@ TEST_F(UiTest, RectFollowsAnchorsPivotAndSizeInsideTheParent) {
 
 TEST_F(UiTest, LocalScaleScalesTheRectAndItsChildrenAboutThePivot) {
   auto& scaled = scene.createObject("Scaled", canvasObject).addComponent<RectTransform>();
-  scaled.gameObject().transform().localScale = {2.0f, 0.5f, 1.0f};
+  scaled.gameObject().transform().setLocalScale({2.0f, 0.5f, 1.0f});
   expectRect(scaled.canvasRect(), {440, 935}, {640, 985});
 
   auto& child = scene.createObject("Child", &scaled.gameObject()).addComponent<RectTransform>();

@@ -53,7 +53,7 @@ TEST(Raycast, BoxesAreOrientedAndScaledByEveryParent) {
   Room room;
   GameObject& stand = room.scene.createObject("stand");
   stand.transform().setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
-  stand.transform().localScale = {1, 1, 4};
+  stand.transform().setLocalScale({1, 1, 4});
   // A box stretched along the parent's z, which the turn lays along world x: the ray along x
   // from far away meets its end face at x = -2 instead of -0.5.
   BoxCollider& beam = room.box("beam", {0, 0, 0}, &stand);

@@ -18,7 +18,9 @@ enum class MaterialAlphaMode { Opaque, Mask, Blend };
 // A picture as a material uses it. Rows bottom to top (habitaro::Texture); the shader samples the
 // texel (u, 1 - v) of the texture coordinates, which grow downwards as in model files.
 struct MaterialTexture {
-  std::shared_ptr<const Texture> picture;
+  // The renderer drops its hold once the pixels are on the GPU (see gpu); when nothing else
+  // holds the picture, that frees the CPU copy. Keep a handle of your own to keep the pixels.
+  mutable std::shared_ptr<const Texture> picture;
   bool srgb = false;  // base colour and emissive pictures are sRGB, the others linear
   int magFilter = 0;  // GL enums as model files give them, 0: linear
   int minFilter = 0;  // 0: trilinear

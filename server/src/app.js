@@ -11,7 +11,8 @@ const { Outbox } = require('./outbox');
 const { RequestLog } = require('./request_log');
 const { makeSchema } = require('./schema');
 const { createHttpServer } = require('./http_server');
-const { seedCatalogue, writeSeedAssets } = require('./seed');
+const { seedCatalogue, writeSeedAssets, defineSeedModels } = require('./seed');
+const { ModelCatalogue } = require('./models');
 
 function log(message) {
   process.stderr.write(`[habitaro-server] ${message}\n`);
@@ -40,6 +41,8 @@ async function startServer(settings) {
   app.baseUrl = () => (settings.publicUrl ? settings.publicUrl.replace(/\/+$/, '') : `http://${formatHost(settings.host)}:${app.port}`);
   app.db = await Database.open(paths.dbFile, { fresh: settings.fresh });
   app.media = new MediaStore(paths.dataDir);
+  app.models = new ModelCatalogue();
+  defineSeedModels(app.models);
   app.outbox = new Outbox(path.join(paths.dataDir, 'outbox'), settings.mailFrom);
   app.requestLog = new RequestLog(settings.requestLog ? path.resolve(settings.requestLog) : '');
   app.accounts = new Accounts(app);
@@ -58,7 +61,7 @@ async function startServer(settings) {
   }
   const started = Date.now();
   const written = writeSeedAssets(paths.dataDir);
-  if (written > 0) log(`wrote ${written} demo pictures and models to ${paths.dataDir} in ${Date.now() - started} ms`);
+  if (written > 0) log(`wrote ${written} demo pictures to ${paths.dataDir} in ${Date.now() - started} ms`);
 
   const server = createHttpServer(app);
   await new Promise((resolve, reject) => {

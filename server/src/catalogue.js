@@ -160,4 +160,24 @@ const ARTICLES = [
 // The one article published without a 3D model (as sellers do from the app).
 const ARTICLE_WITHOUT_MODEL = 'Essential Sofa';
 
-module.exports = { COLOURS, WOODS, STORES, ARTICLES, ARTICLE_WITHOUT_MODEL };
+// How some articles' models are delivered; every other article has a plain GLB file. "broken" is a
+// file cut short, which the app must refuse.
+const MODEL_FORMATS = {
+  'Safi Three-Seat Sofa': 'draco',
+  'Atlas King Bed': 'draco',
+  'Cedar Bookcase': 'draco',
+  'Farmhouse Dining Table': 'draco',
+  'Gauthier Kitchen Island': 'draco',
+  'Oudaya Armchair': 'meshopt',
+  'Ain Diab Modular Sofa': 'meshopt',
+  'Brass Arc Floor Lamp': 'meshopt',
+  'Anfa Queen Bed': 'meshopt',
+  'Spindle Dining Chair': 'meshopt',
+  'Medina Lounge Chair': 'bundle',
+  'Sunday Double Bed': 'bundle',
+  'Nova Reading Lamp': 'bundle',
+  'Open Kitchen Shelf': 'bundle',
+  'Folding Guest Table': 'broken',
+};
+
+module.exports = { COLOURS, WOODS, STORES, ARTICLES, ARTICLE_WITHOUT_MODEL, MODEL_FORMATS };

@@ -2,7 +2,7 @@
 // HTTP routes: the GraphQL endpoint, static pictures and models, and the mail link pages.
 const http = require('http');
 const { parse, validate, execute, GraphQLError } = require('graphql');
-const { serveFile } = require('./media');
+const { serveFile, sendFileBytes } = require('./media');
 const pages = require('./pages');
 
 const FORM_BODY_LIMIT = 64 * 1024;
@@ -151,9 +151,9 @@ function route(app, req, res) {
     } catch {
       name = '';
     }
-    return folder === 'media'
-      ? serveFile(req, res, app.media.mediaDir, name, 'png')
-      : serveFile(req, res, app.media.modelsDir, name, 'glb');
+    if (folder === 'media') return serveFile(req, res, app.media.mediaDir, name, ['png']);
+    if (app.models.has(name)) return app.models.get(name).then((bytes) => sendFileBytes(req, res, name, bytes));
+    return serveFile(req, res, app.media.modelsDir, name, ['glb', 'bundle']);
   }
   if (pathname === '/verify') {
     if (!allow(['GET'])) return undefined;

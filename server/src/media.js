@@ -52,39 +52,51 @@ class MediaStore {
   }
 }
 
-const SAFE_NAME = /^[A-Za-z0-9][A-Za-z0-9_-]*\.(png|glb)$/;
+const SAFE_NAME = /^[A-Za-z0-9][A-Za-z0-9_-]*\.(png|glb|bundle)$/;
 
 function isSafeName(name) {
   return typeof name === 'string' && SAFE_NAME.test(name);
 }
 
-const CONTENT_TYPES = { png: 'image/png', glb: 'model/gltf-binary' };
+const CONTENT_TYPES = { png: 'image/png', glb: 'model/gltf-binary', bundle: 'application/zip' };
+
+const extensionOf = (name) => name.slice(name.lastIndexOf('.') + 1);
+
+function fileHeaders(extension, length) {
+  return {
+    'Content-Type': CONTENT_TYPES[extension],
+    'Content-Length': length,
+    'Cache-Control': 'public, max-age=86400',
+    'X-Content-Type-Options': 'nosniff',
+  };
+}
+
+/** Answers with bytes held in memory as the file `name`. */
+function sendFileBytes(req, res, name, bytes) {
+  res.writeHead(200, fileHeaders(extensionOf(name), bytes.length));
+  res.end(req.method === 'HEAD' ? undefined : bytes);
+}
 
 /**
- * Serves `name` from `dir`. Only plain file names are accepted: no separators, no dot segments,
- * and the resolved path must stay inside the folder.
+ * Serves `name` from `dir` when its extension is one of `allowedExtensions`. Only plain file names
+ * are accepted: no separators, no dot segments, and the resolved path must stay inside the folder.
  */
-function serveFile(req, res, dir, name, allowedExtension) {
+function serveFile(req, res, dir, name, allowedExtensions) {
   const fail = (status, text) => {
     res.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8' });
     res.end(text);
   };
-  if (!isSafeName(name) || !name.endsWith(`.${allowedExtension}`)) return fail(404, 'not found');
+  if (!isSafeName(name) || !allowedExtensions.includes(extensionOf(name))) return fail(404, 'not found');
   const root = path.resolve(dir);
   const file = path.resolve(root, name);
   if (path.dirname(file) !== root) return fail(404, 'not found');
   fs.stat(file, (err, stat) => {
     if (err || !stat.isFile()) return fail(404, 'not found');
-    res.writeHead(200, {
-      'Content-Type': CONTENT_TYPES[allowedExtension],
-      'Content-Length': stat.size,
-      'Cache-Control': 'public, max-age=86400',
-      'X-Content-Type-Options': 'nosniff',
-    });
+    res.writeHead(200, fileHeaders(extensionOf(name), stat.size));
     if (req.method === 'HEAD') return res.end();
     // The file may go between the stat and the open (a deleted picture): end this answer only.
     fs.createReadStream(file).on('error', () => res.destroy()).pipe(res);
   });
 }
 
-module.exports = { decodePicture, MediaStore, serveFile, isSafeName };
+module.exports = { decodePicture, MediaStore, serveFile, sendFileBytes, isSafeName };

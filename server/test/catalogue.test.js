@@ -4,6 +4,8 @@ const assert = require('node:assert/strict');
 const zlib = require('zlib');
 const h = require('../test_support/harness');
 const { crc32 } = require('../src/png');
+const { parseGlb, readZip } = require('../test_support/model_check');
+const { ARTICLES, MODEL_FORMATS } = require('../src/catalogue');
 
 const ROOM_TYPES = ['LivingRoom', 'Bedroom', 'Kids', 'Kitchen', 'other'];
 const ARTICLE_FIELDS = 'id name price description imageArticle ArArticle colors collection StoreOwner { id }';
@@ -52,72 +54,6 @@ function decodePng(buf) {
     }
   }
   return { width, height, pixels };
-}
-
-const COMPONENT_SIZE = { 5121: 1, 5123: 2, 5125: 4, 5126: 4 };
-const TYPE_SIZE = { SCALAR: 1, VEC2: 2, VEC3: 3, VEC4: 4 };
-
-/** Parses a GLB and checks its structure, accessor bounds, index range and triangle winding. */
-function checkGlb(buf) {
-  assert.equal(buf.readUInt32LE(0), 0x46546c67, 'magic');
-  assert.equal(buf.readUInt32LE(4), 2, 'version');
-  assert.equal(buf.readUInt32LE(8), buf.length, 'declared length');
-  const jsonLength = buf.readUInt32LE(12);
-  assert.equal(buf.readUInt32LE(16), 0x4e4f534a, 'JSON chunk first');
-  assert.equal(jsonLength % 4, 0);
-  const gltf = JSON.parse(buf.toString('utf8', 20, 20 + jsonLength));
-  const binStart = 20 + jsonLength;
-  const binLength = buf.readUInt32LE(binStart);
-  assert.equal(buf.readUInt32LE(binStart + 4), 0x004e4942, 'BIN chunk second');
-  assert.equal(binStart + 8 + binLength, buf.length);
-  const bin = buf.subarray(binStart + 8);
-
-  assert.equal(gltf.asset.version, '2.0');
-  assert.equal(gltf.buffers.length, 1);
-  assert.ok(gltf.buffers[0].byteLength <= binLength && binLength - gltf.buffers[0].byteLength < 4);
-  assert.ok(gltf.scenes[gltf.scene].nodes.every((n) => gltf.nodes[n]));
-
-  const read = (index) => {
-    const acc = gltf.accessors[index];
-    const view = gltf.bufferViews[acc.bufferView];
-    const size = COMPONENT_SIZE[acc.componentType] * TYPE_SIZE[acc.type];
-    assert.ok(view.byteOffset + view.byteLength <= gltf.buffers[0].byteLength, 'view inside buffer');
-    assert.ok((acc.byteOffset || 0) + acc.count * size <= view.byteLength, 'accessor inside view');
-    assert.equal((view.byteOffset + (acc.byteOffset || 0)) % COMPONENT_SIZE[acc.componentType], 0, 'aligned');
-    const start = bin.byteOffset + view.byteOffset + (acc.byteOffset || 0);
-    const n = acc.count * TYPE_SIZE[acc.type];
-    const Array = { 5121: Uint8Array, 5123: Uint16Array, 5125: Uint32Array, 5126: Float32Array }[acc.componentType];
-    return { acc, values: new Array(bin.buffer.slice(start, start + n * COMPONENT_SIZE[acc.componentType])) };
-  };
-
-  let triangles = 0;
-  for (const primitive of gltf.meshes.flatMap((m) => m.primitives)) {
-    const { acc: posAcc, values: pos } = read(primitive.attributes.POSITION);
-    const { values: nrm } = read(primitive.attributes.NORMAL);
-    const { acc: idxAcc, values: idx } = read(primitive.indices);
-    assert.equal(posAcc.type, 'VEC3');
-    for (let c = 0; c < 3; c++) {
-      const axis = Array.from({ length: posAcc.count }, (_, i) => pos[i * 3 + c]);
-      assert.equal(Math.min(...axis), posAcc.min[c], 'POSITION min');
-      assert.equal(Math.max(...axis), posAcc.max[c], 'POSITION max');
-    }
-    assert.equal(idxAcc.count % 3, 0);
-    for (let t = 0; t < idx.length; t += 3) {
-      const [a, b, c] = [idx[t], idx[t + 1], idx[t + 2]];
-      assert.ok(a < posAcc.count && b < posAcc.count && c < posAcc.count, 'index in range');
-      const e1 = [0, 1, 2].map((k) => pos[b * 3 + k] - pos[a * 3 + k]);
-      const e2 = [0, 1, 2].map((k) => pos[c * 3 + k] - pos[a * 3 + k]);
-      const face = [e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]];
-      const facing = face[0] * nrm[a * 3] + face[1] * nrm[a * 3 + 1] + face[2] * nrm[a * 3 + 2];
-      assert.ok(facing > 0, 'counter-clockwise seen from the side the normal points to');
-    }
-    triangles += idx.length / 3;
-    const pbr = gltf.materials[primitive.material].pbrMetallicRoughness;
-    assert.equal(pbr.baseColorFactor.length, 4);
-    assert.ok(pbr.baseColorFactor.every((v) => v >= 0 && v <= 1));
-    assert.ok(pbr.metallicFactor >= 0 && pbr.metallicFactor <= 1);
-  }
-  return { triangles, materials: gltf.materials.length };
 }
 
 describe('demo catalogue', () => {
@@ -194,15 +130,31 @@ describe('demo catalogue', () => {
     assert.ok(transparent > 0);
   });
 
-  it('serves valid GLB models for the articles that have one', async () => {
-    const urls = articles.map((a) => a.ArArticle).filter(isAbsoluteUrl);
-    for (const url of urls) {
-      const res = await h.request(url);
-      assert.equal(res.status, 200, url);
-      assert.equal(res.headers['content-type'], 'model/gltf-binary');
-      const model = checkGlb(res.body);
-      assert.ok(model.triangles >= 12 && model.materials >= 1, url);
+  it('serves each article its model: GLB files, bundles and one broken file', async () => {
+    const formats = new Map(ARTICLES.map((a) => [a[1], MODEL_FORMATS[a[1]] || 'glb']));
+    const seen = new Set();
+    for (const article of articles.filter((a) => isAbsoluteUrl(a.ArArticle))) {
+      const format = formats.get(article.name);
+      seen.add(format);
+      assert.ok(article.ArArticle.endsWith(format === 'bundle' ? '.bundle' : '.glb'), `${article.name}: ${article.ArArticle}`);
+      const res = await h.request(article.ArArticle);
+      assert.equal(res.status, 200, article.ArArticle);
+      assert.equal(res.headers['content-type'], format === 'bundle' ? 'application/zip' : 'model/gltf-binary');
+      assert.equal(Number(res.headers['content-length']), res.body.length);
+      if (format === 'bundle') {
+        const manifest = JSON.parse(readZip(res.body).get('manifest.json').data);
+        assert.equal(manifest.format, 'habitaro-bundle');
+      } else if (format === 'broken') {
+        assert.throws(() => parseGlb(res.body));
+      } else {
+        const { json } = parseGlb(res.body);
+        assert.equal(json.nodes[0].name, article.name);
+      }
     }
+    assert.deepEqual([...seen].sort(), ['broken', 'bundle', 'draco', 'glb', 'meshopt']);
+    const again = await h.request(articles.find((a) => a.ArArticle.endsWith('.glb')).ArArticle, { method: 'HEAD' });
+    assert.equal(again.status, 200);
+    assert.equal(again.body.length, 0);
   });
 
   it('orders stores by distance and filters them by a search text', async () => {

@@ -171,4 +171,4 @@ function writeMeshopt(writer, mesh, encoder, { offset, scale }, fallback) {
   return { attributes, indices };
 }
 
-module.exports = { writePlain, writeDraco, decodeDraco, writeMeshopt, quantization, minMax };
+module.exports = { writePlain, writeDraco, writeMeshopt, quantization };

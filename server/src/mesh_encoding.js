@@ -18,8 +18,11 @@ function minMax(values, components) {
 
 const indexType = (vertexCount) => (vertexCount > 0xffff ? GL.UNSIGNED_INT : GL.UNSIGNED_SHORT);
 
-/** Float positions, normals, tangents and texture coordinates; 16- or 32-bit indices. */
-function writePlain(writer, mesh) {
+/**
+ * Float positions, normals, and for a `textured` material tangents and texture coordinates; 16- or
+ * 32-bit indices.
+ */
+function writePlain(writer, mesh, textured) {
   const count = mesh.vertexCount;
   const attribute = (typed, type, extra = {}) =>
     writer.accessor({ bufferView: writer.view(bytesOf(typed), { target: GL.ARRAY_BUFFER }), componentType: GL.FLOAT, count, type, ...extra });
@@ -27,9 +30,11 @@ function writePlain(writer, mesh) {
   const attributes = {
     POSITION: attribute(positions, 'VEC3', minMax(positions, 3)),
     NORMAL: attribute(new Float32Array(mesh.normals), 'VEC3'),
-    TANGENT: attribute(tangents(mesh), 'VEC4'),
-    TEXCOORD_0: attribute(new Float32Array(mesh.uvs), 'VEC2'),
   };
+  if (textured) {
+    attributes.TANGENT = attribute(tangents(mesh), 'VEC4');
+    attributes.TEXCOORD_0 = attribute(new Float32Array(mesh.uvs), 'VEC2');
+  }
   const wide = indexType(count) === GL.UNSIGNED_INT;
   const indexArray = wide ? new Uint32Array(mesh.indices) : new Uint16Array(mesh.indices);
   const indices = writer.accessor({
@@ -42,11 +47,11 @@ function writePlain(writer, mesh) {
 }
 
 /**
- * Draco: positions (14 bits), normals (10) and texture coordinates (12); no tangents (a loader
- * derives them). Draco may merge and reorder vertices, so the accessors take their counts and
- * bounds from decoding the result.
+ * Draco: positions (14 bits), normals (10) and for a `textured` material texture coordinates (12);
+ * no tangents (a loader derives them). Draco may merge and reorder vertices, so the accessors take
+ * their counts and bounds from decoding the result.
  */
-function writeDraco(writer, mesh, { encoderModule, decoderModule }) {
+function writeDraco(writer, mesh, textured, { encoderModule, decoderModule }) {
   const E = encoderModule;
   const builder = new E.MeshBuilder();
   const source = new E.Mesh();
@@ -58,7 +63,7 @@ function writeDraco(writer, mesh, { encoderModule, decoderModule }) {
     builder.AddFacesToMesh(source, mesh.triangleCount, new Uint32Array(mesh.indices));
     ids.POSITION = builder.AddFloatAttributeToMesh(source, E.POSITION, mesh.vertexCount, 3, new Float32Array(mesh.positions));
     ids.NORMAL = builder.AddFloatAttributeToMesh(source, E.NORMAL, mesh.vertexCount, 3, new Float32Array(mesh.normals));
-    ids.TEXCOORD_0 = builder.AddFloatAttributeToMesh(source, E.TEX_COORD, mesh.vertexCount, 2, new Float32Array(mesh.uvs));
+    if (textured) ids.TEXCOORD_0 = builder.AddFloatAttributeToMesh(source, E.TEX_COORD, mesh.vertexCount, 2, new Float32Array(mesh.uvs));
     encoder.SetAttributeQuantization(E.POSITION, 14);
     encoder.SetAttributeQuantization(E.NORMAL, 10);
     encoder.SetAttributeQuantization(E.TEX_COORD, 12);
@@ -75,8 +80,8 @@ function writeDraco(writer, mesh, { encoderModule, decoderModule }) {
   const attributes = {
     POSITION: accessor('VEC3', minMax(decoded.positions, 3)),
     NORMAL: accessor('VEC3'),
-    TEXCOORD_0: accessor('VEC2'),
   };
+  if (textured) attributes.TEXCOORD_0 = accessor('VEC2');
   const indices = writer.accessor({ componentType: indexType(decoded.points), count: decoded.faces * 3, type: 'SCALAR' });
   writer.useExtension('KHR_draco_mesh_compression', true);
   return { attributes, indices, extensions: { KHR_draco_mesh_compression: { bufferView: writer.view(bytes), attributes: ids } } };
@@ -117,8 +122,9 @@ function quantization(meshes) {
  * meshopt: vertices reordered for the vertex cache, attributes quantized (positions to SHORT,
  * normals and tangents to normalized BYTE, texture coordinates kept as floats) and each stream
  * compressed; the uncompressed views live in a buffer without bytes that the decoder fills.
+ * Tangents and texture coordinates only for a `textured` material.
  */
-function writeMeshopt(writer, mesh, encoder, { offset, scale }, fallback) {
+function writeMeshopt(writer, mesh, textured, encoder, { offset, scale }, fallback) {
   const indexData = new Uint32Array(mesh.indices);
   const [remap, count] = encoder.reorderMesh(indexData, true, false);
   const tangent = tangents(mesh);
@@ -157,9 +163,11 @@ function writeMeshopt(writer, mesh, encoder, { offset, scale }, fallback) {
   const attributes = {
     POSITION: attribute(positions, 8, GL.SHORT, 'VEC3', positionBounds),
     NORMAL: attribute(normals, 4, GL.BYTE, 'VEC3', { normalized: true }),
-    TANGENT: attribute(tangentsOut, 4, GL.BYTE, 'VEC4', { normalized: true }),
-    TEXCOORD_0: attribute(uvs, 8, GL.FLOAT, 'VEC2'),
   };
+  if (textured) {
+    attributes.TANGENT = attribute(tangentsOut, 4, GL.BYTE, 'VEC4', { normalized: true });
+    attributes.TEXCOORD_0 = attribute(uvs, 8, GL.FLOAT, 'VEC2');
+  }
   const wide = indexType(count) === GL.UNSIGNED_INT;
   const indexArray = wide ? indexData : new Uint16Array(indexData);
   const indices = writer.accessor({

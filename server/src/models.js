@@ -99,7 +99,7 @@ async function buildGlb(spec, encoding = 'glb') {
   let encode;
   if (encoding === 'draco') {
     const modules = await dracoModules();
-    encode = (mesh) => writeDraco(writer, mesh, modules);
+    encode = (mesh, textured) => writeDraco(writer, mesh, textured, modules);
   } else if (encoding === 'meshopt') {
     const encoder = await meshoptEncoder();
     const q = quantization([...meshes.values()]);
@@ -108,15 +108,16 @@ async function buildGlb(spec, encoding = 'glb') {
     writer.useExtension('EXT_meshopt_compression', true);
     writer.useExtension('KHR_mesh_quantization', true);
     const fallback = writer.virtualBuffer({ EXT_meshopt_compression: { fallback: true } });
-    encode = (mesh) => writeMeshopt(writer, mesh, encoder, q, fallback);
+    encode = (mesh, textured) => writeMeshopt(writer, mesh, textured, encoder, q, fallback);
   } else {
-    encode = (mesh) => writePlain(writer, mesh);
+    encode = (mesh, textured) => writePlain(writer, mesh, textured);
   }
   // Opaque parts first, then the blended ones, as a renderer would sort them anyway.
   const roles = [...meshes.keys()].sort((a, b) => (a === 'glass') - (b === 'glass'));
   for (const role of roles) {
-    const material = writeMaterial(writer, materials[role]);
-    writer.primitive({ ...encode(meshes.get(role)), material, mode: 4 });
+    const spec = materials[role];
+    const material = writeMaterial(writer, spec);
+    writer.primitive({ ...encode(meshes.get(role), Boolean(spec.family)), material, mode: 4 });
   }
   return writer.toGlb();
 }

@@ -62,13 +62,15 @@ describe('generated models', () => {
     }
   });
 
-  it('uses plain float accessors with tangents and 16-bit indices in the uncompressed files', () => {
+  it('uses plain float accessors, with tangents where a normal map needs them, and 16-bit indices in the uncompressed files', () => {
     const indexTypes = new Set();
     for (const name of named('glb')) {
       const { json } = checked.get(name);
       assert.deepEqual(json.extensionsRequired, undefined);
       for (const primitive of json.meshes[0].primitives) {
-        assert.deepEqual(Object.keys(primitive.attributes).sort(), ['NORMAL', 'POSITION', 'TANGENT', 'TEXCOORD_0']);
+        const textured = json.materials[primitive.material].normalTexture !== undefined;
+        const expected = textured ? ['NORMAL', 'POSITION', 'TANGENT', 'TEXCOORD_0'] : ['NORMAL', 'POSITION'];
+        assert.deepEqual(Object.keys(primitive.attributes).sort(), expected);
         indexTypes.add(json.accessors[primitive.indices].componentType);
       }
       assert.equal(checked.get(name).triangles, trianglesOf(name, 1));

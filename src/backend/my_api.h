@@ -30,6 +30,8 @@ using ResponseCallback = std::function<void(const std::string& response)>;
 class MyApi : public Component {
  public:
   static constexpr const char* kTag = "myApi";
+  static constexpr const char* kSessionNotSavedToast =
+      "Your session could not be saved on this device: you will have to sign in again next time.";
 
   OperationCatalogue MyReference = appOperationCatalogue();
   Ref<UIManager> uim;
@@ -45,6 +47,15 @@ class MyApi : public Component {
   LowSpeedLimit backendLowSpeedLimit{.bytesPerSecond = 1024, .seconds = 30};
   // Pictures read from cache files are also kept decoded, up to this many bytes of pixels.
   std::size_t pictureMemoryBudgetBytes = std::size_t{64} << 20;
+  // Pictures are kept at most this many pixels a side, about the width of a phone's screen: no
+  // widget shows one larger, and an 8000x8000 download would otherwise hold 256 MB.
+  int pictureLargestSide = 1024;
+  // A cache file larger than this is not read (it is downloaded again and replaced); what the
+  // cache writes stays far below it.
+  std::size_t cacheFileLimitBytes = std::size_t{16} << 20;
+  // Picture downloads running at once to one host; the rest wait their turn.
+  std::size_t pictureDownloadsPerHost = 4;
+  LowSpeedLimit pictureLowSpeedLimit{.bytesPerSecond = 1024, .seconds = 30};
 
   void start() override;
 
@@ -118,10 +129,13 @@ class MyApi : public Component {
   void refreshWith(const std::string& refreshToken, std::function<void()> onSuccess,
                    bool withUserFeedback);
   std::string profilePk() const;
+  // Shows kSessionNotSavedToast the first time the session could not be saved.
+  void tellIfNotSaved(bool saved);
 
   PictureMemoryCache& pictureMemory();
 
   std::uint64_t postedRequests_ = 0;
+  bool toldSessionNotSaved_ = false;
   std::unique_ptr<PictureMemoryCache> pictureMemory_;
 };
 

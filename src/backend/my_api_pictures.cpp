@@ -66,15 +66,20 @@ Routine MyApi::GetImageForObject(Ref<RawImage> img, std::string url, int iter) {
   HttpRequest request;
   request.url = url;
   request.maxResponseBytes = pictureResponseLimitBytes;
+  request.maxRunningPerHost = pictureDownloadsPerHost;
+  request.lowSpeed = pictureLowSpeedLimit;
   std::shared_ptr<HttpTransfer> transfer = scene().http().send(std::move(request));
   co_await transfer->finished();
 
   std::string error;
   const HttpResult& result = transfer->result();
   if (result.succeeded()) {
-    if (std::optional<Texture> decoded = decodePicture(result.body, &error)) {
+    if (std::optional<Texture> decoded =
+            decodePicture(result.body, &error, {}, pictureLargestSide)) {
       decoded->name = url;
-      auto picture = std::make_shared<const Texture>(std::move(*decoded));
+      // One decoded copy however many widgets show the URL: a copy still shown is used instead.
+      const std::shared_ptr<const Texture> picture = pictureMemory().share(
+          "download " + url, std::make_shared<const Texture>(std::move(*decoded)));
       // A widget destroyed meanwhile is left alone; the picture is still worth caching.
       if (RawImage* widget = img.get()) widget->texture = picture;
       SetTextureToCache(url, *picture);
@@ -116,10 +121,11 @@ std::shared_ptr<const Texture> MyApi::GetTextureFromCache(const std::string& url
   DataDirectory& directory = scene().dataDirectory();
   if (!directory.exists(path)) return nullptr;
   if (std::shared_ptr<const Texture> kept = pictureMemory().find(path)) return kept;
-  const std::optional<std::vector<std::uint8_t>> bytes = directory.readFile(path);
-  std::string error = "cannot be read";
+  std::string error;
+  const std::optional<std::vector<std::uint8_t>> bytes =
+      directory.readFile(path, cacheFileLimitBytes, &error);
   if (bytes) {
-    if (std::optional<Texture> decoded = decodePicture(*bytes, &error)) {
+    if (std::optional<Texture> decoded = decodePicture(*bytes, &error, {}, pictureLargestSide)) {
       decoded->name = url;
       auto picture = std::make_shared<const Texture>(std::move(*decoded));
       pictureMemory().insert(path, picture);

@@ -19,8 +19,9 @@ void MyApi::updateTokensLocally(const std::string& token, const std::string& ref
   scene().log().addSecret(token);
   scene().log().addSecret(refreshToken);
   Preferences& preferences = scene().preferences();
-  preferences.setString("token", token);
-  preferences.setString("refreshToken", refreshToken);
+  bool saved = preferences.setString("token", token);
+  saved = preferences.setString("refreshToken", refreshToken) && saved;
+  tellIfNotSaved(saved);
   scene().log().info("token iiiiiis: ");
   MyReference.token = token;
   currentToken_ = token;
@@ -29,8 +30,15 @@ void MyApi::updateTokensLocally(const std::string& token, const std::string& ref
 void MyApi::UpdateProfileUserLoacally(const JsonValue& user) {
   const std::string text = user.jsonText();
   scene().log().info(text);
-  scene().preferences().setString("profileUser", text);
+  tellIfNotSaved(scene().preferences().setString("profileUser", text));
   LoadSavedProfileUser();
+}
+
+void MyApi::tellIfNotSaved(bool saved) {
+  // Once a run: the cause (a read-only or full data folder) stays, and so would the toast.
+  if (saved || toldSessionNotSaved_) return;
+  toldSessionNotSaved_ = true;
+  if (UIManager* shell = uim.get()) shell->ToastMessage(kSessionNotSavedToast, 5.0f);
 }
 
 bool MyApi::LoadSavedProfileUser() {
@@ -56,8 +64,10 @@ void MyApi::LogOut() {
   // Nothing of the signed-out account stays behind: its access token would otherwise go out with
   // the next account's sign-in, and its profile would stay readable on the device.
   Preferences& preferences = scene().preferences();
+  bool saved = true;
   for (const char* key : {"refreshToken", "token", "profileUser"})
-    preferences.setString(key, kNone);
+    saved = preferences.setString(key, kNone) && saved;
+  tellIfNotSaved(saved);
   MyReference.token.clear();
   currentToken_.clear();
   profileUser = JsonValue();

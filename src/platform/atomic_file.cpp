@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -84,11 +85,22 @@ bool writeFileAtomically(const std::filesystem::path& file, std::span<const std:
   return true;
 }
 
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& file) {
-  const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return std::nullopt;
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& file,
+                                                       std::size_t maxBytes, std::string* error) {
+  auto refuse = [error](std::string why) -> std::optional<std::vector<std::uint8_t>> {
+    if (error != nullptr) *error = std::move(why);
+    return std::nullopt;
+  };
+  // Without O_NONBLOCK, opening a named pipe planted at the name would wait for a writer for ever.
+  const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!fd.valid()) return refuse("cannot be opened: " + std::generic_category().message(errno));
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (::fstat(fd.get(), &info) != 0) return refuse("cannot be examined");
+  if (!S_ISREG(info.st_mode)) return refuse("is not a regular file");
+  if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+    return refuse("is " + std::to_string(info.st_size) + " bytes, more than " +
+                  std::to_string(maxBytes));
+  }
 
   std::vector<std::uint8_t> bytes;
   // The size is only a hint: the file may grow or shrink while it is read.
@@ -98,9 +110,10 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::pa
     const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
     if (count < 0) {
       if (errno == EINTR) continue;
-      return std::nullopt;
+      return refuse("cannot be read: " + std::generic_category().message(errno));
     }
     if (count == 0) break;
+    if (static_cast<std::size_t>(count) > maxBytes - bytes.size()) return refuse("grew too large");
     bytes.insert(bytes.end(), buffer, buffer + count);
   }
   return bytes;

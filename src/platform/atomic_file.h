@@ -2,6 +2,7 @@
 
 // Whole-file reads and crash-safe whole-file writes, shared by the data directory and preferences.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -19,8 +20,14 @@ namespace habitaro {
 bool writeFileAtomically(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
                          std::string* error);
 
-// The whole contents of a regular file; nullopt when it is missing, not a regular file or cannot be
-// read.
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& file);
+// Files larger than this are refused unless a caller asks for more.
+constexpr std::size_t kWholeFileReadLimit = std::size_t{256} << 20;
+
+// The whole contents of a regular file of at most `maxBytes`; nullopt when it is missing, is not a
+// regular file (a named pipe or a device is never waited on), is larger (refused before a byte is
+// read) or cannot be read, and then `error` (when given) says which.
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& file,
+                                                       std::size_t maxBytes = kWholeFileReadLimit,
+                                                       std::string* error = nullptr);
 
 }  // namespace habitaro

@@ -67,10 +67,15 @@ std::optional<std::filesystem::path> DataDirectory::resolve(std::string_view rel
   return root_ / std::filesystem::path(relative);
 }
 
-std::optional<std::vector<std::uint8_t>> DataDirectory::readFile(std::string_view relative) const {
+std::optional<std::vector<std::uint8_t>> DataDirectory::readFile(std::string_view relative,
+                                                                 std::size_t maxBytes,
+                                                                 std::string* error) const {
   const auto path = resolve(relative);
-  if (!path) return std::nullopt;
-  return readWholeFile(*path);
+  if (!path) {
+    if (error != nullptr) *error = "is not a plain name inside the data folder";
+    return std::nullopt;
+  }
+  return readWholeFile(*path, maxBytes, error);
 }
 
 bool DataDirectory::writeFileAtomic(std::string_view relative,

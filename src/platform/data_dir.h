@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,7 +28,11 @@ class DataDirectory {
   // (nullopt / false). Symbolic links inside the directory are the app's own and are followed.
   std::optional<std::filesystem::path> resolve(std::string_view relative) const;
 
-  std::optional<std::vector<std::uint8_t>> readFile(std::string_view relative) const;
+  // The file's bytes through readWholeFile: regular files of at most `maxBytes` only.
+  std::optional<std::vector<std::uint8_t>> readFile(std::string_view relative,
+                                                    std::size_t maxBytes = kDefaultReadLimit,
+                                                    std::string* error = nullptr) const;
+  static constexpr std::size_t kDefaultReadLimit = std::size_t{64} << 20;
 
   // Creates missing parent folders (0700), then writes through writeFileAtomically: the file ends
   // up 0600 with either its old contents or the new ones.

@@ -67,27 +67,27 @@ bool Preferences::hasKey(std::string_view key) const {
   return values_.find(key) != values_.end();
 }
 
-void Preferences::setString(std::string_view key, std::string_view value) {
+bool Preferences::setString(std::string_view key, std::string_view value) {
   const auto found = values_.find(key);
   if (found != values_.end()) {
-    if (found->second == value) return;
+    if (found->second == value) return saved_;
     found->second = std::string(value);
   } else {
     values_.emplace(std::string(key), std::string(value));
   }
-  save();
+  return save();
 }
 
-void Preferences::deleteKey(std::string_view key) {
+bool Preferences::deleteKey(std::string_view key) {
   const auto found = values_.find(key);
-  if (found == values_.end()) return;
+  if (found == values_.end()) return saved_;
   values_.erase(found);
-  save();
+  return save();
 }
 
-void Preferences::deleteAll() {
+bool Preferences::deleteAll() {
   values_.clear();
-  save();
+  return save();
 }
 
 const std::filesystem::path& Preferences::file() const {
@@ -100,7 +100,8 @@ void Preferences::load() {
   if (status.type() == std::filesystem::file_type::not_found) return;
 
   std::string problem;
-  if (const auto bytes = readWholeFile(file_)) {
+  std::string unreadable;
+  if (const auto bytes = readWholeFile(file_, kMaxFileBytes, &unreadable)) {
     Parsed parsed = parse(*bytes);
     if (parsed.problem.empty()) {
       values_ = std::move(parsed.values);
@@ -108,7 +109,7 @@ void Preferences::load() {
     }
     problem = std::move(parsed.problem);
   } else {
-    problem = "it cannot be read";
+    problem = "it " + unreadable;
   }
   corruptFileOnDisk_ = true;
   log_.warning("preferences file '" + file_.string() + "' ignored: " + problem +
@@ -133,9 +134,9 @@ bool Preferences::setCorruptFileAside() {
   return true;
 }
 
-void Preferences::save() {
+bool Preferences::save() {
   // Overwriting a corrupt file would destroy the only copy of what it held.
-  if (corruptFileOnDisk_ && !setCorruptFileAside()) return;
+  if (corruptFileOnDisk_ && !setCorruptFileAside()) return saved_ = false;
 
   nlohmann::json document = nlohmann::json::object();
   for (const auto& [key, value] : values_)
@@ -144,9 +145,9 @@ void Preferences::save() {
       document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   std::string error;
-  if (!writeFileAtomically(file_, bytes, &error)) {
-    log_.error("cannot save preferences: " + error);
-  }
+  saved_ = writeFileAtomically(file_, bytes, &error);
+  if (!saved_) log_.error("cannot save preferences: " + error);
+  return saved_;
 }
 
 }  // namespace habitaro

@@ -16,7 +16,8 @@ namespace habitaro {
 
 class Preferences {
  public:
-  // Loads at once. A missing file is an empty set. A file that cannot be read or is not a JSON
+  // Loads at once, and never waits: a named pipe or device at the name counts as unreadable. A
+  // missing file is an empty set. A file that cannot be read, is too large or is not a JSON
   // object of strings is also read as empty, with a warning naming the file and the reason; it is
   // renamed to "<name>.corrupt" (or "<name>.corrupt.N" when that is taken) before the next write
   // so nothing is lost.
@@ -27,23 +28,29 @@ class Preferences {
   bool hasKey(std::string_view key) const;
 
   // Each change is persisted at once with an atomic 0600 write. A failed write is logged as an
-  // error and the new value still holds in memory, so the app carries on for this run. Text is
-  // UTF-8; bytes that are not valid UTF-8 are saved as U+FFFD.
-  void setString(std::string_view key, std::string_view value);
-  void deleteKey(std::string_view key);
-  void deleteAll();
+  // error and the new value still holds in memory, so the app carries on for this run; the
+  // result says whether the file now holds every value (a change to what is already there
+  // repeats the last save's result). Text is UTF-8; bytes that are not valid UTF-8 are saved as
+  // U+FFFD.
+  bool setString(std::string_view key, std::string_view value);
+  bool deleteKey(std::string_view key);
+  bool deleteAll();
+
+  // A file larger than this is not read: it is set aside as corrupt.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
   const std::filesystem::path& file() const;
 
  private:
   void load();
-  void save();
+  bool save();
   bool setCorruptFileAside();
 
   std::filesystem::path file_;
   Log& log_;
   std::map<std::string, std::string, std::less<>> values_;
   bool corruptFileOnDisk_ = false;
+  bool saved_ = true;  // whether the last save reached the file
 };
 
 }  // namespace habitaro

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/json/json_value.h"
 #include "platform/preferences.h"
 #include "support/app_fixture.h"
@@ -161,6 +163,24 @@ TEST_F(MyApiTest, TypedPasswordsNeverReachTheLogEvenWhenEchoed) {
     EXPECT_EQ(text.find("Sunny-Day-42"), std::string::npos) << text;
     EXPECT_EQ(text.find("N3w-pass"), std::string::npos) << text;
   }
+}
+
+// When the data folder takes no more writes, the user hears once that the session is not kept,
+// instead of finding it lost at the next start.
+TEST_F(MyApiTest, ASessionThatCannotBeSavedIsToldOnceWithAToast) {
+  // A folder (not empty) in the preferences file's place refuses every save, for root as well.
+  std::filesystem::create_directories(data_.path() / "preferences.json" / "blocker");
+  api().updateTokensLocally("access-1", "refresh-1");
+  frames(1);
+  EXPECT_EQ(toastText(*ui().ToastMessageUI), MyApi::kSessionNotSavedToast);
+  EXPECT_TRUE(api().IsLogedIn()) << "the session still holds for this run";
+
+  frames(6 * 60);  // the toast lasts 5 seconds
+  EXPECT_EQ(toastText(*ui().ToastMessageUI, "hidden"), "hidden");
+  api().UpdateProfileUserLoacally(JsonValue::parse(R"({"pk":3})"));
+  api().LogOut();
+  frames(1);
+  EXPECT_EQ(toastText(*ui().ToastMessageUI, "hidden"), "hidden") << "told once only";
 }
 
 TEST_F(MyApiTest, AMissingOperationLogsAnErrorAndSendsNothing) {

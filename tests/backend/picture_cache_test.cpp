@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <filesystem>
 
 #include "backend/my_api.h"
 #include "platform/data_dir.h"
@@ -202,6 +205,57 @@ TEST_F(PictureCacheTest, TransparencyShowsAfterDownloadButNotFromTheCache) {
   show(url);
   ASSERT_NE(widget_->texture, nullptr);
   EXPECT_EQ(widget_->texture->rgba[3], 255);
+}
+
+// A large download is held, shown and cached at the largest side only; every widget showing the
+// URL shares that one decoded copy.
+TEST_F(PictureCacheTest, LargePicturesAreKeptAtTheLargestSideOnceForAllTheirWidgets) {
+  api().pictureLargestSide = 64;
+  server_.route("/big.png", TestHttpResponse::text(200, pngBody(checkerboard(256, 255))));
+  const std::string url = server_.url("/big.png");
+  RawImage& second =
+      scene().createObject("second", &caller_->gameObject()).addComponent<RawImage>();
+  caller_->startRoutine(api().GetImageForObject(widget_, url, 0));
+  caller_->startRoutine(api().GetImageForObject(&second, url, 0));
+  ASSERT_TRUE(settle());
+  ASSERT_NE(widget_->texture, nullptr);
+  EXPECT_EQ(widget_->texture->width, 64);
+  EXPECT_EQ(widget_->texture->height, 64);
+  EXPECT_EQ(second.texture, widget_->texture) << "one decoded copy";
+  const auto cached = decodePicture(*scene().dataDirectory().readFile(cacheName(url)));
+  ASSERT_TRUE(cached);
+  EXPECT_EQ(cached->width, 64);
+}
+
+// A named pipe or an oversized file where a cache file belongs is never waited on nor read whole:
+// the picture is downloaded again and the file replaced.
+TEST_F(PictureCacheTest, ACacheFileThatIsAPipeOrTooLargeIsDownloadedAgain) {
+  server_.route("/p.png", TestHttpResponse::text(200, pngBody(checkerboard(8, 255))));
+  server_.route("/q.png", TestHttpResponse::text(200, pngBody(checkerboard(8, 255))));
+  const std::string piped = server_.url("/p.png");
+  const std::string huge = server_.url("/q.png");
+  api().SetTextureToCache(huge, checkerboard(4, 255));
+  const auto folder = *scene().dataDirectory().resolve("Textures");
+  ASSERT_EQ(::mkfifo((folder / MyApi::urlToFileName(piped)).c_str(), 0600), 0);
+  std::filesystem::resize_file(folder / MyApi::urlToFileName(huge), std::uintmax_t{1} << 30);
+
+  for (const std::string& url : {piped, huge}) {
+    SCOPED_TRACE(url);
+    widget_->texture = nullptr;
+    const std::size_t before = server_.requestCount();
+    show(url);
+    EXPECT_EQ(server_.requestCount(), before + 1);
+    ASSERT_NE(widget_->texture, nullptr);
+    EXPECT_EQ(widget_->texture->width, 8);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / MyApi::urlToFileName(url)));
+    EXPECT_LT(std::filesystem::file_size(folder / MyApi::urlToFileName(url)), 1u << 20);
+  }
+  const std::vector<std::string> lines = logTexts();
+  for (const char* why : {"not a regular file", "more than"}) {
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(why) != std::string::npos;
+    })) << why;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "support/files.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -135,8 +136,33 @@ TEST_F(DataDirectoryTest, AtomicWriteIntoMissingFolderReportsError) {
   EXPECT_TRUE(namesIn(dir_).empty());
 }
 
-TEST_F(DataDirectoryTest, ReadWholeFileRefusesFolders) {
-  EXPECT_EQ(readWholeFile(dir_), std::nullopt);
+// Only regular files within the size asked for are read; a pipe or device is never waited on
+// and an oversized file is refused before a byte of it is read.
+TEST_F(DataDirectoryTest, ReadsOnlyRegularFilesWithinTheirLimit) {
+  DataDirectory data(dir_);
+  ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+  {
+    std::ofstream huge(dir_ / "huge", std::ios::binary);
+    huge.seekp(std::streamoff{1} << 30);  // a sparse gigabyte
+    huge.put('x');
+  }
+  data.writeFileAtomic("small", bytesOf("12345"));
+
+  struct Case {
+    const char* name;
+    std::size_t limit;
+    const char* errorPart;
+  };
+  for (const Case& c : {Case{"pipe", 100, "not a regular file"}, Case{"huge", 1 << 20, "more than"},
+                        Case{"small", 4, "more than 4"}, Case{".", 100, "not a plain name"},
+                        Case{"missing", 100, "cannot be opened"}}) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_EQ(data.readFile(c.name, c.limit, &error), std::nullopt);
+    EXPECT_THAT(error, HasSubstr(c.errorPart));
+  }
+  EXPECT_EQ(data.readFile("small", 5), bytesOf("12345"));
+  EXPECT_EQ(readWholeFile(dir_), std::nullopt) << "a folder is no file either";
 }
 
 }  // namespace

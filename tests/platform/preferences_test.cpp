@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -196,15 +198,49 @@ TEST_F(PreferencesTest, FailedWriteLogsErrorKeepsValueAndDoesNotThrow) {
   const auto file = dir_ / "blocker" / "prefs.json";
   Preferences prefs(file, log_);
 
-  EXPECT_NO_THROW(prefs.setString("token", kSecretValue));
-  EXPECT_NO_THROW(prefs.deleteAll());
-  EXPECT_NO_THROW(prefs.setString("token", kSecretValue));
+  EXPECT_FALSE(prefs.setString("token", kSecretValue));
+  EXPECT_FALSE(prefs.deleteAll());
+  EXPECT_FALSE(prefs.setString("token", kSecretValue));
+  EXPECT_FALSE(prefs.setString("token", kSecretValue)) << "the value held is still not saved";
 
   EXPECT_EQ(prefs.getString("token"), std::string(kSecretValue));
   const auto errors = entriesAt(LogLevel::Error);
   ASSERT_EQ(errors.size(), 3u);
   EXPECT_THAT(errors[0].text, HasSubstr(file.string()));
   expectNoLoggedValue(kSecretValue);
+}
+
+// A named pipe planted at the name would block an ordinary open for ever, waiting for a writer;
+// it reads as an unusable file at once and is set aside on the next write like a corrupt one.
+TEST_F(PreferencesTest, ANamedPipeInTheFilesPlaceNeverBlocksTheStart) {
+  ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
+  auto loading =
+      std::async(std::launch::async, [&] { return Preferences(file_, log_).hasKey("a"); });
+  if (loading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    // Free the blocked open before failing, or the test would never end.
+    std::ofstream unblock(file_);
+    FAIL() << "opening the preferences waited on the pipe";
+  }
+  EXPECT_FALSE(loading.get());
+  ASSERT_EQ(entriesAt(LogLevel::Warning).size(), 1u);
+  EXPECT_THAT(entriesAt(LogLevel::Warning)[0].text, HasSubstr("not a regular file"));
+
+  Preferences prefs(file_, log_);
+  EXPECT_TRUE(prefs.setString("a", "1"));
+  EXPECT_EQ(Preferences(file_, log_).getString("a"), "1");
+}
+
+TEST_F(PreferencesTest, AFileLargerThanTheLimitIsNotReadButSetAside) {
+  {
+    std::ofstream grown(file_, std::ios::binary);
+    grown.seekp(static_cast<std::streamoff>(Preferences::kMaxFileBytes));
+    grown.put('}');  // sparse: nothing of the size is written to disk
+  }
+  Preferences prefs(file_, log_);
+  ASSERT_EQ(entriesAt(LogLevel::Warning).size(), 1u);
+  EXPECT_THAT(entriesAt(LogLevel::Warning)[0].text, HasSubstr("more than"));
+  EXPECT_TRUE(prefs.setString("a", "1"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "prefs.json.corrupt"));
 }
 
 }  // namespace

@@ -84,6 +84,17 @@ CurlHeaderList headerListFor(const HttpRequest& request) {
   return list;
 }
 
+// Scheme, host and port as written, lower case: what the per-host limit counts by.
+std::string hostKeyOf(std::string_view url) {
+  const std::size_t schemeEnd = url.find("://");
+  const std::size_t authority = schemeEnd == std::string_view::npos ? 0 : schemeEnd + 3;
+  const std::size_t end = url.find_first_of("/?#", authority);
+  std::string key(url.substr(0, end));
+  for (char& c : key)
+    c = asciiLower(c);
+  return key;
+}
+
 }  // namespace
 
 // One transfer handed to libcurl. Its address is given to libcurl's callbacks, so it stays put
@@ -94,6 +105,8 @@ struct CurlHttpClient::ActiveTransfer {
   std::shared_ptr<HttpTransfer> transfer;
   CurlHeaderList headers;
   std::vector<std::uint8_t> body;
+  // The host it counts against when its request has a per-host limit; empty otherwise.
+  std::string hostKey;
   // Why this client ended the transfer itself; takes the place of libcurl's text.
   std::string ownError;
   // Bytes moved so far (both ways) and when that count last grew, to tell a stall.
@@ -163,6 +176,12 @@ CurlHttpClient::~CurlHttpClient() {
     result.error = "cancelled";
     active->transfer->finish(std::move(result));
   }
+  for (const std::shared_ptr<HttpTransfer>& transfer : waiting_) {
+    HttpResult result;
+    result.outcome = HttpOutcome::ConnectionFailed;
+    result.error = "cancelled";
+    transfer->finish(std::move(result));
+  }
   finishRefused();
 }
 
@@ -172,25 +191,54 @@ std::shared_ptr<HttpTransfer> CurlHttpClient::send(HttpRequest request) {
     refused_.push_back({transfer, std::move(*refusal)});
     return transfer;
   }
+  if (transfer->request().maxRunningPerHost > 0) {
+    const std::string host = hostKeyOf(transfer->request().url);
+    if (runningPerHost_[host] >= transfer->request().maxRunningPerHost) {
+      waiting_.push_back(transfer);
+      return transfer;
+    }
+    start(transfer, host);
+    return transfer;
+  }
+  start(transfer, {});
+  return transfer;
+}
+
+void CurlHttpClient::start(std::shared_ptr<HttpTransfer> transfer, std::string hostKey) {
   auto active = std::make_unique<ActiveTransfer>(transfer);
   active->easy = takeEasyHandle();
   if (!active->easy) {
     refused_.push_back({transfer, "libcurl could not create a transfer handle"});
-    return transfer;
+    return;
   }
   if (std::string failure = configure(*active); !failure.empty()) {
     returnEasyHandle(std::move(active->easy));
     refused_.push_back({transfer, std::move(failure)});
-    return transfer;
+    return;
   }
   CURL* easy = active->easy.get();
   if (const CURLMcode added = curl_multi_add_handle(multi_.get(), easy); added != CURLM_OK) {
     returnEasyHandle(std::move(active->easy));
     refused_.push_back({transfer, curl_multi_strerror(added)});
-    return transfer;
+    return;
   }
+  if (!hostKey.empty()) ++runningPerHost_[hostKey];
+  active->hostKey = std::move(hostKey);
   active_.emplace(easy, std::move(active));
-  return transfer;
+}
+
+void CurlHttpClient::startWaiting() {
+  for (auto it = waiting_.begin(); it != waiting_.end();) {
+    const HttpRequest& request = (*it)->request();
+    std::string host = hostKeyOf(request.url);
+    if (runningPerHost_[host] < request.maxRunningPerHost) {
+      std::shared_ptr<HttpTransfer> transfer = std::move(*it);
+      it = waiting_.erase(it);
+      start(std::move(transfer), std::move(host));
+    } else {
+      ++it;
+    }
+  }
 }
 
 std::string CurlHttpClient::configure(ActiveTransfer& active) {
@@ -293,7 +341,7 @@ void CurlHttpClient::waitForActivity(int milliseconds) {
 }
 
 std::size_t CurlHttpClient::inFlight() const {
-  return active_.size() + refused_.size();
+  return active_.size() + refused_.size() + waiting_.size();
 }
 
 void CurlHttpClient::complete(CURL* easy, CURLcode code) {
@@ -318,6 +366,10 @@ void CurlHttpClient::complete(CURL* easy, CURLcode code) {
   }
   returnEasyHandle(std::move(active->easy));
   active->transfer->finish(std::move(result));
+  if (!active->hostKey.empty()) {
+    --runningPerHost_[active->hostKey];
+    startWaiting();
+  }
 }
 
 void CurlHttpClient::finishRefused() {

@@ -6,6 +6,7 @@
 // connections to the same host are reused across requests.
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -38,6 +39,10 @@ class CurlHttpClient final : public HttpClient {
     std::string error;
   };
 
+  // Hands the transfer to libcurl, or to refused_ when it cannot start.
+  void start(std::shared_ptr<HttpTransfer> transfer, std::string hostKey);
+  // Starts the waiting transfers of hosts that have room again.
+  void startWaiting();
   CurlEasyHandle takeEasyHandle();
   void returnEasyHandle(CurlEasyHandle easy);
   // Empty when every option took; otherwise why the transfer cannot start.
@@ -53,6 +58,9 @@ class CurlHttpClient final : public HttpClient {
   std::vector<CurlEasyHandle> idleHandles_;
   std::unordered_map<CURL*, std::unique_ptr<ActiveTransfer>> active_;
   std::vector<RefusedTransfer> refused_;
+  // Transfers held back by their per-host limit, oldest first, and how many run per host.
+  std::deque<std::shared_ptr<HttpTransfer>> waiting_;
+  std::unordered_map<std::string, std::size_t> runningPerHost_;
 };
 
 }  // namespace habitaro

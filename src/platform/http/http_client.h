@@ -65,6 +65,10 @@ struct HttpRequest {
   // A response body larger than this ends the request as ConnectionFailed.
   std::size_t maxResponseBytes = std::size_t{64} << 20;
   ConnectionUse connection = ConnectionUse::Shared;
+  // Above 0: at most this many requests that carry a limit run at once to the URL's host (scheme,
+  // host and port); the others wait, in the order they were sent, and count as in flight. Requests
+  // without a limit never wait behind them.
+  std::size_t maxRunningPerHost = 0;
   // Besides the client's stall time; none: the stall time alone.
   std::optional<LowSpeedLimit> lowSpeed;
 };

@@ -13,6 +13,7 @@
 #include "platform/image/jpeg_layout.h"
 #include "platform/image/picture_codec.h"
 #include "platform/image/picture_formats.h"
+#include "platform/image/picture_shrink.h"
 
 namespace habitaro {
 namespace {
@@ -96,12 +97,33 @@ bool decodeInStrips(std::span<const std::uint8_t> file, Texture& picture) {
   return std::none_of(failed.begin(), failed.end(), [](char f) { return f != 0; });
 }
 
+// The size to have TurboJPEG decode at for a picture of `target`: the source scaled by the one of
+// the library's factors (eighths and the like) that comes closest to `target` without going
+// below it, so that the average down to `target` sees every detail it keeps. A factor of 1/8
+// costs a fraction of the full decode, and its pixels are all that is ever held.
+PictureSize scaledDecodeSize(PictureSize source, PictureSize target) {
+  if (target == source) return source;
+  int count = 0;
+  const tjscalingfactor* factors = tjGetScalingFactors(&count);
+  PictureSize best = source;
+  for (int i = 0; factors != nullptr && i < count; ++i) {
+    const PictureSize scaled{TJSCALED(source.width, factors[i]),
+                             TJSCALED(source.height, factors[i])};
+    const bool coversTarget = scaled.width >= target.width && scaled.height >= target.height;
+    if (coversTarget &&
+        std::int64_t{scaled.width} * scaled.height < std::int64_t{best.width} * best.height) {
+      best = scaled;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 namespace picture_formats {
 
 std::optional<Texture> decodeJpeg(std::span<const std::uint8_t> bytes, std::string& error,
-                                  const PictureLimits& limits) {
+                                  const PictureLimits& limits, int largestSide) {
   const TurboJpegHandle decoder(tjInitDecompress());
   if (!decoder) {
     error = turboJpegError(nullptr);
@@ -128,18 +150,24 @@ std::optional<Texture> decodeJpeg(std::span<const std::uint8_t> bytes, std::stri
   }
 
   const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
+  const PictureSize target = fittedSize(width, height, largestSide);
+  const PictureSize decoded = scaledDecodeSize({width, height}, target);
   Texture picture;
-  picture.width = width;
-  picture.height = height;
-  picture.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  picture.width = decoded.width;
+  picture.height = decoded.height;
+  picture.rgba.resize(static_cast<std::size_t>(decoded.width) *
+                      static_cast<std::size_t>(decoded.height) * 4);
+  const bool fullSize = decoded == PictureSize{width, height};
   const bool large = std::int64_t{width} * height >= kStripDecodeMinimumPixels;
-  if (!cmyk && large && decodeInStrips(bytes, picture)) return picture;
-  if (tjDecompress2(decoder.get(), bytes.data(), size, picture.rgba.data(), width, 0, height,
-                    cmyk ? TJPF_CMYK : TJPF_RGBA, kDecodeFlags) != 0) {
+  if (!cmyk && large && fullSize && decodeInStrips(bytes, picture)) return picture;
+  if (tjDecompress2(decoder.get(), bytes.data(), size, picture.rgba.data(), decoded.width, 0,
+                    decoded.height, cmyk ? TJPF_CMYK : TJPF_RGBA, kDecodeFlags) != 0) {
     error = turboJpegError(decoder.get());
     return std::nullopt;
   }
   if (cmyk) convertInvertedCmykToRgba(picture.rgba);
+  // The library scales by whole factors only; the rest of the way is an average.
+  if (!(decoded == target)) picture = shrinkPicture(picture, target);
   return picture;
 }
 

@@ -41,13 +41,13 @@ bool startsWith(std::span<const std::uint8_t> bytes, std::span<const std::uint8_
 }  // namespace
 
 std::optional<Texture> decodePicture(std::span<const std::uint8_t> bytes, std::string* error,
-                                     PictureLimits limits) {
+                                     PictureLimits limits, int largestSide) {
   std::string why;
   std::optional<Texture> picture;
   if (startsWith(bytes, kPngSignature)) {
-    picture = picture_formats::decodePng(bytes, why, limits);
+    picture = picture_formats::decodePng(bytes, why, limits, largestSide);
   } else if (startsWith(bytes, kJpegSignature)) {
-    picture = picture_formats::decodeJpeg(bytes, why, limits);
+    picture = picture_formats::decodeJpeg(bytes, why, limits, largestSide);
   } else {
     why = "not a PNG or JPEG picture";
   }

@@ -26,8 +26,13 @@ struct PictureLimits {
 // 16-bit PNGs come out as 8-bit RGBA; JPEGs, grey and CMYK ones included, come out opaque.
 // Returns nullopt for anything that is not a whole decodable picture within `limits`, and then
 // `error` (when given) says why: the library's own message for damaged or truncated files.
+//
+// With `largestSide` above 0, a picture with a longer side comes out shrunk to fit (fittedSize),
+// and is never held at full size on the way: PNG rows are averaged into the smaller picture as
+// they are decoded, JPEGs are decoded at a reduced scale by the library itself.
 std::optional<Texture> decodePicture(std::span<const std::uint8_t> bytes,
-                                     std::string* error = nullptr, PictureLimits limits = {});
+                                     std::string* error = nullptr, PictureLimits limits = {},
+                                     int largestSide = 0);
 
 // Baseline JPEG of `picture` with `quality` (clamped to 1..100); the alpha channel is dropped, not
 // composited. From quality 90 up the colour is kept at full resolution (4:4:4), below it 4:2:0.

@@ -20,9 +20,10 @@ std::optional<std::string> sizeRefusal(std::int64_t width, std::int64_t height,
 using habitaro::isWholeTexture;
 
 // The format decoders; `bytes` already carry the format's signature. On failure `error` is set.
+// A picture larger than `largestSide` comes out fitted to it (picture_codec.h).
 std::optional<Texture> decodeJpeg(std::span<const std::uint8_t> bytes, std::string& error,
-                                  const PictureLimits& limits);
+                                  const PictureLimits& limits, int largestSide);
 std::optional<Texture> decodePng(std::span<const std::uint8_t> bytes, std::string& error,
-                                 const PictureLimits& limits);
+                                 const PictureLimits& limits, int largestSide);
 
 }  // namespace habitaro::picture_formats

@@ -12,6 +12,7 @@
 
 #include "platform/image/picture_codec.h"
 #include "platform/image/picture_formats.h"
+#include "platform/image/picture_shrink.h"
 
 namespace habitaro {
 namespace {
@@ -58,12 +59,85 @@ std::string sideRefusal(std::span<const std::uint8_t> bytes, const PictureLimits
                 ", larger than the limit");
 }
 
+// Where each Adam7 pass starts in a row and how far apart its pixels are.
+constexpr int kAdam7FirstX[7] = {0, 4, 0, 2, 0, 1, 0};
+constexpr int kAdam7StepX[7] = {8, 8, 4, 4, 2, 2, 1};
+
+// Runs the row-by-row decode; `takeRow` gets each row's info and bytes. Interlaced files visit a
+// row once per pass, each time filling in that pass's pixels of `row`.
+template <class TakeRow>
+int decodeEachRow(spng_ctx* decoder, std::uint32_t height, std::size_t rowBytes,
+                  TakeRow&& takeRow) {
+  int result = spng_decode_image(decoder, nullptr, 0, SPNG_FMT_RGBA8,
+                                 SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
+  while (result == SPNG_OK) {
+    spng_row_info info{};
+    result = spng_get_row_info(decoder, &info);
+    if (result != SPNG_OK) break;
+    if (info.row_num >= height || info.pass > 6) return SPNG_EINTERNAL;
+    result = spng_decode_row(decoder, takeRow.target(info), rowBytes);
+    // The last row comes with the end of the image.
+    if (result == SPNG_OK || result == SPNG_EOI) takeRow.taken(info);
+  }
+  return result == SPNG_EOI ? SPNG_OK : result;
+}
+
+// Full size: each row written straight to its bottom-to-top position, no flipping pass.
+std::optional<Texture> decodeRows(spng_ctx* decoder, PictureSize size, std::string& error) {
+  Texture picture;
+  picture.width = size.width;
+  picture.height = size.height;
+  const std::size_t rowBytes = static_cast<std::size_t>(size.width) * 4;
+  picture.rgba.resize(rowBytes * static_cast<std::size_t>(size.height));
+  struct {
+    Texture& picture;
+    std::size_t rowBytes;
+    std::uint8_t* target(const spng_row_info& info) {
+      return picture.rgba.data() +
+             (static_cast<std::size_t>(picture.height) - 1 - info.row_num) * rowBytes;
+    }
+    void taken(const spng_row_info&) {}
+  } intoPicture{picture, rowBytes};
+  if (const int result =
+          decodeEachRow(decoder, static_cast<std::uint32_t>(size.height), rowBytes, intoPicture);
+      result != SPNG_OK) {
+    error = spngError(result);
+    return std::nullopt;
+  }
+  return picture;
+}
+
+// Shrunk: one row of the file at a time, averaged into the smaller picture.
+std::optional<Texture> decodeShrunk(spng_ctx* decoder, PictureSize source, PictureSize target,
+                                    bool interlaced, std::string& error) {
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(source.width) * 4);
+  BoxShrinker shrinker(source, target);
+  struct {
+    std::vector<std::uint8_t>& row;
+    BoxShrinker& shrinker;
+    bool interlaced;
+    std::uint8_t* target(const spng_row_info&) { return row.data(); }
+    void taken(const spng_row_info& info) {
+      const int pass = interlaced ? info.pass : 6;
+      shrinker.addRow(static_cast<int>(info.row_num), row.data(), kAdam7FirstX[pass],
+                      kAdam7StepX[pass]);
+    }
+  } intoShrinker{row, shrinker, interlaced};
+  if (const int result = decodeEachRow(decoder, static_cast<std::uint32_t>(source.height),
+                                       row.size(), intoShrinker);
+      result != SPNG_OK) {
+    error = spngError(result);
+    return std::nullopt;
+  }
+  return shrinker.finish();
+}
+
 }  // namespace
 
 namespace picture_formats {
 
 std::optional<Texture> decodePng(std::span<const std::uint8_t> bytes, std::string& error,
-                                 const PictureLimits& limits) {
+                                 const PictureLimits& limits, int largestSide) {
   const SpngContext decoder(spng_ctx_new(0));
   if (!decoder) {
     error = spngError(SPNG_EMEM);
@@ -88,30 +162,16 @@ std::optional<Texture> decodePng(std::span<const std::uint8_t> bytes, std::strin
     return std::nullopt;
   }
 
-  Texture picture;
-  picture.width = static_cast<int>(header.width);
-  picture.height = static_cast<int>(header.height);
-  const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4;
-  picture.rgba.resize(rowBytes * header.height);
-  // Row by row, each written straight to its bottom-to-top position: no flipping pass. Interlaced
-  // files visit a row once per pass, each time filling in that pass's pixels.
-  result = spng_decode_image(decoder.get(), nullptr, 0, SPNG_FMT_RGBA8,
-                             SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
-  while (result == SPNG_OK) {
-    spng_row_info row{};
-    result = spng_get_row_info(decoder.get(), &row);
-    if (result != SPNG_OK) break;
-    if (row.row_num >= header.height) {
-      result = SPNG_EINTERNAL;
-      break;
-    }
-    std::uint8_t* target = picture.rgba.data() + (header.height - 1 - row.row_num) * rowBytes;
-    result = spng_decode_row(decoder.get(), target, rowBytes);
-  }
+  const PictureSize source{static_cast<int>(header.width), static_cast<int>(header.height)};
+  const PictureSize target = fittedSize(source.width, source.height, largestSide);
+  std::optional<Texture> picture =
+      target == source
+          ? decodeRows(decoder.get(), source, error)
+          : decodeShrunk(decoder.get(), source, target, header.interlace_method != 0, error);
+  if (!picture) return std::nullopt;
   // Reading on to the end chunk checks the last data chunk's CRC and refuses a cut file, as the
   // JPEG decoder does.
-  if (result == SPNG_EOI) result = spng_decode_chunks(decoder.get());
-  if (result != SPNG_OK) {
+  if (const int result = spng_decode_chunks(decoder.get()); result != SPNG_OK) {
     error = spngError(result);
     return std::nullopt;
   }

@@ -1,12 +1,14 @@
 #include "platform/http/curl_http_client.h"
 #include "support/test_http_server.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -361,6 +363,53 @@ TEST_F(CurlHttpClientTest, SeveralRequestsInFlightProceedTogether) {
     EXPECT_EQ(transfers[i]->result().outcome, HttpOutcome::Success);
     EXPECT_EQ(transfers[i]->result().bodyText(), "together /item?n=" + std::to_string(i));
   }
+  EXPECT_EQ(client.inFlight(), 0u);
+}
+
+// Requests with a per-host limit wait their turn (and count as in flight meanwhile); a request
+// without one is never held up behind them.
+TEST_F(CurlHttpClientTest, APerHostLimitQueuesTheRestButNotUnlimitedRequests) {
+  struct Running {
+    std::mutex mutex;
+    int now = 0;
+    int most = 0;
+  };
+  auto running = std::make_shared<Running>();
+  server_.route("/picture", [running](const TestHttpRequest& request) {
+    {
+      std::lock_guard lock(running->mutex);
+      running->most = std::max(running->most, ++running->now);
+    }
+    std::this_thread::sleep_for(100ms);
+    std::lock_guard lock(running->mutex);
+    --running->now;
+    return TestHttpResponse::text(200, request.target);
+  });
+  server_.route("/graphql", TestHttpResponse::text(200, "answer"));
+  CurlHttpClient client;
+
+  std::vector<std::shared_ptr<HttpTransfer>> pictures;
+  for (int i = 0; i < 8; ++i) {
+    HttpRequest request = getOf(server_.url("/picture?n=" + std::to_string(i)));
+    request.maxRunningPerHost = 2;
+    pictures.push_back(client.send(std::move(request)));
+  }
+  const auto answer = client.send(getOf(server_.url("/graphql")));
+  EXPECT_EQ(client.inFlight(), 9u);
+  std::size_t picturesDoneBeforeTheAnswer = 0;
+  ASSERT_TRUE(driveUntilDone(client, *answer));
+  for (const auto& picture : pictures)
+    picturesDoneBeforeTheAnswer += picture->done();
+  ASSERT_TRUE(driveUntil(client, [&] {
+    return std::all_of(pictures.begin(), pictures.end(), [](const auto& t) { return t->done(); });
+  }));
+
+  EXPECT_LE(picturesDoneBeforeTheAnswer, 2u);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(pictures[static_cast<std::size_t>(i)]->result().bodyText(),
+              "/picture?n=" + std::to_string(i));
+  }
+  EXPECT_EQ(running->most, 2);
   EXPECT_EQ(client.inFlight(), 0u);
 }
 

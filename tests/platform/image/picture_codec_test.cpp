@@ -345,6 +345,107 @@ TEST(PictureCodecPng, EveryColourTypeComesOutAsRgba) {
   }
 }
 
+// ---- Pictures decoded to a largest side
+
+// The Adam7 scanlines of 8-bit grey rows (top down), each pass's rows led by filter byte 0.
+Bytes adam7GreyScanlines(const std::vector<Bytes>& rows) {
+  constexpr int kFirstX[7] = {0, 4, 0, 2, 0, 1, 0}, kStepX[7] = {8, 8, 4, 4, 2, 2, 1};
+  constexpr int kFirstY[7] = {0, 0, 4, 0, 2, 0, 1}, kStepY[7] = {8, 8, 8, 4, 4, 2, 2};
+  const int width = static_cast<int>(rows[0].size()), height = static_cast<int>(rows.size());
+  Bytes scanlines;
+  for (int pass = 0; pass < 7; ++pass) {
+    if (kFirstX[pass] >= width) continue;  // a pass without columns has no rows either
+    for (int y = kFirstY[pass]; y < height; y += kStepY[pass]) {
+      scanlines.push_back(0);
+      for (int x = kFirstX[pass]; x < width; x += kStepX[pass])
+        scanlines.push_back(rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]);
+    }
+  }
+  return scanlines;
+}
+
+// Quadrants red, green (top), blue and see-through white (bottom), in texture rows.
+Texture fourQuadrants(int width, int height) {
+  return makeTexture(width, height, [&](int x, int row) {
+    const bool right = x >= width / 2, top = row >= height / 2;
+    if (top) return right ? kGreen : kRed;
+    return right ? Rgba{255, 255, 255, 0} : kBlue;
+  });
+}
+
+TEST(PictureCodecShrink, LargePicturesComeOutFittedToTheLargestSideWithTheirContent) {
+  struct Case {
+    const char* name;
+    Bytes file;
+    int largestSide, width, height, tolerance;
+  };
+  const Texture quadrants = fourQuadrants(400, 240);
+  const std::vector<Case> cases = {
+      {"PNG", encodePng(quadrants), 100, 100, 60, 0},
+      {"PNG that fits", encodePng(quadrants), 400, 400, 240, 0},
+      // TurboJPEG decodes both at 1/4 (100x60); the second is then averaged down to 90x54.
+      {"JPEG at a library scale", encodeJpeg(quadrants, 100), 100, 100, 60, 3},
+      {"JPEG between scales", encodeJpeg(quadrants, 100), 90, 90, 54, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    const std::optional<Texture> picture = decodePicture(c.file, &error, {}, c.largestSide);
+    ASSERT_TRUE(picture) << error;
+    ASSERT_EQ(picture->width, c.width);
+    ASSERT_EQ(picture->height, c.height);
+    ASSERT_EQ(picture->rgba.size(), std::size_t(c.width) * c.height * 4);
+    const bool opaque = c.file[0] == 0xFF;  // JPEG
+    const int left = c.width / 4, right = 3 * c.width / 4, bottom = c.height / 4,
+              top = 3 * c.height / 4;
+    EXPECT_TRUE(isNear(pixelAt(*picture, left, top), kRed, c.tolerance));
+    EXPECT_TRUE(isNear(pixelAt(*picture, right, top), kGreen, c.tolerance));
+    EXPECT_TRUE(isNear(pixelAt(*picture, left, bottom), kBlue, c.tolerance));
+    EXPECT_EQ(pixelAt(*picture, right, bottom).a, opaque ? 255 : 0);
+  }
+}
+
+// Each output pixel is the alpha-weighted average of its box: stripes average to grey, and a
+// see-through neighbour lends no colour.
+TEST(PictureCodecShrink, AveragesBoxesWeightedByAlpha) {
+  const Texture stripes = makeTexture(64, 64, [](int x, int) {
+    return x % 2 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255};
+  });
+  const Texture redBesideClear = makeTexture(64, 64, [](int x, int) {
+    return x % 2 ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 0};
+  });
+  const std::optional<Texture> grey = decodePicture(encodePng(stripes), nullptr, {}, 16);
+  const std::optional<Texture> halfRed = decodePicture(encodePng(redBesideClear), nullptr, {}, 16);
+  ASSERT_TRUE(grey && halfRed);
+  EXPECT_TRUE(isNear(pixelAt(*grey, 5, 5), {128, 128, 128, 255}, 1)) << pixelAt(*grey, 5, 5);
+  EXPECT_EQ(pixelAt(*halfRed, 5, 5), (Rgba{255, 0, 0, 128}));
+}
+
+// An interlaced file visits its rows in seven passes; shrunk, it is the same picture as the file
+// without interlacing.
+TEST(PictureCodecShrink, InterlacedPngsShrinkToTheSamePixels) {
+  std::vector<Bytes> rows(45, Bytes(70));
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    for (std::size_t x = 0; x < rows[y].size(); ++x)
+      rows[y][x] = static_cast<std::uint8_t>((x * 7 + y * 13) % 256);
+  }
+  Bytes plainScanlines;
+  for (const Bytes& row : rows) {
+    plainScanlines.push_back(0);
+    plainScanlines.insert(plainScanlines.end(), row.begin(), row.end());
+  }
+  std::string error;
+  const std::optional<Texture> interlaced =
+      decodePicture(handMadePng({70, 45, 8, 0, 1}, adam7GreyScanlines(rows)), &error, {}, 20);
+  ASSERT_TRUE(interlaced) << error;
+  const std::optional<Texture> plain =
+      decodePicture(handMadePng({70, 45, 8, 0, 0}, plainScanlines), &error, {}, 20);
+  ASSERT_TRUE(plain) << error;
+  EXPECT_EQ(interlaced->width, 20);
+  EXPECT_EQ(interlaced->height, 13);
+  EXPECT_TRUE(interlaced->rgba == plain->rgba);
+}
+
 // ---- JPEG colour spaces and codings
 
 struct JpegCase {

@@ -200,10 +200,6 @@ class ModelCatalogue {
     return this.recipes.get(name).format;
   }
 
-  spec(name) {
-    return this.recipes.get(name).spec;
-  }
-
   names() {
     return [...this.recipes.keys()];
   }
@@ -220,4 +216,4 @@ class ModelCatalogue {
   }
 }
 
-module.exports = { FORMATS, ModelCatalogue };
+module.exports = { FORMATS, ModelCatalogue, buildModel, buildGlb, linearColour };

@@ -69,4 +69,4 @@ function writeZip(entries) {
   return Buffer.concat([...locals, directory, end]);
 }
 
-module.exports = { writeZip };
+module.exports = { writeZip, STORED, DEFLATED };

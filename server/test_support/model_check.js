@@ -248,4 +248,4 @@ function readZip(buf) {
   return entries;
 }
 
-module.exports = { parseGlb, checkGlb, readZip };
+module.exports = { parseGlb, checkGlb, readZip, loadDecoders };

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "backend/coordinate_text.h"
+#include "content/my_ar_api.h"
 #include "platform/http/http_client.h"
 #include "platform/json/json_string.h"
 #include "platform/scene.h"
@@ -24,6 +25,7 @@ void MyApi::start() {
 
 void MyApi::remapRefs(const EntityRemap& remap) {
   uim.remap(remap);
+  arapi.remap(remap);
 }
 
 GraphQlOperation* MyApi::prepare(const char* name, OperationType type,

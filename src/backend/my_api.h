@@ -19,6 +19,7 @@
 
 namespace habitaro {
 
+class MyArApi;
 class UIManager;
 
 // Receives the complete response body, or the empty text when no response arrived.
@@ -35,6 +36,8 @@ class MyApi : public Component {
 
   OperationCatalogue MyReference = appOperationCatalogue();
   Ref<UIManager> uim;
+  // The model dispatcher, for pages that show an article's 3D model.
+  Ref<MyArApi> arapi;
   JsonValue profileUser;
   std::string currentToken_;
   std::shared_ptr<const Texture> ErrorImg;

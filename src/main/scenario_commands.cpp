@@ -61,6 +61,8 @@ const std::map<std::string, CommandSpec>& commandTable() {
       {"expect-requests", {Running, {Integer}}},
       {"expect-vibrations", {Running, {Integer}, false, false}},
       {"expect-opened-url", {Running, {Text}}},
+      {"expect-progress", {Running, {Word, Number, Optional}}},
+      {"expect-model-downloads", {Running, {Integer}}},
   };
   return table;
 }
@@ -153,6 +155,15 @@ std::optional<std::string> checkWordChoices(const ScenarioCommand& command) {
     return oneOf(0, {"info", "warning", "error"});
   }
   if (name == "expect-log" && command.argCount() != 1) return "expect-log takes [LEVEL] TEXT";
+  if (name == "expect-progress") {
+    if (command.arg(0) == "hidden") {
+      if (command.argCount() != 1) return "expect-progress hidden takes no more words";
+      return std::nullopt;
+    }
+    for (std::size_t i = 0; i < command.argCount(); ++i) {
+      if (auto problem = checkArg(Arg::Number, command.arg(i))) return problem;
+    }
+  }
   return std::nullopt;
 }
 

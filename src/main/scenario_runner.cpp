@@ -1,6 +1,7 @@
 #include "main/scenario_runner.h"
 
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,8 +19,10 @@
 #include "platform/preferences.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "shell/loading_page_script.h"
 #include "shell/toast_message.h"
 
 namespace habitaro {
@@ -40,6 +43,14 @@ double number(const std::string& word) {
 }
 long long integer(const std::string& word) {
   return *parseScenarioInteger(word);
+}
+
+// The shortest text that reads back as the same number (a float as a float).
+template <class Number>
+std::string formatNumber(Number value) {
+  char buffer[32];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return error == std::errc() ? std::string(buffer, end) : std::string("?");
 }
 
 std::string nameOf(const Ref<GameObject>& object) {
@@ -401,6 +412,12 @@ void ScenarioRunner::check(const ScenarioCommand& command) {
     const std::string& opened = host_->scene().urlOpener().lastUrl();
     report(command, opened == command.arg(0), quote(command.arg(0)),
            opened.empty() ? std::string("no URL") : quote(opened));
+  } else if (name == "expect-progress") {
+    checkProgress(command);
+  } else if (name == "expect-model-downloads") {
+    const std::uint64_t started = host_->app().myArApi->modelDownloadsStarted();
+    report(command, static_cast<long long>(started) == integer(command.arg(0)), command.arg(0),
+           std::to_string(started));
   } else if (name == "expect-no-log") {
     const auto& entries = host_->memoryLog().entries();
     std::string found;
@@ -413,6 +430,23 @@ void ScenarioRunner::check(const ScenarioCommand& command) {
     report(command, found.empty(), "no log entry containing " + quote(command.arg(0)),
            quote(found));
   }
+}
+
+void ScenarioRunner::checkProgress(const ScenarioCommand& command) {
+  UIManager& ui = shell();
+  auto* loading = ui.LoadingPageUI ? ui.LoadingPageUI->getComponent<LoadingPageScript>() : nullptr;
+  if (!loading || !loading->loadingBar) throw ScriptError("the app has no progress bar");
+  const Slider& bar = *loading->loadingBar;
+  const bool shown = bar.gameObject().activeInHierarchy();
+  const std::string found = shown ? "progress " + formatNumber(bar.value()) : "hidden";
+  if (command.arg(0) == "hidden") {
+    report(command, !shown, "hidden", found);
+    return;
+  }
+  const double wanted = number(command.arg(0));
+  const double tolerance = command.argCount() > 1 ? number(command.arg(1)) : 0.01;
+  report(command, shown && std::abs(bar.value() - wanted) <= tolerance,
+         "progress " + command.arg(0) + " within " + formatNumber(tolerance), found);
 }
 
 int runScenarioFile(const AppOptions& options, std::ostream& out) {

@@ -39,6 +39,8 @@ class ScenarioRunner {
   void report(const ScenarioCommand& command, bool held, const std::string& expected,
               const std::string& found);
   void runFrames(long long count);
+  // expect-progress VALUE [TOL] / hidden: the loading overlay's progress bar as the user sees it.
+  void checkProgress(const ScenarioCommand& command);
   void waitForNetwork(const ScenarioCommand& command, double limitSeconds);
   // Draws the current frame and writes it as PNG; the renderer is made on first use, so scripts
   // without screenshots need no GPU context at all.

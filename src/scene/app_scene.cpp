@@ -7,6 +7,7 @@
 #include "pages/catalogue/gps_script.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
+#include "scene/content_objects.h"
 #include "scene/error_picture.h"
 #include "scene/icons.h"
 #include "scene/pages/page_context.h"
@@ -181,6 +182,8 @@ AppScene buildAppScene(Scene& scene, const AppSettings& settings) {
   gpsObject.setTag(GPSScript::kTag);
   gpsObject.addComponent<GPSScript>().uim = shell;
 
+  MyArApi& models = buildContentObjects(scene, api);
+
   GameObject& canvas = scene.createObject("Canvas");
   canvas.setLayer(scene.layers().layerOf("UI"));
   canvas.addComponent<RectTransform>();
@@ -205,7 +208,7 @@ AppScene buildAppScene(Scene& scene, const AppSettings& settings) {
   shell.ToastMessageUI = buildToast(ui, canvas, "ToastMessageUI", theme::kToast, theme::kOnToast);
 
   scene.endBuild();
-  return AppScene{shell, api, canvas};
+  return AppScene{shell, api, canvas, models};
 }
 
 }  // namespace habitaro

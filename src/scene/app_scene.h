@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/my_api.h"
+#include "content/my_ar_api.h"
 #include "platform/scene.h"
 #include "scene/app_settings.h"
 #include "shell/ui_manager.h"
@@ -12,6 +13,7 @@ struct AppScene {
   Ref<UIManager> uiManager;
   Ref<MyApi> myApi;
   Ref<GameObject> canvas;
+  Ref<MyArApi> myArApi;
 };
 
 // Builds every object of the app, wires the components' fields and wakes them. Names follow the

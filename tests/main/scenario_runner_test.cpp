@@ -76,6 +76,9 @@ TEST(ScenarioScriptTest, WrongScriptsExitWithTwoBeforeRunning) {
       {"launch\nlaunch\n", "line 2: error: launch can only be given once"},
       {"launch\ntap NoSuchObject\n", "line 2: error: no object matches \"NoSuchObject\""},
       {"launch\nexpect-children UIPagesHolder/#99 0\n", "line 2: error:"},
+      {"launch\nexpect-progress high\n", "line 2: expected a number, found \"high\""},
+      {"launch\nexpect-progress hidden 0.1\n", "line 2: expect-progress hidden takes no more"},
+      {"launch\nexpect-model-downloads some\n", "line 2: expected a whole number"},
   };
   for (const auto& [script, message] : cases) {
     const Outcome outcome = runScript(script);
@@ -153,6 +156,34 @@ TEST(ScenarioNetworkTest, WaitNetRunsUntilTheAnswerArrivedAndRequestsAreCounted)
   EXPECT_EQ(outcome.code, ScenarioRunner::kFailed);
   EXPECT_THAT(outcome.output, HasSubstr("line 5: expect-requests: expected 2, found 1"));
   EXPECT_THAT(outcome.output, HasSubstr("2 passed, 1 failed"));
+}
+
+// A model request started at launch over the loading overlay: its progress shows on the bar
+// while it downloads, the bar is hidden once it has failed, and the download is counted.
+TEST(ScenarioNetworkTest, ProgressAndModelDownloadsAreChecked) {
+  testing::TestHttpServer server;
+  server.route("/missing.glb", testing::TestHttpResponse::text(404, ""));
+  const Outcome outcome = runScript(
+      "launch\n"
+      "expect-model-downloads 1\n"
+      "expect-progress 0\n"
+      "expect-progress hidden\n"
+      "wait-net\n"
+      "wait 0.2\n"
+      "expect-progress hidden\n"
+      "expect-progress 0.7 0.1\n"
+      "expect-model-downloads 2\n",
+      {}, [&](AppHost& host) {
+        host.app().uiManager->LoadingOn();
+        host.app().myApi->arapi->loadArArticle(server.url("/missing.glb"));
+      });
+  EXPECT_EQ(outcome.code, ScenarioRunner::kFailed);
+  EXPECT_THAT(outcome.output,
+              HasSubstr("line 4: expect-progress: expected hidden, found progress 0"));
+  EXPECT_THAT(outcome.output,
+              HasSubstr("line 8: expect-progress: expected progress 0.7 within 0.1, found hidden"));
+  EXPECT_THAT(outcome.output, HasSubstr("line 9: expect-model-downloads: expected 2, found 1"));
+  EXPECT_THAT(outcome.output, HasSubstr("3 passed, 3 failed"));
 }
 
 TEST(ScenarioNetworkTest, WaitNetFailsWhenTheAnswerDoesNotComeInTime) {

@@ -3,6 +3,7 @@
 #include "pages/list_items.h"
 
 #include "backend/my_api.h"
+#include "content/my_ar_api.h"
 #include "pages/catalogue/article_object.h"
 #include "pages/catalogue/articles_page_script.h"
 #include "pages/catalogue/by_rooms_page_script.h"
@@ -71,6 +72,13 @@ void ArticlePageScript::Click_addArticleToScene(int VrOrAr) {
     return;
   }
   if (VrOrAr == 1 && uim) uim->GreenToastMessage("Activating camera...", 0.1f);
+  if (uim) uim->LoadingOn();
+  if (!api || !api->arapi) {
+    scene().log().error("ArticlePageScript: MyApi has no arapi to load the model with");
+    if (uim) uim->LoadingOff();
+    return;
+  }
+  api->arapi->loadArArticle(url);
 }
 
 void ArticlePageScript::Click_GoToOwnerStore() {

@@ -98,7 +98,10 @@ TEST_F(ArticlePageTest, ModelButtonsCheckTheUrlFirst) {
     EXPECT_EQ(toast(), c.toastText);
     EXPECT_EQ(greenToast(), c.greenText);
     EXPECT_TRUE(ui().UIPagesHolder->activeSelf());
-    EXPECT_FALSE(loading());
+    // A model URL turns the loading overlay on and goes to the model dispatcher.
+    const bool requested = *c.toastText == '\0';
+    EXPECT_EQ(loading(), requested);
+    EXPECT_EQ(::testing::Matches(::testing::Contains("3D is a .GLB"))(logTexts()), requested);
     EXPECT_THAT(logTexts(), ::testing::Contains(std::string("Ar article url: ") + c.url));
   }
 }
@@ -190,6 +193,9 @@ TEST_F(ArticleRoadTest, SofaWithoutModelThenAModelledArticleThenItsStore) {
   tap("ArticlePageUI/Click_addArticleToScene:1");
   frames(1);
   EXPECT_EQ(greenToast(), "Activating camera...");
+  EXPECT_TRUE(loading());
+  // The model request ends, whatever its outcome, with the overlay off.
+  ASSERT_TRUE(runUntil([&] { return !loading(); }));
 
   const std::string storeId = *page().activeArticle["StoreOwner"]["id"].text();
   tap("ArticlePageUI/Click_GoToOwnerStore");

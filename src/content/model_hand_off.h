@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/ref.h"
+
+namespace habitaro {
+
+// Where a finished model template goes. AR placement and the viewer implement these; the model
+// dispatcher only knows them through these two calls.
+
+// AR placement: copies of the template are placed where the user taps.
+class ArPlacementHandOff : public Component {
+ public:
+  virtual void SetObjectToInstantiateTo(Ref<GameObject> gasset) = 0;
+};
+
+// The 3D viewer: replaces what it shows by a copy of the template. A template of none keeps what
+// it showed.
+class ViewerHandOff : public Component {
+ public:
+  virtual void resetVrScene(Ref<GameObject> gasset) = 0;
+};
+
+}  // namespace habitaro

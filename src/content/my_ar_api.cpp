@@ -1,0 +1,226 @@
+#include "content/my_ar_api.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "content/model_download.h"
+#include "content/my_glb_api.h"
+#include "platform/bundle/asset_bundle.h"
+#include "platform/scene.h"
+#include "shell/loading_page_script.h"
+#include "shell/ui_manager.h"
+
+namespace habitaro {
+namespace {
+
+constexpr const char* kConnectionErrorToast =
+    "Error Connecting to server, please check your internet connection.";
+
+// The text after the URL's last "." (all of it when there is none), lower-cased.
+std::string lastDotPiece(const std::string& url) {
+  const std::size_t dot = url.rfind('.');
+  std::string piece = dot == std::string::npos ? url : url.substr(dot + 1);
+  std::transform(piece.begin(), piece.end(), piece.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return piece;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    text += (i ? ", " : "") + names[i];
+  return text;
+}
+
+}  // namespace
+
+void MyArApi::awake() {
+  uim = scene().findComponentWithTag<UIManager>(UIManager::kTag);
+  if (!uim) scene().log().warning("MyArApi: no UIManager tagged \"UIManager\" in the scene");
+}
+
+void MyArApi::remapRefs(const EntityRemap& remap) {
+  uim.remap(remap);
+  ArSceneHolder.remap(remap);
+  VrSceneHolder.remap(remap);
+  artp.remap(remap);
+  PerpCamera.remap(remap);
+  budleGameObject.remap(remap);
+}
+
+MyGlbApi* MyArApi::glbApi() const {
+  return gameObject().getComponent<MyGlbApi>();
+}
+
+LoadingPageScript* MyArApi::loadingPage() const {
+  return uim && uim->LoadingPageUI ? uim->LoadingPageUI->getComponent<LoadingPageScript>()
+                                   : nullptr;
+}
+
+void MyArApi::hideProgressAndLoading() {
+  if (auto* loading = loadingPage()) loading->resetLoadingSlider();
+  if (uim) uim->LoadingOff();
+}
+
+void MyArApi::loadArArticle(const std::string& url) {
+  if (lastDotPiece(url).find("glb") != std::string::npos) {
+    scene().log().info("3D is a .GLB");
+    forGlbFormat(url);
+  } else {
+    scene().log().info("3D is an AssetBundle");
+    forAssetBundle(url);
+  }
+}
+
+void MyArApi::forGlbFormat(const std::string& url) {
+  MyGlbApi* glb = glbApi();
+  if (!glb) {
+    scene().log().error("MyArApi: no MyGlbApi on " + gameObject().name());
+    hideProgressAndLoading();
+    return;
+  }
+  if (url == activeObjectUrl) {
+    hideProgressAndLoading();
+    auto handedOver = PrepareNewObjectToThrowItToArScene(glb->glbGameObject);
+    if (!handedOver) scene().log().warning(handedOver.error());
+    return;
+  }
+  // Set before the loader starts, so that a request failing at once is forgotten again.
+  activeObjectUrl = url;
+  glb->BeginDownloadGlbFile(url);
+}
+
+void MyArApi::forAssetBundle(const std::string& url) {
+  if (url == activeObjectUrl) {
+    hideProgressAndLoading();
+    auto handedOver = PrepareNewObjectToThrowItToArScene(budleGameObject);
+    if (!handedOver) scene().log().warning(handedOver.error());
+    return;
+  }
+  activeObjectUrl = url;
+  startRoutine(DownloadAsset(url));
+}
+
+Routine MyArApi::DownloadAsset(std::string url) {
+  ++bundleDownloads_;
+  std::shared_ptr<HttpTransfer> request = sendModelRequest(scene(), url);
+  while (!request->done() && !modelWaitCutShort(scene())) {
+    scene().log().info("loading progress: " + progressText(request->progress()));
+    if (auto* loading = loadingPage()) loading->ShowLoading(request->progress());
+    co_await nextFrame();
+  }
+  if (auto* loading = loadingPage()) loading->ShowLoading(1.0f);
+
+  bool handedOver = false;
+  auto bundle = request->done() && request->result().succeeded()
+                    ? AssetBundle::open(request->takeResult().body)
+                    : Result<std::shared_ptr<AssetBundle>>(Error{downloadFailureText(*request)});
+  request.reset();
+  if (!bundle) {
+    scene().log().warning(bundle.error());
+    if (uim) uim->ToastMessage(kConnectionErrorToast, 3.0f);
+  } else {
+    std::string error;
+    const std::vector<std::string> names = bundle.value()->assetNames();
+    scene().log().info("Asset objects names: " + joined(names));
+    if (names.empty()) {
+      error = "the bundle holds no assets";
+    } else {
+      co_await loadBundleTemplate(bundle.value(), names[IndexOfStringContains(names, ".prefab")],
+                                  error);
+    }
+    bundle.value()->release();
+    if (error.empty()) {
+      auto handOff = PrepareNewObjectToThrowItToArScene(budleGameObject);
+      if (!handOff) error = handOff.error();
+      handedOver = handOff.ok() && budleGameObject;
+    }
+    if (!error.empty()) {
+      scene().log().error("Assetbundle error: " + error);
+      if (uim) uim->ToastMessage(kTreatingErrorToast, 3.0f);
+    }
+  }
+  if (!handedOver) requestFailed(url);
+  hideProgressAndLoading();
+}
+
+Routine MyArApi::loadBundleTemplate(std::shared_ptr<AssetBundle> bundle, std::string name,
+                                    std::string& error) {
+  auto asset = std::find_if(bundle->assets().begin(), bundle->assets().end(),
+                            [&](const BundleAsset& a) { return a.name == name; });
+  if (asset->kind != BundleAssetKind::Prefab) {
+    // Materials and pictures are no scene objects: there is nothing to show.
+    budleGameObject = nullptr;
+    co_return;
+  }
+  auto bytes = bundle->readAsset(name);
+  if (!bytes) {
+    error = bytes.error();
+    co_return;
+  }
+  MyGlbApi* glb = glbApi();
+  std::shared_ptr<ModelImport> import =
+      glb && glb->importFactory ? glb->importFactory(scene()) : nullptr;
+  if (!import) {
+    error = "no glTF loader is set on MyGlbApi";
+    co_return;
+  }
+  co_await import->load(std::move(bytes.value()));
+  if (!import->loaded()) {
+    error = name + ": " + import->error();
+    co_return;
+  }
+  Ref<GameObject> holder = scene().createObject(name, &gameObject());
+  co_await import->instantiateMainScene(*holder);
+  // The template keeps its share of the model data; the import itself is not needed again.
+  import->dispose();
+  if (!holder) {
+    error = name + " was destroyed while it was being built";
+    co_return;
+  }
+  // Selection in the room finds models by their collider.
+  MyGlbApi::AddBoxCollider(*holder);
+  holder->setActive(false);
+  budleGameObject = holder;
+}
+
+std::size_t MyArApi::IndexOfStringContains(const std::vector<std::string>& s_list,
+                                           const std::string& cont) {
+  for (std::size_t i = 0; i < s_list.size(); ++i) {
+    if (s_list[i].find(cont) != std::string::npos) return i;
+  }
+  return 0;
+}
+
+Result<bool> MyArApi::PrepareNewObjectToThrowItToArScene(Ref<GameObject> gasset) {
+  scene().log().info("Preparing object to throw ...");
+  if (VrSceneHolder && VrSceneHolder->activeInHierarchy()) {
+    if (auto* viewer = VrSceneHolder->getComponent<ViewerHandOff>()) {
+      viewer->resetVrScene(gasset);
+    } else {
+      scene().log().info("MyArApi: the viewer takes no models yet; the template stays here");
+    }
+    return true;
+  }
+  if (!gasset) return Error{"there is no model template to place"};
+  // The gesture components and the selection bobbing are added here once the touch-gesture kit
+  // and the selection component exist; until then placed copies are not movable.
+  if (artp) {
+    artp->SetObjectToInstantiateTo(gasset);
+  } else {
+    scene().log().info("MyArApi: no AR placement takes models yet; the template stays here");
+  }
+  return true;
+}
+
+void MyArApi::requestFailed(const std::string& url) {
+  if (activeObjectUrl == url) activeObjectUrl.clear();
+}
+
+std::uint64_t MyArApi::modelDownloadsStarted() const {
+  const MyGlbApi* glb = glbApi();
+  return bundleDownloads_ + (glb ? glb->downloadsStarted() : 0);
+}
+
+}  // namespace habitaro

@@ -29,4 +29,9 @@ Result<ModelData> parseGlb(std::span<const std::uint8_t> bytes, const LoadLimits
 // bytes. A picture that fails leaves ImageData::error set; it does not fail the model.
 void decodeTextures(ModelData& model, const LoadLimits& limits = {}, unsigned threads = 0);
 
+// parseGlb and decodeTextures in one: the pictures decode on up to `threads` workers while the
+// calling thread decodes the geometry.
+Result<ModelData> loadGlb(std::span<const std::uint8_t> bytes, const LoadLimits& limits = {},
+                          unsigned threads = 0);
+
 }  // namespace habitaro::gltf

@@ -1,0 +1,90 @@
+#include "platform/gltf/glb_loader.h"
+
+#include <thread>
+
+#include "platform/gltf/glb_parser.h"
+#include "platform/gltf/picture_decoding.h"
+
+namespace habitaro::gltf {
+namespace {
+
+template <class T>
+std::uint64_t bytesOf(const std::vector<T>& values) {
+  return values.size() * sizeof(T);
+}
+
+// What the decoded geometry of `model` occupies, for the pictures' share of the byte limit.
+std::uint64_t geometryBytes(const ModelData& model) {
+  std::uint64_t total = 0;
+  for (const MeshData& mesh : model.meshes) {
+    for (const PrimitiveData& p : mesh.primitives) {
+      total += bytesOf(p.positions) + bytesOf(p.normals) + bytesOf(p.tangents) +
+               bytesOf(p.texCoords0) + bytesOf(p.texCoords1) + bytesOf(p.colors0) +
+               bytesOf(p.joints0) + bytesOf(p.weights0) + bytesOf(p.indices);
+      for (const MorphTargetData& t : p.targets) {
+        total += bytesOf(t.positions) + bytesOf(t.normals) + bytesOf(t.tangents);
+      }
+    }
+  }
+  for (const SkinData& skin : model.skins)
+    total += bytesOf(skin.inverseBindMatrices);
+  return total;
+}
+
+std::uint64_t remaining(const LoadLimits& limits, std::uint64_t used) {
+  return used >= limits.maxDecodedBytes ? 0 : limits.maxDecodedBytes - used;
+}
+
+}  // namespace
+
+Result<ModelData> parseGlb(std::span<const std::uint8_t> bytes, const LoadLimits& limits) {
+  try {
+    GlbParser parser(bytes, limits);
+    ModelData model;
+    parser.readDescription(model);
+    parser.readGeometry(model);
+    return model;
+  } catch (const GltfFault& fault) {
+    return Error{fault.message};
+  }
+}
+
+void decodeTextures(ModelData& model, const LoadLimits& limits, unsigned threads) {
+  decodeImages(model.images, limits, remaining(limits, geometryBytes(model)), threads);
+}
+
+Result<ModelData> loadGlb(std::span<const std::uint8_t> bytes, const LoadLimits& limits,
+                          unsigned threads) {
+  try {
+    GlbParser parser(bytes, limits);
+    ModelData model;
+    parser.readDescription(model);
+    // The pictures decode on workers while this thread builds the geometry; they may use what
+    // the geometry leaves of the byte limit, checked once both are done.
+    std::vector<ImageData> images = std::move(model.images);
+    std::jthread pictures([&images, &limits, threads] {
+      decodeImages(images, limits, limits.maxDecodedBytes, threads);
+    });
+    try {
+      parser.readGeometry(model);
+    } catch (...) {
+      pictures.join();
+      throw;
+    }
+    pictures.join();
+    model.images = std::move(images);
+    std::uint64_t pictureBytes = 0;
+    for (const ImageData& image : model.images) {
+      if (image.picture) pictureBytes += image.picture->rgba.size();
+    }
+    if (pictureBytes > remaining(limits, geometryBytes(model))) {
+      return Error{"decoded geometry and pictures exceed the limit of " +
+                   std::to_string(limits.maxDecodedBytes) + " bytes"};
+    }
+    return model;
+  } catch (const GltfFault& fault) {
+    return Error{fault.message};
+  }
+}
+
+}  // namespace habitaro::gltf

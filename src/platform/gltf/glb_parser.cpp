@@ -1,0 +1,582 @@
+#include "platform/gltf/glb_parser.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "platform/gltf/data_uri.h"
+#include "platform/gltf/draco_primitive.h"
+#include "platform/gltf/glb_container.h"
+#include "platform/gltf/primitive_topology.h"
+
+namespace habitaro::gltf {
+namespace {
+
+using json::dom::array;
+using json::dom::element;
+using json::dom::object;
+
+constexpr std::array<std::string_view, 7> kSupportedExtensions{"KHR_draco_mesh_compression",
+                                                               "EXT_meshopt_compression",
+                                                               "KHR_mesh_quantization",
+                                                               "KHR_texture_transform",
+                                                               "KHR_materials_emissive_strength",
+                                                               "KHR_materials_unlit",
+                                                               "EXT_texture_webp"};
+
+std::string numbered(const char* kind, std::size_t index) {
+  return std::string(kind) + " " + std::to_string(index);
+}
+
+std::optional<object> extension(object entry, std::string_view name, const std::string& where) {
+  const std::optional<object> extensions = json::objectMember(entry, "extensions", where);
+  if (!extensions) return std::nullopt;
+  return json::objectMember(*extensions, name, where);
+}
+
+std::string sniffMimeType(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() >= 8 && bytes[0] == 0x89 && bytes[1] == 'P' && bytes[2] == 'N') {
+    return "image/png";
+  }
+  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8) return "image/jpeg";
+  if (bytes.size() >= 12 && std::equal(bytes.begin(), bytes.begin() + 4, "RIFF") &&
+      std::equal(bytes.begin() + 8, bytes.begin() + 12, "WEBP")) {
+    return "image/webp";
+  }
+  return {};
+}
+
+TextureRef readTextureRef(object material, std::string_view key, std::size_t textureCount,
+                          const std::string& where) {
+  TextureRef ref;
+  const std::optional<object> info = json::objectMember(material, key, where);
+  if (!info) return ref;
+  const std::string at = where + " " + std::string(key);
+  ref.texture = json::indexMember(*info, "index", textureCount, at);
+  if (ref.texture < 0) fail(at + ": index is missing");
+  ref.texCoord = static_cast<int>(json::sizeMember(*info, "texCoord", 0, at));
+  if (key == "normalTexture") {
+    ref.scale = static_cast<float>(json::numberMember(*info, "scale", 1.0, at));
+  } else if (key == "occlusionTexture") {
+    ref.scale = static_cast<float>(json::numberMember(*info, "strength", 1.0, at));
+  }
+  if (const std::optional<object> transform = extension(*info, "KHR_texture_transform", at)) {
+    TextureTransform t;
+    t.offset = json::vecMember<2>(*transform, "offset", glm::vec2(0.0f), at);
+    t.rotation = static_cast<float>(json::numberMember(*transform, "rotation", 0.0, at));
+    t.scale = json::vecMember<2>(*transform, "scale", glm::vec2(1.0f), at);
+    if (const auto texCoord = json::integerMember(*transform, "texCoord", at)) {
+      if (*texCoord < 0) fail(at + ": KHR_texture_transform texCoord is negative");
+      t.texCoord = static_cast<int>(*texCoord);
+    }
+    ref.transform = t;
+  }
+  return ref;
+}
+
+// A node's matrix as translation, rotation and scale; a mirroring matrix gets a negative x scale.
+void decompose(const glm::mat4& m, NodeData& node) {
+  node.translation = glm::vec3(m[3]);
+  glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                  glm::length(glm::vec3(m[2])));
+  if (glm::determinant(glm::mat3(m)) < 0.0f) scale.x = -scale.x;
+  node.scale = scale;
+  if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f) return;
+  const glm::mat3 rotation(glm::vec3(m[0]) / scale.x, glm::vec3(m[1]) / scale.y,
+                           glm::vec3(m[2]) / scale.z);
+  node.rotation = glm::normalize(glm::quat_cast(rotation));
+}
+
+template <int N>
+void computeBounds(const std::vector<glm::vec<N, float>>& positions, PrimitiveData& primitive) {
+  glm::vec3 low(std::numeric_limits<float>::max());
+  glm::vec3 high(std::numeric_limits<float>::lowest());
+  bool any = false;
+  for (const glm::vec3& p : positions) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
+    low = glm::min(low, p);
+    high = glm::max(high, p);
+    any = true;
+  }
+  primitive.boundsMin = any ? low : glm::vec3(0.0f);
+  primitive.boundsMax = any ? high : glm::vec3(0.0f);
+}
+
+}  // namespace
+
+GlbParser::GlbParser(std::span<const std::uint8_t> bytes, const LoadLimits& limits)
+    : budget_(limits) {
+  Result<GlbChunks> chunks = readGlbChunks(bytes);
+  if (!chunks) fail(chunks.error());
+  element document;
+  const simdjson::error_code failure =
+      parser_.parse(chunks->json.data(), chunks->json.size()).get(document);
+  if (failure != simdjson::SUCCESS) {
+    fail(std::string("JSON chunk: ") + simdjson::error_message(failure));
+  }
+  root_ = json::asObject(document, "JSON chunk");
+  checkAsset();
+  data_.emplace(root_, chunks->bin, budget_);
+  accessors_.emplace(root_, *data_);
+}
+
+void GlbParser::checkAsset() {
+  const std::optional<object> asset = json::objectMember(root_, "asset", "root");
+  if (!asset) fail("asset is missing: not a glTF 2.0 file");
+  const std::string version = json::stringMember(*asset, "version", "asset");
+  if (version.starts_with("1")) {
+    fail("glTF " + version + " is not supported: only glTF 2.0 files load");
+  }
+  const std::string minVersion = json::stringMember(*asset, "minVersion", "asset");
+  if (!version.starts_with("2.") || (!minVersion.empty() && minVersion != "2.0")) {
+    fail("glTF version " + version + " is not supported: only glTF 2.0 files load");
+  }
+  for (element required : json::arrayMember(root_, "extensionsRequired", "root")) {
+    std::string_view name;
+    if (required.get_string().get(name) != simdjson::SUCCESS) {
+      fail("extensionsRequired: not a string");
+    }
+    if (std::find(kSupportedExtensions.begin(), kSupportedExtensions.end(), name) ==
+        kSupportedExtensions.end()) {
+      fail("required extension " + std::string(name) + " is not supported");
+    }
+  }
+}
+
+void GlbParser::readDescription(ModelData& model) {
+  for (element used : json::arrayMember(root_, "extensionsUsed", "root")) {
+    std::string_view name;
+    if (used.get_string().get(name) == simdjson::SUCCESS) model.extensionsUsed.emplace_back(name);
+  }
+  readImages(model);
+  readTextures(model);
+  readMaterials(model);
+  nodeCount_ = json::arrayMember(root_, "nodes", "root").size();
+  skinCount_ = json::arrayMember(root_, "skins", "root").size();
+  readNodes(model);
+  readScenes(model);
+}
+
+void GlbParser::readGeometry(ModelData& model) {
+  readMeshes(model);
+  readSkins(model);
+}
+
+void GlbParser::readImages(ModelData& model) {
+  std::size_t index = 0;
+  for (element entry : json::arrayMember(root_, "images", "root")) {
+    const std::string where = numbered("image", index++);
+    const object image = json::asObject(entry, where);
+    ImageData& data = model.images.emplace_back();
+    data.name = json::stringMember(image, "name", where);
+    data.mimeType = json::stringMember(image, "mimeType", where);
+    const int view = json::indexMember(image, "bufferView", data_->viewCount(), where);
+    const std::optional<std::string_view> uri = json::optionalString(image, "uri", where);
+    if (view >= 0) {
+      const std::span<const std::uint8_t> bytes = data_->view(view, where).bytes;
+      data.encoded.assign(bytes.begin(), bytes.end());
+    } else if (uri && isDataUri(*uri)) {
+      std::optional<DataUri> decoded = decodeDataUri(*uri);
+      if (!decoded) {
+        data.error = where + ": data URI is not base64";
+      } else {
+        data.encoded = std::move(decoded->bytes);
+        if (data.mimeType.empty()) data.mimeType = decoded->mimeType;
+      }
+    } else if (uri) {
+      // The model stays usable: its materials show their factors alone.
+      data.error = where + ": external URI refused (a GLB is read from its own bytes alone)";
+    } else {
+      data.error = where + ": neither bufferView nor uri";
+    }
+    if (data.mimeType.empty() || data.mimeType == "application/octet-stream") {
+      const std::string sniffed = sniffMimeType(data.encoded);
+      if (!sniffed.empty()) data.mimeType = sniffed;
+    }
+  }
+}
+
+void GlbParser::readTextures(ModelData& model) {
+  std::size_t index = 0;
+  for (element entry : json::arrayMember(root_, "samplers", "root")) {
+    const std::string where = numbered("sampler", index++);
+    const object sampler = json::asObject(entry, where);
+    SamplerData& data = model.samplers.emplace_back();
+    data.magFilter = static_cast<int>(json::integerMember(sampler, "magFilter", where).value_or(0));
+    data.minFilter = static_cast<int>(json::integerMember(sampler, "minFilter", where).value_or(0));
+    data.wrapS = static_cast<int>(json::integerMember(sampler, "wrapS", where).value_or(10497));
+    data.wrapT = static_cast<int>(json::integerMember(sampler, "wrapT", where).value_or(10497));
+  }
+  index = 0;
+  for (element entry : json::arrayMember(root_, "textures", "root")) {
+    const std::string where = numbered("texture", index++);
+    const object texture = json::asObject(entry, where);
+    TextureData& data = model.textures.emplace_back();
+    data.sampler = json::indexMember(texture, "sampler", model.samplers.size(), where);
+    data.image = json::indexMember(texture, "source", model.images.size(), where);
+    if (const std::optional<object> webp = extension(texture, "EXT_texture_webp", where)) {
+      const int source = json::indexMember(*webp, "source", model.images.size(), where);
+      if (source >= 0) data.image = source;
+    }
+  }
+}
+
+void GlbParser::readMaterials(ModelData& model) {
+  std::size_t index = 0;
+  const std::size_t textures = model.textures.size();
+  for (element entry : json::arrayMember(root_, "materials", "root")) {
+    const std::string where = numbered("material", index++);
+    const object material = json::asObject(entry, where);
+    MaterialData& data = model.materials.emplace_back();
+    data.name = json::stringMember(material, "name", where);
+    if (const auto pbr = json::objectMember(material, "pbrMetallicRoughness", where)) {
+      const std::string at = where + " pbrMetallicRoughness";
+      data.baseColorFactor = json::vecMember<4>(*pbr, "baseColorFactor", glm::vec4(1.0f), at);
+      data.baseColorTexture = readTextureRef(*pbr, "baseColorTexture", textures, at);
+      data.metallicFactor = static_cast<float>(json::numberMember(*pbr, "metallicFactor", 1.0, at));
+      data.roughnessFactor =
+          static_cast<float>(json::numberMember(*pbr, "roughnessFactor", 1.0, at));
+      data.metallicRoughnessTexture =
+          readTextureRef(*pbr, "metallicRoughnessTexture", textures, at);
+    }
+    data.normalTexture = readTextureRef(material, "normalTexture", textures, where);
+    data.occlusionTexture = readTextureRef(material, "occlusionTexture", textures, where);
+    data.emissiveTexture = readTextureRef(material, "emissiveTexture", textures, where);
+    data.emissiveFactor = json::vecMember<3>(material, "emissiveFactor", glm::vec3(0.0f), where);
+    if (const auto strength = extension(material, "KHR_materials_emissive_strength", where)) {
+      data.emissiveFactor *=
+          static_cast<float>(json::numberMember(*strength, "emissiveStrength", 1.0, where));
+    }
+    data.unlit = extension(material, "KHR_materials_unlit", where).has_value();
+    const std::string alphaMode = json::stringMember(material, "alphaMode", where);
+    if (alphaMode == "MASK") {
+      data.alphaMode = AlphaMode::Mask;
+    } else if (alphaMode == "BLEND") {
+      data.alphaMode = AlphaMode::Blend;
+    } else if (!alphaMode.empty() && alphaMode != "OPAQUE") {
+      fail(where + ": alphaMode \"" + alphaMode + "\" is not OPAQUE, MASK or BLEND");
+    }
+    data.alphaCutoff = static_cast<float>(json::numberMember(material, "alphaCutoff", 0.5, where));
+    data.doubleSided = json::boolMember(material, "doubleSided", false, where);
+  }
+  materialCount_ = model.materials.size();
+}
+
+void GlbParser::readNodes(ModelData& model) {
+  const std::size_t meshCount = json::arrayMember(root_, "meshes", "root").size();
+  const std::size_t cameraCount = json::arrayMember(root_, "cameras", "root").size();
+  model.nodes.reserve(nodeCount_);
+  std::size_t index = 0;
+  for (element entry : json::arrayMember(root_, "nodes", "root")) {
+    const std::string where = numbered("node", index);
+    const object node = json::asObject(entry, where);
+    NodeData& data = model.nodes.emplace_back();
+    data.name = json::stringMember(node, "name", where);
+    data.mesh = json::indexMember(node, "mesh", meshCount, where);
+    data.skin = json::indexMember(node, "skin", skinCount_, where);
+    data.camera = json::indexMember(node, "camera", cameraCount, where);
+    for (element child : json::arrayMember(node, "children", where)) {
+      data.children.push_back(json::asIndex(child, nodeCount_, where + " children"));
+    }
+    if (const std::optional<element> matrix = json::member(node, "matrix")) {
+      array values;
+      if (matrix->get_array().get(values) != simdjson::SUCCESS || values.size() != 16) {
+        fail(where + ": matrix is not an array of 16 numbers");
+      }
+      glm::mat4 m;
+      int i = 0;
+      for (element value : values) {
+        m[i / 4][i % 4] = static_cast<float>(json::asNumber(value, where + " matrix"));
+        ++i;
+      }
+      decompose(m, data);
+    } else {
+      data.translation = json::vecMember<3>(node, "translation", glm::vec3(0.0f), where);
+      const glm::vec4 q = json::vecMember<4>(node, "rotation", glm::vec4(0, 0, 0, 1), where);
+      data.rotation = glm::quat(q.w, q.x, q.y, q.z);
+      data.scale = json::vecMember<3>(node, "scale", glm::vec3(1.0f), where);
+    }
+    ++index;
+  }
+  // A hierarchy is a forest: every node has at most one parent and is not its own ancestor.
+  for (std::size_t parent = 0; parent < model.nodes.size(); ++parent) {
+    for (const int child : model.nodes[parent].children) {
+      NodeData& node = model.nodes[static_cast<std::size_t>(child)];
+      if (node.parent >= 0 || static_cast<std::size_t>(child) == parent) {
+        fail(numbered("node", static_cast<std::size_t>(child)) + ": has two parents (nodes " +
+             std::to_string(node.parent >= 0 ? node.parent : child) + " and " +
+             std::to_string(parent) + ")");
+      }
+      node.parent = static_cast<int>(parent);
+    }
+  }
+  enum : std::uint8_t { kUnseen, kOnPath, kRooted };
+  std::vector<std::uint8_t> state(model.nodes.size(), kUnseen);
+  std::vector<int> path;
+  for (std::size_t start = 0; start < model.nodes.size(); ++start) {
+    path.clear();
+    int at = static_cast<int>(start);
+    while (at >= 0 && state[at] == kUnseen) {
+      state[at] = kOnPath;
+      path.push_back(at);
+      at = model.nodes[at].parent;
+    }
+    if (at >= 0 && state[at] == kOnPath) {
+      fail(numbered("node", static_cast<std::size_t>(at)) + ": the hierarchy has a cycle");
+    }
+    for (const int node : path)
+      state[node] = kRooted;
+  }
+}
+
+void GlbParser::readScenes(ModelData& model) {
+  std::size_t index = 0;
+  for (element entry : json::arrayMember(root_, "scenes", "root")) {
+    const std::string where = numbered("scene", index++);
+    const object scene = json::asObject(entry, where);
+    SceneData& data = model.scenes.emplace_back();
+    data.name = json::stringMember(scene, "name", where);
+    for (element node : json::arrayMember(scene, "nodes", where)) {
+      data.nodes.push_back(json::asIndex(node, model.nodes.size(), where + " nodes"));
+    }
+  }
+  model.defaultScene = json::indexMember(root_, "scene", model.scenes.size(), "root");
+  if (model.defaultScene < 0 && !model.scenes.empty()) model.defaultScene = 0;
+}
+
+void GlbParser::readMeshes(ModelData& model) {
+  std::size_t index = 0;
+  const std::vector<element> meshes = json::arrayMember(root_, "meshes", "root");
+  model.meshes.reserve(meshes.size());
+  for (element entry : meshes) {
+    const std::string where = numbered("mesh", index++);
+    const object mesh = json::asObject(entry, where);
+    MeshData& data = model.meshes.emplace_back();
+    data.name = json::stringMember(mesh, "name", where);
+    for (element weight : json::arrayMember(mesh, "weights", where)) {
+      data.weights.push_back(static_cast<float>(json::asNumber(weight, where + " weights")));
+    }
+    std::size_t primitiveIndex = 0;
+    for (element primitive : json::arrayMember(mesh, "primitives", where)) {
+      const std::string at = where + " primitive " + std::to_string(primitiveIndex++);
+      data.primitives.push_back(readPrimitive(json::asObject(primitive, at), at));
+    }
+  }
+}
+
+namespace {
+
+// Where one primitive's attributes come from: its accessors, or a Draco payload.
+class AttributeSource {
+ public:
+  AttributeSource(const AccessorReader& accessors, object attributes,
+                  std::optional<object> dracoAttributes, const DracoPrimitive* draco,
+                  std::uint64_t vertexCount, DecodeBudget& budget)
+      : accessors_(accessors),
+        attributes_(attributes),
+        dracoAttributes_(dracoAttributes),
+        draco_(draco),
+        vertexCount_(vertexCount),
+        budget_(budget) {}
+
+  // Reads attribute `name` into `out` when the primitive has it; `allowed` lists the accepted
+  // component counts (COLOR_0 may be VEC3 or VEC4, filled up from `fill`).
+  template <class T>
+  void read(std::string_view name, std::vector<T>& out, std::initializer_list<int> allowed,
+            const std::string& where, T fill = T{}) {
+    constexpr int kComponents = sizeof(T) / sizeof(typename T::value_type);
+    const std::string at = where + " " + std::string(name);
+    if (draco_ != nullptr && dracoAttributes_) {
+      if (const auto id = json::integerMember(*dracoAttributes_, name, at)) {
+        if (*id < 0 || *id > 0xFFFFFFFFll) fail(at + ": Draco attribute id out of range");
+        allocate(out, fill, at);
+        std::vector<float> values(vertexCount_ * kComponents);
+        for (std::uint64_t i = 0; i < vertexCount_; ++i) {
+          for (int c = 0; c < kComponents; ++c)
+            values[i * kComponents + c] = static_cast<float>(fill[c]);
+        }
+        draco_->readFloats(static_cast<std::uint32_t>(*id), values.data(), kComponents, at);
+        for (std::uint64_t i = 0; i < vertexCount_; ++i) {
+          for (int c = 0; c < kComponents; ++c) {
+            out[i][c] = static_cast<typename T::value_type>(values[i * kComponents + c]);
+          }
+        }
+        return;
+      }
+    }
+    const std::optional<element> found = json::member(attributes_, name);
+    if (!found) return;
+    const int accessor = json::asIndex(*found, accessors_.size(), at);
+    const Accessor& info = accessors_.at(accessor);
+    if (info.columns != 1 ||
+        std::find(allowed.begin(), allowed.end(), info.rows) == allowed.end()) {
+      fail(at + ": accessor " + std::to_string(accessor) + " has the wrong type " + info.type);
+    }
+    if (info.count != vertexCount_) {
+      fail(at + ": accessor " + std::to_string(accessor) + " has " + std::to_string(info.count) +
+           " elements, POSITION has " + std::to_string(vertexCount_));
+    }
+    const std::string accessorWhere = "accessor " + std::to_string(accessor);
+    accessors_.checkRange(accessor, accessorWhere);
+    allocate(out, fill, at);
+    if (vertexCount_ == 0) return;
+    if constexpr (std::is_same_v<typename T::value_type, float>) {
+      accessors_.readFloats(accessor, &out[0][0], kComponents, accessorWhere);
+    } else {
+      std::vector<std::uint32_t> values(vertexCount_ * kComponents);
+      accessors_.readUints(accessor, values.data(), kComponents, accessorWhere);
+      for (std::uint64_t i = 0; i < vertexCount_; ++i) {
+        for (int c = 0; c < kComponents; ++c) {
+          const std::uint32_t value = values[i * kComponents + c];
+          if (value > 0xFFFF) fail(at + ": joint index " + std::to_string(value) + " too large");
+          out[i][c] = static_cast<typename T::value_type>(value);
+        }
+      }
+    }
+  }
+
+ private:
+  template <class T>
+  void allocate(std::vector<T>& out, T fill, const std::string& where) {
+    if (vertexCount_ == 0) return;
+    budget_.reserveBytes(checkedMul(vertexCount_, sizeof(T), where), where);
+    out.assign(vertexCount_, fill);
+  }
+
+  const AccessorReader& accessors_;
+  object attributes_;
+  std::optional<object> dracoAttributes_;
+  const DracoPrimitive* draco_;
+  std::uint64_t vertexCount_;
+  DecodeBudget& budget_;
+};
+
+}  // namespace
+
+PrimitiveData GlbParser::readPrimitive(object primitive, const std::string& where) {
+  PrimitiveData data;
+  const std::int64_t modeNumber =
+      json::integerMember(primitive, "mode", where).value_or(static_cast<int>(FileMode::Triangles));
+  if (modeNumber < 0 || modeNumber > 6) {
+    fail(where + ": mode " + std::to_string(modeNumber) + " is not a glTF primitive mode");
+  }
+  const FileMode mode = static_cast<FileMode>(modeNumber);
+  data.mode = drawnMode(mode);
+  data.material = json::indexMember(primitive, "material", materialCount_, where);
+  const std::optional<object> attributes = json::objectMember(primitive, "attributes", where);
+  if (!attributes) fail(where + ": attributes are missing");
+
+  std::unique_ptr<DracoPrimitive> draco;
+  std::optional<object> dracoAttributes;
+  if (const auto compressed = extension(primitive, "KHR_draco_mesh_compression", where)) {
+    const std::string at = where + " KHR_draco_mesh_compression";
+    const int view = json::indexMember(*compressed, "bufferView", data_->viewCount(), at);
+    if (view < 0) fail(at + ": bufferView is missing");
+    if (mode != FileMode::Triangles && mode != FileMode::Points) {
+      fail(at + ": only triangles and points can be Draco compressed");
+    }
+    draco = std::make_unique<DracoPrimitive>(data_->view(view, at).bytes,
+                                             mode == FileMode::Triangles, at);
+    dracoAttributes = json::objectMember(*compressed, "attributes", at);
+  }
+
+  std::uint64_t vertexCount = 0;
+  if (draco) {
+    vertexCount = draco->pointCount();
+  } else {
+    const std::optional<element> position = json::member(*attributes, "POSITION");
+    if (!position) fail(where + ": no POSITION attribute");
+    vertexCount =
+        accessors_->at(json::asIndex(*position, accessors_->size(), where + " POSITION")).count;
+  }
+  budget_.reserveVertices(vertexCount, where);
+
+  AttributeSource source(*accessors_, *attributes, dracoAttributes, draco.get(), vertexCount,
+                         budget_);
+  source.read("POSITION", data.positions, {3}, where);
+  if (data.positions.size() != vertexCount) fail(where + ": no POSITION attribute");
+  source.read("NORMAL", data.normals, {3}, where);
+  source.read("TANGENT", data.tangents, {4}, where);
+  source.read("TEXCOORD_0", data.texCoords0, {2}, where);
+  source.read("TEXCOORD_1", data.texCoords1, {2}, where);
+  source.read("COLOR_0", data.colors0, {3, 4}, where, glm::vec4(1.0f));
+  source.read("JOINTS_0", data.joints0, {4}, where);
+  source.read("WEIGHTS_0", data.weights0, {4}, where);
+
+  std::size_t targetIndex = 0;
+  for (element target : json::arrayMember(primitive, "targets", where)) {
+    const std::string at = where + " target " + std::to_string(targetIndex++);
+    AttributeSource targetSource(*accessors_, json::asObject(target, at), std::nullopt, nullptr,
+                                 vertexCount, budget_);
+    MorphTargetData& morph = data.targets.emplace_back();
+    targetSource.read("POSITION", morph.positions, {3}, at);
+    targetSource.read("NORMAL", morph.normals, {3}, at);
+    targetSource.read("TANGENT", morph.tangents, {3}, at);
+  }
+
+  const std::string indicesWhere = where + " indices";
+  const int indices = json::indexMember(primitive, "indices", accessors_->size(), where);
+  if (draco && mode == FileMode::Triangles) {
+    budget_.reserveIndices(draco->indexCount(), indicesWhere);
+    budget_.reserveBytes(draco->indexCount() * 4, indicesWhere);
+    data.indices.resize(draco->indexCount());
+    draco->readIndices(data.indices.data(), indicesWhere);
+  } else if (indices >= 0) {
+    const Accessor& accessor = accessors_->at(indices);
+    if (accessor.type != "SCALAR") fail(indicesWhere + ": accessor is not SCALAR");
+    accessors_->checkRange(indices, "accessor " + std::to_string(indices));
+    budget_.reserveIndices(accessor.count, indicesWhere);
+    budget_.reserveBytes(checkedMul(accessor.count, 4, indicesWhere), indicesWhere);
+    data.indices.resize(accessor.count);
+    accessors_->readUints(indices, data.indices.data(), 1, "accessor " + std::to_string(indices));
+    // One pass that tells whether any index is out of range; the message then finds it.
+    std::uint32_t largest = 0;
+    for (const std::uint32_t value : data.indices)
+      largest = std::max(largest, value);
+    if (!data.indices.empty() && largest >= vertexCount) {
+      fail(indicesWhere + ": index " + std::to_string(largest) + " out of range (" +
+           std::to_string(vertexCount) + " vertices)");
+    }
+  } else {
+    budget_.reserveIndices(vertexCount, indicesWhere);
+    budget_.reserveBytes(vertexCount * 4, indicesWhere);
+    data.indices.resize(vertexCount);
+    for (std::uint64_t i = 0; i < vertexCount; ++i)
+      data.indices[i] = static_cast<std::uint32_t>(i);
+  }
+  toList(mode, data.indices);
+  computeBounds(data.positions, data);
+  return data;
+}
+
+void GlbParser::readSkins(ModelData& model) {
+  std::size_t index = 0;
+  for (element entry : json::arrayMember(root_, "skins", "root")) {
+    const std::string where = numbered("skin", index++);
+    const object skin = json::asObject(entry, where);
+    SkinData& data = model.skins.emplace_back();
+    data.name = json::stringMember(skin, "name", where);
+    data.skeleton = json::indexMember(skin, "skeleton", model.nodes.size(), where);
+    for (element joint : json::arrayMember(skin, "joints", where)) {
+      data.joints.push_back(json::asIndex(joint, model.nodes.size(), where + " joints"));
+    }
+    data.inverseBindMatrices.assign(data.joints.size(), glm::mat4(1.0f));
+    const int matrices = json::indexMember(skin, "inverseBindMatrices", accessors_->size(), where);
+    if (matrices < 0) continue;
+    const Accessor& accessor = accessors_->at(matrices);
+    if (accessor.type != "MAT4" || accessor.count < data.joints.size()) {
+      fail(where + ": inverseBindMatrices must be MAT4 with one per joint");
+    }
+    accessors_->checkRange(matrices, "accessor " + std::to_string(matrices));
+    budget_.reserveBytes(checkedMul(accessor.count, 64, where), where);
+    std::vector<float> all(accessor.count * 16);
+    accessors_->readFloats(matrices, all.data(), 16, "accessor " + std::to_string(matrices));
+    for (std::size_t j = 0; j < data.joints.size(); ++j) {
+      std::memcpy(&data.inverseBindMatrices[j][0][0], all.data() + j * 16, 64);
+    }
+  }
+}
+
+}  // namespace habitaro::gltf

@@ -1,0 +1,50 @@
+#pragma once
+
+// The two halves of a load: the description (scenes, nodes, materials, textures, the pictures'
+// encoded bytes) and the geometry (meshes, skins). loadGlb decodes pictures on workers between
+// the two; parseGlb runs both in a row.
+
+#include <simdjson.h>
+
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "platform/gltf/decode_budget.h"
+#include "platform/gltf/gltf_accessors.h"
+#include "platform/gltf/gltf_buffers.h"
+#include "platform/gltf/gltf_model.h"
+
+namespace habitaro::gltf {
+
+class GlbParser {
+ public:
+  // Reads the container and the JSON; a GltfFault when either is bad.
+  GlbParser(std::span<const std::uint8_t> bytes, const LoadLimits& limits);
+
+  void readDescription(ModelData& model);
+  void readGeometry(ModelData& model);
+  std::uint64_t decodedBytes() const { return budget_.bytes(); }
+
+ private:
+  void checkAsset();
+  void readImages(ModelData& model);
+  void readTextures(ModelData& model);
+  void readMaterials(ModelData& model);
+  void readNodes(ModelData& model);
+  void readScenes(ModelData& model);
+  void readMeshes(ModelData& model);
+  void readSkins(ModelData& model);
+  PrimitiveData readPrimitive(json::dom::object primitive, const std::string& where);
+
+  simdjson::dom::parser parser_;
+  json::dom::object root_;
+  DecodeBudget budget_;
+  std::optional<BinaryData> data_;
+  std::optional<AccessorReader> accessors_;
+  std::size_t materialCount_ = 0;
+  std::size_t nodeCount_ = 0;
+  std::size_t skinCount_ = 0;
+};
+
+}  // namespace habitaro::gltf

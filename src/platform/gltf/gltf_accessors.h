@@ -1,0 +1,76 @@
+#pragma once
+
+// Accessors read straight into the caller's arrays: any component type, normalised or not,
+// strided, matrix columns padded to 4 bytes, sparse substitutions applied. Byte ranges are checked
+// when an accessor is read, against the bytes its view really has.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gltf/gltf_buffers.h"
+
+namespace habitaro::gltf {
+
+enum ComponentType : int {
+  kByte = 5120,
+  kUnsignedByte = 5121,
+  kShort = 5122,
+  kUnsignedShort = 5123,
+  kUnsignedInt = 5125,
+  kFloat = 5126,
+};
+
+struct Accessor {
+  int view = -1;  // -1: zeros, then the sparse values
+  std::uint64_t byteOffset = 0;
+  int componentType = kFloat;
+  std::uint32_t componentSize = 4;
+  bool normalized = false;
+  std::uint64_t count = 0;
+  int rows = 1;     // components of a vector, rows of a matrix
+  int columns = 1;  // 1 for scalars and vectors
+  std::uint32_t elementSize = 4;
+  std::string type;  // "SCALAR", "VEC3", "MAT4", ...
+
+  struct Sparse {
+    std::uint64_t count = 0;
+    int indicesView = -1;
+    std::uint64_t indicesOffset = 0;
+    int indicesType = kUnsignedInt;
+    int valuesView = -1;
+    std::uint64_t valuesOffset = 0;
+  };
+  std::optional<Sparse> sparse;
+
+  int components() const { return rows * columns; }
+};
+
+class AccessorReader {
+ public:
+  AccessorReader(json::dom::object root, const BinaryData& data);
+
+  std::size_t size() const { return accessors_.size(); }
+  const Accessor& at(int index) const { return accessors_[static_cast<std::size_t>(index)]; }
+
+  // Checks the accessor's byte ranges without reading it: before its output is allocated.
+  void checkRange(int index, const std::string& where) const;
+  // Writes min(components, outComponents) floats per element to out[i * outComponents + c] for
+  // every element of accessor `index`; the other components are left as the caller set them.
+  void readFloats(int index, float* out, int outComponents, const std::string& where) const;
+  // The same for unsigned integer accessors (indices, joints); other types are a fault.
+  void readUints(int index, std::uint32_t* out, int outComponents, const std::string& where) const;
+
+ private:
+  // The first element's bytes (null without a view) and the stride, ranges checked.
+  const std::uint8_t* locate(const Accessor& accessor, std::uint64_t& stride,
+                             const std::string& where) const;
+  template <class Out>
+  void read(int index, Out* out, int outComponents, const std::string& where) const;
+
+  const BinaryData* data_;
+  std::vector<Accessor> accessors_;
+};
+
+}  // namespace habitaro::gltf

@@ -1,0 +1,178 @@
+#include "platform/gltf/picture_decoding.h"
+
+#include <turbojpeg.h>
+#include <webp/decode.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+
+#include "platform/image/picture_codec.h"
+
+namespace habitaro::gltf {
+namespace {
+
+enum class Format { Png, Jpeg, Webp, Unknown };
+
+Format formatOf(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0) {
+    return Format::Png;
+  }
+  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
+    return Format::Jpeg;
+  }
+  if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+      std::memcmp(bytes.data() + 8, "WEBP", 4) == 0) {
+    return Format::Webp;
+  }
+  return Format::Unknown;
+}
+
+struct Size {
+  int width = 0;
+  int height = 0;
+};
+
+std::optional<Size> readSize(std::span<const std::uint8_t> bytes, Format format) {
+  Size size;
+  switch (format) {
+    case Format::Png: {
+      if (bytes.size() < 24 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return std::nullopt;
+      const auto big = [&](std::size_t at) {
+        return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+               (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+      };
+      if (big(16) > 0x7FFFFFFF || big(20) > 0x7FFFFFFF) return std::nullopt;
+      size = {static_cast<int>(big(16)), static_cast<int>(big(20))};
+      break;
+    }
+    case Format::Jpeg: {
+      tjhandle handle = tjInitDecompress();
+      if (handle == nullptr) return std::nullopt;
+      int subsampling = 0;
+      int colourspace = 0;
+      const int status = tjDecompressHeader3(handle, bytes.data(), bytes.size(), &size.width,
+                                             &size.height, &subsampling, &colourspace);
+      tjDestroy(handle);
+      if (status != 0) return std::nullopt;
+      break;
+    }
+    case Format::Webp:
+      if (!WebPGetInfo(bytes.data(), bytes.size(), &size.width, &size.height)) return std::nullopt;
+      break;
+    case Format::Unknown:
+      return std::nullopt;
+  }
+  if (size.width <= 0 || size.height <= 0) return std::nullopt;
+  return size;
+}
+
+// WebP to a texture with rows bottom to top, as the other decoders give them.
+std::optional<Texture> decodeWebp(std::span<const std::uint8_t> bytes, Size size) {
+  Texture picture;
+  picture.width = size.width;
+  picture.height = size.height;
+  const std::size_t rowBytes = static_cast<std::size_t>(size.width) * 4;
+  picture.rgba.resize(rowBytes * static_cast<std::size_t>(size.height));
+  // A negative stride writes the first row last: bottom to top without a second pass.
+  std::uint8_t* lastRow =
+      picture.rgba.data() + rowBytes * (static_cast<std::size_t>(size.height) - 1);
+  WebPDecoderConfig config;
+  if (!WebPInitDecoderConfig(&config)) return std::nullopt;
+  config.output.colorspace = MODE_RGBA;
+  config.output.is_external_memory = 1;
+  config.output.u.RGBA.rgba = lastRow;
+  config.output.u.RGBA.stride = -static_cast<int>(rowBytes);
+  config.output.u.RGBA.size = picture.rgba.size();
+  const VP8StatusCode status = WebPDecode(bytes.data(), bytes.size(), &config);
+  WebPFreeDecBuffer(&config.output);
+  if (status != VP8_STATUS_OK) return std::nullopt;
+  return picture;
+}
+
+struct Job {
+  ImageData* image;
+  Format format;
+  Size size;
+};
+
+void decodeOne(const Job& job) {
+  ImageData& image = *job.image;
+  std::optional<Texture> picture;
+  std::string error;
+  if (job.format == Format::Webp) {
+    picture = decodeWebp(image.encoded, job.size);
+    if (!picture) error = "WebP data is corrupt";
+  } else {
+    const PictureLimits limits{std::max(job.size.width, job.size.height),
+                               static_cast<std::int64_t>(job.size.width) * job.size.height};
+    picture = decodePicture(image.encoded, &error, limits);
+  }
+  if (picture) {
+    picture->name = image.name;
+    image.picture = std::make_shared<const Texture>(std::move(*picture));
+  } else {
+    image.error = "image \"" + image.name + "\": " + error;
+  }
+  std::vector<std::uint8_t>().swap(image.encoded);
+}
+
+}  // namespace
+
+void decodeImages(std::vector<ImageData>& images, const LoadLimits& limits,
+                  std::uint64_t byteBudget, unsigned threads) {
+  std::vector<Job> jobs;
+  std::uint64_t total = 0;
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    ImageData& image = images[i];
+    if (image.picture || image.encoded.empty()) continue;
+    const std::string where = "image " + std::to_string(i);
+    const Format format = formatOf(image.encoded);
+    const std::optional<Size> size = readSize(image.encoded, format);
+    if (!size) {
+      image.error = where + (format == Format::Unknown ? ": not a PNG, JPEG or WebP picture"
+                                                       : ": picture header is damaged");
+    } else if (size->width > limits.maxTextureSide || size->height > limits.maxTextureSide) {
+      image.error = where + ": " + std::to_string(size->width) + "x" +
+                    std::to_string(size->height) + " exceeds the texture side limit of " +
+                    std::to_string(limits.maxTextureSide);
+    } else {
+      const std::uint64_t bytes = std::uint64_t(size->width) * std::uint64_t(size->height) * 4;
+      if (total + bytes > byteBudget) {
+        image.error = where + ": decoded pictures would exceed the limit of " +
+                      std::to_string(limits.maxDecodedBytes) + " bytes";
+      } else {
+        total += bytes;
+        jobs.push_back({&image, format, *size});
+        continue;
+      }
+    }
+    std::vector<std::uint8_t>().swap(image.encoded);
+  }
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = std::min<unsigned>(threads, static_cast<unsigned>(jobs.size()));
+  if (threads <= 1) {
+    for (const Job& job : jobs)
+      decodeOne(job);
+    return;
+  }
+  // Largest first, so one big picture does not start last and keep the others waiting.
+  std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+    return std::int64_t(a.size.width) * a.size.height > std::int64_t(b.size.width) * b.size.height;
+  });
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < jobs.size(); i = next++)
+      decodeOne(jobs[i]);
+  };
+  std::vector<std::jthread> workers;
+  for (unsigned t = 1; t < threads; ++t)
+    workers.emplace_back(work);
+  work();
+}
+
+}  // namespace habitaro::gltf

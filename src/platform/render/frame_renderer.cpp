@@ -9,8 +9,8 @@
 namespace habitaro {
 
 FrameRenderer::FrameRenderer(const FrameRendererSettings& settings)
-    : clear_(settings.clear), ui_(settings.ui) {
-  passes_.push_back(&ui_);
+    : clear_(settings.clear), world_(settings.world), ui_(settings.ui) {
+  passes_ = {&world_, &ui_};
 }
 
 void FrameRenderer::beginFrame(const FrameTarget& target) {

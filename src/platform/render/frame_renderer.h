@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/render/frame_stats.h"
+#include "platform/render/pbr/world_renderer.h"
 #include "platform/render/render_pass.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/ui/color.h"
@@ -21,6 +22,7 @@ struct FrameClear {
 
 struct FrameRendererSettings {
   FrameClear clear;
+  WorldRendererSettings world;
   UiRendererSettings ui;
 };
 
@@ -45,13 +47,15 @@ class FrameRenderer {
   void renderFrame(Scene& scene, const FrameTarget& target);
 
   FrameClear& clear() { return clear_; }
-  // The passes in drawing order; the UI pass is the last. A pass added here must outlive every
-  // frame drawn with it.
+  // The passes in drawing order: the cameras' 3D view (world()), then the UI. A pass added here
+  // must outlive every frame drawn with it.
   std::vector<RenderPass*>& passes() { return passes_; }
+  WorldRenderer& world() { return world_; }
   UiRenderer& ui() { return ui_; }
 
   // The UI pass's figures of the last frame.
   const FrameStats& stats() const { return ui_.stats(); }
+  const WorldStats& worldStats() const { return world_.stats(); }
   // The last frame as RGBA8 (rows bottom to top, straight alpha), read from its target, which
   // must still be bound; nullopt before the first frame or on a GL error.
   std::optional<Texture> readPixels() const;
@@ -60,6 +64,7 @@ class FrameRenderer {
 
  private:
   FrameClear clear_;
+  WorldRenderer world_;
   UiRenderer ui_;
   std::vector<RenderPass*> passes_;
   std::optional<FrameTarget> current_;

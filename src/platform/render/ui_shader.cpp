@@ -1,9 +1,6 @@
 #include "platform/render/ui_shader.h"
 
-#include <string>
-#include <vector>
-
-#include "platform/render/gles_error.h"
+#include "platform/render/gl_program.h"
 
 namespace habitaro {
 
@@ -63,43 +60,10 @@ void main() {
 }
 )";
 
-GlShader compile(GLenum type, const std::string& source) {
-  GlShader shader(glCreateShader(type));
-  const char* text = source.c_str();
-  glShaderSource(shader.get(), 1, &text, nullptr);
-  glCompileShader(shader.get());
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader.get(), GL_COMPILE_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    GLint length = 0;
-    glGetShaderiv(shader.get(), GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-    glGetShaderInfoLog(shader.get(), static_cast<GLsizei>(log.size()), nullptr, log.data());
-    throw GlesError(std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                    " shader does not compile: " + log.data());
-  }
-  return shader;
-}
-
 }  // namespace
 
 GlProgram buildUiShader() {
-  const GlShader vertex = compile(GL_VERTEX_SHADER, kVertexShader);
-  const GlShader fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  GlProgram program(glCreateProgram());
-  glAttachShader(program.get(), vertex.get());
-  glAttachShader(program.get(), fragment.get());
-  glLinkProgram(program.get());
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program.get(), GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    GLint length = 0;
-    glGetProgramiv(program.get(), GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-    glGetProgramInfoLog(program.get(), static_cast<GLsizei>(log.size()), nullptr, log.data());
-    throw GlesError(std::string("UI shader does not link: ") + log.data());
-  }
-  return program;
+  return buildGlProgram("UI shader", kVertexShader, kFragmentShader);
 }
 
 }  // namespace habitaro

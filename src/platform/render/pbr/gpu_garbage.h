@@ -1,0 +1,27 @@
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <memory>
+#include <vector>
+
+namespace habitaro {
+
+// GL names whose owners (a mesh's or a picture's GPU copy) died, kept until the 3D pass deletes
+// them with its context current. The GPU copies hold it weakly: once the pass and its context
+// are gone, their names went with the context and there is nothing left to give back.
+struct GpuGarbage {
+  std::vector<GLuint> buffers;
+  std::vector<GLuint> textures;
+  std::vector<GLuint> vertexArrays;
+  std::vector<GLuint> framebuffers;
+  std::vector<GLuint> renderbuffers;
+
+  // Deletes everything collected; needs the context current.
+  void empty();
+};
+
+// Where a GPU copy gives its names back to.
+using GpuGarbageLink = std::weak_ptr<GpuGarbage>;
+
+}  // namespace habitaro

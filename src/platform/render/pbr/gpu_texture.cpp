@@ -1,0 +1,85 @@
+#include "platform/render/pbr/gpu_texture.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace habitaro {
+
+namespace {
+
+GLint filterOr(int given, GLint fallback) {
+  switch (given) {
+    case GL_NEAREST:
+    case GL_LINEAR:
+    case GL_NEAREST_MIPMAP_NEAREST:
+    case GL_LINEAR_MIPMAP_NEAREST:
+    case GL_NEAREST_MIPMAP_LINEAR:
+    case GL_LINEAR_MIPMAP_LINEAR:
+      return given;
+    default:
+      return fallback;
+  }
+}
+
+GLint wrapOr(int given) {
+  switch (given) {
+    case GL_CLAMP_TO_EDGE:
+    case GL_MIRRORED_REPEAT:
+      return given;
+    default:
+      return GL_REPEAT;
+  }
+}
+
+}  // namespace
+
+GpuTexture::GpuTexture(const MaterialTexture& texture, GpuGarbageLink garbage)
+    : garbage_(std::move(garbage)) {
+  GLint maxSide = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+  const Texture* picture = texture.picture.get();
+  invalid_ = !picture || !isWholeTexture(*picture) || picture->width > maxSide ||
+             picture->height > maxSide;
+  if (invalid_) return;
+  width_ = picture->width;
+  height_ = picture->height;
+  const int levels = std::bit_width(static_cast<unsigned>(std::max(width_, height_)));
+  glGenTextures(1, &texture_);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glTexStorage2D(GL_TEXTURE_2D, levels, texture.srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, width_, height_);
+  const GLint mag = filterOr(texture.magFilter, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag == GL_NEAREST ? GL_NEAREST : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  filterOr(texture.minFilter, GL_LINEAR_MIPMAP_LINEAR));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapOr(texture.wrapS));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapOr(texture.wrapT));
+}
+
+GpuTexture::~GpuTexture() {
+  const std::shared_ptr<GpuGarbage> garbage = garbage_.lock();
+  if (garbage && texture_) garbage->textures.push_back(texture_);
+}
+
+bool GpuTexture::upload(const MaterialTexture& texture, UploadBudget& budget) {
+  if (ready_ || invalid_) return ready_;
+  const Texture& picture = *texture.picture;
+  const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
+  const std::size_t granted =
+      budget.grant(static_cast<std::size_t>(height_ - rowsDone_) * rowBytes, rowBytes);
+  const int rows = static_cast<int>(granted / rowBytes);
+  if (rows == 0) return false;
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rowsDone_, width_, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                  picture.rgba.data() + static_cast<std::size_t>(rowsDone_) * rowBytes);
+  rowsDone_ += rows;
+  if (rowsDone_ < height_) return false;
+  glGenerateMipmap(GL_TEXTURE_2D);
+  ready_ = true;
+  // The pixels live on in the GPU copy; the CPU copy goes unless someone else still holds it.
+  if (texture.picture.use_count() == 1) texture.picture.reset();
+  return true;
+}
+
+}  // namespace habitaro

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include "platform/render/pbr/gpu_garbage.h"
+#include "platform/render/pbr/upload_budget.h"
+#include "platform/world/gpu_slot.h"
+#include "platform/world/material.h"
+
+namespace habitaro {
+
+// A material's picture on the GPU with its sampler settings and a full mipmap chain, sRGB or
+// linear as the material texture says. Rows go up in bands as the upload budget allows; after
+// the last band the mipmaps are made and the material texture's hold on the picture is let go.
+class GpuTexture : public GpuResource {
+ public:
+  // A picture without whole pixels, or larger than the GPU takes, is invalid(): the material is
+  // drawn as if it had no such texture.
+  GpuTexture(const MaterialTexture& texture, GpuGarbageLink garbage);
+  ~GpuTexture() override;
+
+  // Copies the next band of rows within `budget`; true once the picture is on the GPU.
+  bool upload(const MaterialTexture& texture, UploadBudget& budget);
+  bool ready() const { return ready_; }
+  bool invalid() const { return invalid_; }
+  bool ownedBy(const GpuGarbage* garbage) const { return garbage_.lock().get() == garbage; }
+  GLuint texture() const { return texture_; }
+
+ private:
+  GpuGarbageLink garbage_;
+  GLuint texture_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  int rowsDone_ = 0;
+  bool invalid_ = false;
+  bool ready_ = false;
+};
+
+}  // namespace habitaro

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/render/gl_handle.h"
+
+namespace habitaro {
+
+// The texture slots of a material, in the order the shader's arrays use.
+enum class MaterialSlot { BaseColor, MetallicRoughness, Normal, Occlusion, Emissive };
+inline constexpr int kMaterialSlots = 5;
+// Texture units: the five material slots, then the studio's cube map.
+inline constexpr int kEnvironmentUnit = kMaterialSlots;
+
+// The metallic-roughness shader and where its uniforms are. Throws GlesError when it does not
+// build.
+struct PbrProgram {
+  PbrProgram();
+
+  GlProgram program;
+  // Per camera.
+  GLint viewProjection, cameraPosition, studioRotation, irradianceSh, environmentMaxLod,
+      lightDirection, lightColor;
+  // Per draw.
+  GLint model, normalMatrix, attributes;
+  // Per material.
+  GLint baseColorFactor, emissiveFactor, metallicFactor, roughnessFactor, normalScale,
+      occlusionStrength, alphaCutoff, alphaMode, unlit, textureMask, uvTransform, uvSet;
+};
+
+// Soft contact shadows: quads on the ground under each model, darkening what is under them.
+struct ShadowProgram {
+  ShadowProgram();
+
+  GlProgram program;
+  GLint viewProjection;
+};
+
+// Draws a resolved picture over the bound framebuffer, premultiplied.
+struct CompositeProgram {
+  CompositeProgram();
+
+  GlProgram program;
+};
+
+}  // namespace habitaro

@@ -1,0 +1,611 @@
+#include "platform/render/pbr/world_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <unordered_map>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/game_object.h"
+#include "platform/render/gles_error.h"
+#include "platform/render/pbr/gpu_mesh.h"
+#include "platform/render/pbr/gpu_texture.h"
+#include "platform/render/pbr/studio_environment.h"
+#include "platform/render/pbr/upload_budget.h"
+#include "platform/scene.h"
+#include "platform/world/box_collider.h"
+#include "platform/world/camera.h"
+#include "platform/world/material.h"
+#include "platform/world/mesh_renderer.h"
+
+namespace habitaro {
+
+namespace {
+
+using WallClock = std::chrono::steady_clock;
+
+constexpr const char* kSlotProperties[kMaterialSlots] = {
+    "baseColorTexture", "metallicRoughnessTexture", "normalTexture", "occlusionTexture",
+    "emissiveTexture"};
+
+// A camera's render texture on the GPU: the picture it ends up in and the multisampled buffers
+// it is drawn in first.
+class GpuRenderTexture : public GpuResource {
+ public:
+  GpuRenderTexture(const RenderTexture& texture, int samples, std::shared_ptr<GpuGarbage> garbage)
+      : garbage_(garbage) {
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, texture.width(), texture.height());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    buffers.ensure(texture.width(), texture.height(), samples, *garbage);
+  }
+  ~GpuRenderTexture() override {
+    const std::shared_ptr<GpuGarbage> garbage = garbage_.lock();
+    if (!garbage) return;
+    garbage->textures.push_back(texture_);
+    garbage->framebuffers.push_back(framebuffer_);
+    buffers.release(*garbage);
+  }
+  bool ownedBy(const GpuGarbage* garbage) const { return garbage_.lock().get() == garbage; }
+  GLuint texture() const { return texture_; }
+  GLuint framebuffer() const { return framebuffer_; }
+
+  MsaaBuffers buffers;
+
+ private:
+  GpuGarbageLink garbage_;
+  GLuint texture_ = 0;
+  GLuint framebuffer_ = 0;
+};
+
+// The GPU copy in `slot` if this pass made it, else a new one made by `make` (a copy another
+// pass made belongs to another context).
+template <class Resource, class Make>
+Resource* slotResource(GpuSlot& slot, const GpuGarbage* owner, Make make) {
+  auto* resource = dynamic_cast<Resource*>(slot.resource.get());
+  if (resource && resource->ownedBy(owner)) return resource;
+  std::shared_ptr<Resource> made = make();
+  if (!made) return nullptr;
+  resource = made.get();
+  slot.resource = std::move(made);
+  return resource;
+}
+
+template <class Resource>
+Resource* readyResource(const GpuSlot& slot, const GpuGarbage* owner) {
+  auto* resource = dynamic_cast<Resource*>(slot.resource.get());
+  return resource && resource->ownedBy(owner) && resource->ready() ? resource : nullptr;
+}
+
+glm::mat3 uvTransform(const MaterialTexture& texture) {
+  const float c = std::cos(texture.rotation);
+  const float s = std::sin(texture.rotation);
+  // offset + rotate(rotation) * (scale * uv), with the rotation as model files define it.
+  const glm::mat3 translation(1, 0, 0, 0, 1, 0, texture.offset.x, texture.offset.y, 1);
+  const glm::mat3 rotation(c, -s, 0, s, c, 0, 0, 0, 1);
+  const glm::mat3 scale(texture.scale.x, 0, 0, 0, texture.scale.y, 0, 0, 0, 1);
+  return translation * rotation * scale;
+}
+
+// The camera's heading as a turn of the studio: studio +z is the camera's forward on the ground.
+glm::mat3 studioRotationFor(const glm::mat4& cameraWorld) {
+  glm::vec3 forward = glm::vec3(cameraWorld[2]);
+  forward.y = 0.0f;
+  if (glm::dot(forward, forward) < 1e-8f) forward = glm::vec3(0.0f, 0.0f, 1.0f);
+  forward = glm::normalize(forward);
+  const glm::vec3 right = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), forward);
+  // Columns: studio axes in world space; its transpose takes world directions to the studio.
+  const glm::mat3 studioToWorld(right, glm::vec3(0.0f, 1.0f, 0.0f), forward);
+  return glm::transpose(studioToWorld);
+}
+
+GLenum primitiveOf(MeshTopology topology) {
+  switch (topology) {
+    case MeshTopology::Points:
+      return GL_POINTS;
+    case MeshTopology::Lines:
+      return GL_LINES;
+    default:
+      return GL_TRIANGLES;
+  }
+}
+
+// The bind-pose model matrix of a renderer whose object's world matrix is `world`.
+glm::mat4 modelMatrixOf(const Renderer& renderer, const glm::mat4& world) {
+  const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&renderer);
+  if (!skinned || skinned->bones.empty()) return world;
+  const GameObject* bone = skinned->bones.front().get();
+  if (!bone) return world;
+  const glm::mat4 inverseBind =
+      skinned->inverseBindMatrices.empty() ? glm::mat4(1.0f) : skinned->inverseBindMatrices.front();
+  return bone->transform().localToWorld() * inverseBind;
+}
+
+struct ShadowVertex {
+  glm::vec3 position;
+  glm::vec4 shape;
+};
+
+}  // namespace
+
+struct WorldRenderer::Gpu {
+  PbrProgram pbr;
+  ShadowProgram shadow;
+  CompositeProgram composite;
+  GlTexture environment = makeGlTexture();
+  float environmentMaxLod = 0.0f;
+  std::array<glm::vec3, 9> irradianceSh{};
+  StudioLight key{};
+  int samples = 4;
+  MsaaBuffers screen;
+  // For cameras that draw over the frame instead of clearing it: the resolved picture.
+  GlTexture overlay;
+  GlFramebuffer overlayFramebuffer;
+  int overlayWidth = 0;
+  int overlayHeight = 0;
+  GlVertexArray shadowArray = makeGlVertexArray();
+  GlBuffer shadowVertices = makeGlBuffer();
+  GlBuffer shadowIndices = makeGlBuffer();
+  std::size_t shadowCapacity = 0;  // quads
+  GlVertexArray emptyArray = makeGlVertexArray();
+  std::vector<ShadowVertex> shadowBatch;
+};
+
+WorldRenderer::WorldRenderer(const WorldRendererSettings& settings) : settings_(settings) {}
+
+WorldRenderer::~WorldRenderer() {
+  if (gpu_) gpu_->screen.release(*garbage_);
+  garbage_->empty();
+}
+
+void WorldRenderer::start() {
+  gpu_ = std::make_unique<Gpu>();
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  gpu_->samples = std::clamp(settings_.samples, 1, std::max(maxSamples, 1));
+
+  const StudioEnvironment studio = StudioEnvironment::generate();
+  const int levels = static_cast<int>(studio.levels.size());
+  glBindTexture(GL_TEXTURE_CUBE_MAP, gpu_->environment.get());
+  glTexStorage2D(GL_TEXTURE_CUBE_MAP, levels, GL_RGBA16F, studio.size, studio.size);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  for (int level = 0; level < levels; ++level) {
+    const int side = std::max(studio.size >> level, 1);
+    const std::size_t faceHalfs = static_cast<std::size_t>(side) * side * 4;
+    for (int face = 0; face < 6; ++face) {
+      glTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(face), level, 0, 0, side,
+                      side, GL_RGBA, GL_HALF_FLOAT,
+                      studio.levels[static_cast<std::size_t>(level)].data() + face * faceHalfs);
+    }
+  }
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gpu_->environmentMaxLod = static_cast<float>(levels - 1);
+  gpu_->irradianceSh = studio.irradianceSh;
+  gpu_->key = studioKeyLight();
+
+  glBindVertexArray(gpu_->shadowArray.get());
+  glBindBuffer(GL_ARRAY_BUFFER, gpu_->shadowVertices.get());
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShadowVertex),
+                        reinterpret_cast<const void*>(offsetof(ShadowVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowVertex),
+                        reinterpret_cast<const void*>(offsetof(ShadowVertex, shape)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu_->shadowIndices.get());
+  glBindVertexArray(0);
+}
+
+GLuint WorldRenderer::framebufferOf(const RenderTexture& texture) const {
+  const auto* gpu = dynamic_cast<const GpuRenderTexture*>(texture.gpu.resource.get());
+  return gpu && gpu->ownedBy(garbage_.get()) ? gpu->framebuffer() : 0;
+}
+
+void WorldRenderer::render(Scene& scene, const FrameTarget& target) {
+  const WallClock::time_point begin = WallClock::now();
+  stats_ = {};
+  std::vector<const Camera*> cameras;
+  items_.clear();
+  for (std::size_t i = 0; i < scene.rootCount(); ++i)
+    collect(scene.root(i), cameras);
+  if (cameras.empty()) return;
+  if (!gpu_) start();
+  garbage_->empty();
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+  UploadBudget budget(settings_.uploadBytesPerFrame);
+  std::erase_if(items_, [&](const Item& item) { return !prepare(*item.renderer, budget); });
+  stats_.uploadedBytes = budget.spent();
+
+  std::vector<Destination> used;
+  for (const Camera* camera : cameras) {
+    const Destination destination = destinationFor(*camera, target, used);
+    drawCamera(*camera, destination);
+    ++stats_.cameras;
+  }
+  for (const Destination& destination : used)
+    finish(destination);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  glViewport(0, 0, target.width, target.height);
+  glBindVertexArray(0);
+  stats_.cpuMilliseconds =
+      std::chrono::duration<double, std::milli>(WallClock::now() - begin).count();
+}
+
+void WorldRenderer::collect(GameObject& object, std::vector<const Camera*>& cameras) {
+  // One walk for the cameras and the renderers; world matrices are only needed for renderers.
+  if (!object.activeInHierarchy()) return;
+  for (Component* component : object.getComponents<Component>()) {
+    if (!component->enabled()) continue;
+    if (const auto* camera = dynamic_cast<const Camera*>(component)) {
+      cameras.push_back(camera);
+    } else if (auto* renderer = dynamic_cast<Renderer*>(component); renderer && renderer->mesh) {
+      const glm::mat4 model = modelMatrixOf(*renderer, object.transform().localToWorld());
+      const GameObject* owner = &object;
+      for (const GameObject* up = &object; up; up = up->parent()) {
+        if (up->getComponent<BoxCollider>()) {
+          owner = up;
+          break;
+        }
+      }
+      items_.push_back(
+          {renderer, object.layer(), model, transformBounds(renderer->mesh->bounds, model), owner});
+    }
+  }
+  for (std::size_t i = 0; i < object.childCount(); ++i)
+    collect(object.child(i), cameras);
+}
+
+bool WorldRenderer::prepare(Renderer& renderer, UploadBudget& budget) {
+  Mesh& mesh = *renderer.mesh;
+  const GpuGarbage* owner = garbage_.get();
+  bool ready = true;
+  GpuMesh* gpuMesh = slotResource<GpuMesh>(mesh.gpu, owner, [&]() -> std::shared_ptr<GpuMesh> {
+    if (mesh.cpuDataReleased()) return nullptr;  // uploaded by a renderer that is gone
+    return std::make_shared<GpuMesh>(mesh, garbage_);
+  });
+  if (!gpuMesh || gpuMesh->invalid()) return false;
+  if (!gpuMesh->ready()) {
+    ready = gpuMesh->upload(mesh, budget);
+    if (ready) mesh.releaseCpuData();
+  }
+  for (const std::shared_ptr<Material>& material : renderer.sharedMaterials) {
+    if (!material) continue;
+    for (const char* property : kSlotProperties) {
+      const std::shared_ptr<const MaterialTexture>& texture = material->getTexture(property);
+      if (!texture) continue;
+      GpuTexture* gpuTexture =
+          slotResource<GpuTexture>(texture->gpu, owner, [&]() -> std::shared_ptr<GpuTexture> {
+            if (!texture->picture) return nullptr;
+            return std::make_shared<GpuTexture>(*texture, garbage_);
+          });
+      // A picture that cannot be shown is left out of the material rather than holding it back.
+      if (!gpuTexture || gpuTexture->invalid() || gpuTexture->ready()) continue;
+      if (!gpuTexture->upload(*texture, budget)) ready = false;
+    }
+  }
+  if (!ready) ++stats_.waitingRenderers;
+  return ready;
+}
+
+WorldRenderer::Destination WorldRenderer::destinationFor(const Camera& camera,
+                                                         const FrameTarget& target,
+                                                         std::vector<Destination>& used) {
+  const RenderTexture* texture = camera.targetTexture.get();
+  for (const Destination& destination : used) {
+    if (destination.texture == texture) return destination;
+  }
+  Destination destination{texture, nullptr, target.framebuffer, target.width, target.height, false};
+  if (texture) {
+    auto* gpu = slotResource<GpuRenderTexture>(texture->gpu, garbage_.get(), [&] {
+      return std::make_shared<GpuRenderTexture>(*texture, gpu_->samples, garbage_);
+    });
+    destination.buffers = &gpu->buffers;
+    destination.framebuffer = gpu->framebuffer();
+    destination.width = texture->width();
+    destination.height = texture->height();
+  } else {
+    gpu_->screen.ensure(target.width, target.height, gpu_->samples, *garbage_);
+    destination.buffers = &gpu_->screen;
+    // The first camera on the screen that keeps what is there draws over the frame so far.
+    destination.composite = camera.clear != Camera::Clear::Color;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, destination.buffers->framebuffer);
+  if (destination.composite) {
+    // Nothing drawn yet, so nothing to keep: the frame's own pixels show where this stays empty.
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  used.push_back(destination);
+  return destination;
+}
+
+void WorldRenderer::drawCamera(const Camera& camera, const Destination& destination) {
+  glBindFramebuffer(GL_FRAMEBUFFER, destination.buffers->framebuffer);
+  glViewport(0, 0, destination.width, destination.height);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  GLbitfield clear = 0;
+  if (camera.clear == Camera::Clear::Color) {
+    const Color& c = camera.clearColor;
+    glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+    clear |= GL_COLOR_BUFFER_BIT;
+  }
+  if (camera.clear != Camera::Clear::Nothing) {
+    glClearDepthf(1.0f);
+    clear |= GL_DEPTH_BUFFER_BIT;
+  }
+  if (clear) glClear(clear);
+
+  const glm::mat4 cameraWorld = camera.gameObject().transform().localToWorld();
+  const glm::mat4 view = camera.viewMatrix();
+  const glm::mat4 viewProjection =
+      camera.projectionMatrix(destination.width, destination.height) * view;
+  const glm::vec3 eye(cameraWorld[3]);
+  const glm::mat3 studio = studioRotationFor(cameraWorld);
+
+  std::vector<const Item*> opaque;
+  std::vector<const Item*> blended;
+  for (const Item& item : items_) {
+    if (((camera.cullingMask >> item.layer) & 1u) == 0) continue;
+    bool anyBlend = false;
+    bool anyOther = false;
+    for (const auto& material : item.renderer->sharedMaterials) {
+      if (!material) continue;
+      (material->alphaMode == MaterialAlphaMode::Blend ? anyBlend : anyOther) = true;
+    }
+    if (anyOther) opaque.push_back(&item);
+    if (anyBlend) blended.push_back(&item);
+  }
+  // Opaque ones grouped by mesh, so GL state changes least; blended ones far to near.
+  std::sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
+    return a->renderer->mesh.get() < b->renderer->mesh.get();
+  });
+  std::sort(blended.begin(), blended.end(), [&](const Item* a, const Item* b) {
+    return glm::distance(a->bounds.center(), eye) > glm::distance(b->bounds.center(), eye);
+  });
+
+  const PbrProgram& pbr = gpu_->pbr;
+  glUseProgram(pbr.program.get());
+  glUniformMatrix4fv(pbr.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(pbr.cameraPosition, 1, glm::value_ptr(eye));
+  glUniformMatrix3fv(pbr.studioRotation, 1, GL_FALSE, glm::value_ptr(studio));
+  glUniform3fv(pbr.irradianceSh, 9, glm::value_ptr(gpu_->irradianceSh[0]));
+  glUniform1f(pbr.environmentMaxLod, gpu_->environmentMaxLod);
+  const glm::vec3 light = glm::transpose(studio) * gpu_->key.direction;
+  glUniform3fv(pbr.lightDirection, 1, glm::value_ptr(light));
+  glUniform3fv(pbr.lightColor, 1, glm::value_ptr(gpu_->key.color));
+  glActiveTexture(GL_TEXTURE0 + kEnvironmentUnit);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, gpu_->environment.get());
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  for (const Item* item : opaque)
+    drawItem(*item, viewProjection);
+
+  std::vector<const Item*> casters;
+  for (const Item* item : opaque)
+    if (item->renderer->castShadows) casters.push_back(item);
+  for (const Item* item : blended) {
+    const bool counted = std::find(opaque.begin(), opaque.end(), item) != opaque.end();
+    if (item->renderer->castShadows && !counted) casters.push_back(item);
+  }
+  drawShadows(casters, viewProjection);
+
+  glUseProgram(pbr.program.get());
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const Item* item : blended)
+    drawItem(*item, viewProjection);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  stats_.renderersDrawn += static_cast<int>(casters.size());
+}
+
+void WorldRenderer::drawItem(const Item& item, const glm::mat4&) {
+  const Renderer& renderer = *item.renderer;
+  const Mesh& mesh = *renderer.mesh;
+  const auto* gpuMesh = readyResource<GpuMesh>(mesh.gpu, garbage_.get());
+  if (!gpuMesh) return;
+  const PbrProgram& pbr = gpu_->pbr;
+  glBindVertexArray(gpuMesh->vertexArray());
+  glUniformMatrix4fv(pbr.model, 1, GL_FALSE, glm::value_ptr(item.model));
+  const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
+  glUniformMatrix3fv(pbr.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  glUniform1i(pbr.attributes, (gpuMesh->hasNormals() ? 1 : 0) | (gpuMesh->hasTangents() ? 2 : 0));
+  // Attributes the mesh lacks read as these constants.
+  if (!gpuMesh->hasColors()) glVertexAttrib4f(5, 1.0f, 1.0f, 1.0f, 1.0f);
+  if (!gpuMesh->hasTexCoords0()) glVertexAttrib4f(3, 0.0f, 0.0f, 0.0f, 1.0f);
+  if (!gpuMesh->hasTexCoords1()) glVertexAttrib4f(4, 0.0f, 0.0f, 0.0f, 1.0f);
+  if (!gpuMesh->hasNormals()) glVertexAttrib4f(1, 0.0f, 0.0f, 1.0f, 1.0f);
+  if (!gpuMesh->hasTangents()) glVertexAttrib4f(2, 1.0f, 0.0f, 0.0f, 1.0f);
+  // A mirroring matrix turns the winding over.
+  glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CW : GL_CCW);
+  const bool blendPass = glIsEnabled(GL_BLEND) == GL_TRUE;
+
+  for (std::size_t i = 0; i < mesh.subMeshes.size(); ++i) {
+    if (i >= renderer.sharedMaterials.size() || !renderer.sharedMaterials[i]) continue;
+    const Material& material = *renderer.sharedMaterials[i];
+    // In a renderer with both kinds, each sub-mesh waits for its own pass.
+    if ((material.alphaMode == MaterialAlphaMode::Blend) != blendPass) continue;
+    const Mesh::SubMesh& sub = mesh.subMeshes[i];
+    if (sub.indexCount == 0) continue;
+    bindMaterial(material);
+    if (material.doubleSided) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+    }
+    const GLenum primitive = primitiveOf(sub.topology);
+    if (gpuMesh->indexed()) {
+      glDrawElements(primitive, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(std::size_t{sub.firstIndex} * 4));
+    } else {
+      glDrawArrays(primitive, static_cast<GLint>(sub.firstIndex),
+                   static_cast<GLsizei>(sub.indexCount));
+    }
+    ++stats_.drawCalls;
+    if (primitive == GL_TRIANGLES) stats_.triangles += sub.indexCount / 3;
+  }
+}
+
+void WorldRenderer::bindMaterial(const Material& material) {
+  const PbrProgram& pbr = gpu_->pbr;
+  int mask = 0;
+  glm::mat3 transforms[kMaterialSlots];
+  GLint sets[kMaterialSlots];
+  for (int slot = 0; slot < kMaterialSlots; ++slot) {
+    transforms[slot] = glm::mat3(1.0f);
+    sets[slot] = 0;
+    const std::shared_ptr<const MaterialTexture>& texture =
+        material.getTexture(kSlotProperties[slot]);
+    const auto* gpu = texture ? readyResource<GpuTexture>(texture->gpu, garbage_.get()) : nullptr;
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(slot));
+    glBindTexture(GL_TEXTURE_2D, gpu ? gpu->texture() : 0);
+    if (!gpu) continue;
+    mask |= 1 << slot;
+    transforms[slot] = uvTransform(*texture);
+    sets[slot] = texture->texCoord == 1 ? 1 : 0;
+  }
+  glUniform1i(pbr.textureMask, mask);
+  glUniformMatrix3fv(pbr.uvTransform, kMaterialSlots, GL_FALSE, glm::value_ptr(transforms[0]));
+  glUniform1iv(pbr.uvSet, kMaterialSlots, sets);
+  const glm::vec4 base = material.getColor("baseColorFactor", glm::vec4(1.0f));
+  const glm::vec4 emissive = material.getColor("emissiveFactor", glm::vec4(0.0f));
+  glUniform4fv(pbr.baseColorFactor, 1, glm::value_ptr(base));
+  glUniform3fv(pbr.emissiveFactor, 1, glm::value_ptr(emissive));
+  glUniform1f(pbr.metallicFactor, material.getFloat("metallicFactor", 1.0f));
+  glUniform1f(pbr.roughnessFactor, material.getFloat("roughnessFactor", 1.0f));
+  glUniform1f(pbr.normalScale, material.getFloat("normalScale", 1.0f));
+  glUniform1f(pbr.occlusionStrength, material.getFloat("occlusionStrength", 1.0f));
+  glUniform1f(pbr.alphaCutoff, material.getFloat("alphaCutoff", 0.5f));
+  glUniform1i(pbr.alphaMode, static_cast<int>(material.alphaMode));
+  glUniform1i(pbr.unlit, material.unlit ? 1 : 0);
+}
+
+void WorldRenderer::drawShadows(const std::vector<const Item*>& items,
+                                const glm::mat4& viewProjection) {
+  // One footprint per model: the box around its renderers, on the plane of its lowest point.
+  std::vector<std::pair<const GameObject*, Bounds>> models;
+  for (const Item* item : items) {
+    auto found = std::find_if(models.begin(), models.end(),
+                              [&](const auto& model) { return model.first == item->shadowOwner; });
+    if (found == models.end()) {
+      models.emplace_back(item->shadowOwner, item->bounds);
+    } else {
+      found->second.encapsulate(item->bounds);
+    }
+  }
+  std::vector<ShadowVertex>& batch = gpu_->shadowBatch;
+  batch.clear();
+  for (const auto& [owner, bounds] : models) {
+    const glm::vec3 size = bounds.size();
+    if (size.x <= 0.0f && size.z <= 0.0f) continue;
+    // The footprint spans 0.7 of the quad; the rest is the soft edge.
+    const glm::vec2 half = glm::vec2(size.x, size.z) * 0.5f / 0.7f + 0.05f * size.y;
+    const glm::vec3 centre(bounds.center().x, bounds.min.y, bounds.center().z);
+    const float strength = 0.55f;
+    const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const glm::vec2 corner : corners) {
+      batch.push_back({centre + glm::vec3(corner.x * half.x, 0.0f, corner.y * half.y),
+                       glm::vec4(corner, strength, 0.0f)});
+    }
+  }
+  if (batch.empty()) return;
+  const std::size_t quads = batch.size() / 4;
+  glBindVertexArray(gpu_->shadowArray.get());
+  if (quads > gpu_->shadowCapacity) {
+    std::vector<std::uint16_t> indices;
+    gpu_->shadowCapacity = std::max<std::size_t>(quads, 64);
+    for (std::size_t q = 0; q < gpu_->shadowCapacity; ++q) {
+      const auto v = static_cast<std::uint16_t>(q * 4);
+      for (const int i : {0, 1, 2, 0, 2, 3})
+        indices.push_back(static_cast<std::uint16_t>(v + i));
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2),
+                 indices.data(), GL_STATIC_DRAW);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, gpu_->shadowVertices.get());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(ShadowVertex)),
+               batch.data(), GL_STREAM_DRAW);
+  glUseProgram(gpu_->shadow.program.get());
+  glUniformMatrix4fv(gpu_->shadow.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  // Darkens the colour, keeps the coverage.
+  glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -1.0f);
+  const std::size_t drawn = std::min(quads, std::size_t{65536 / 4});
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(drawn * 6), GL_UNSIGNED_SHORT, nullptr);
+  ++stats_.drawCalls;
+  ++stats_.shadowDrawCalls;
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void WorldRenderer::finish(const Destination& destination) {
+  if (!destination.composite) {
+    destination.buffers->resolveInto(destination.framebuffer);
+    return;
+  }
+  Gpu& gpu = *gpu_;
+  if (!gpu.overlay || gpu.overlayWidth != destination.width ||
+      gpu.overlayHeight != destination.height) {
+    gpu.overlay = makeGlTexture();
+    gpu.overlayFramebuffer = makeGlFramebuffer();
+    gpu.overlayWidth = destination.width;
+    gpu.overlayHeight = destination.height;
+    glBindTexture(GL_TEXTURE_2D, gpu.overlay.get());
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, destination.width, destination.height);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, gpu.overlayFramebuffer.get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu.overlay.get(),
+                           0);
+  }
+  destination.buffers->resolveInto(gpu.overlayFramebuffer.get());
+  glBindFramebuffer(GL_FRAMEBUFFER, destination.framebuffer);
+  glViewport(0, 0, destination.width, destination.height);
+  glUseProgram(gpu.composite.program.get());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, gpu.overlay.get());
+  glBindVertexArray(gpu.emptyArray.get());
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  glDisable(GL_BLEND);
+}
+
+}  // namespace habitaro

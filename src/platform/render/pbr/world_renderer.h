@@ -1,0 +1,121 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/gl_handle.h"
+#include "platform/render/pbr/gpu_garbage.h"
+#include "platform/render/pbr/msaa_buffers.h"
+#include "platform/render/pbr/pbr_program.h"
+#include "platform/render/render_pass.h"
+#include "platform/world/bounds.h"
+
+namespace habitaro {
+
+class Camera;
+class GameObject;
+class Material;
+class MaterialTexture;
+class Mesh;
+class Renderer;
+class RenderTexture;
+class UploadBudget;
+
+struct WorldRendererSettings {
+  // Bytes of meshes and pictures copied to the GPU per frame at most.
+  std::size_t uploadBytesPerFrame = std::size_t{8} << 20;
+  // Samples per pixel of the offscreen buffers cameras draw into (fewer if the GPU has fewer).
+  int samples = 4;
+};
+
+// What one frame of the 3D pass did.
+struct WorldStats {
+  int cameras = 0;
+  int drawCalls = 0;  // every glDraw* call of the pass: materials, contact shadows, composites
+  int shadowDrawCalls = 0;
+  int renderersDrawn = 0;  // per camera
+  std::size_t triangles = 0;
+  std::size_t uploadedBytes = 0;
+  int waitingRenderers = 0;      // renderers whose mesh or pictures are not all on the GPU yet
+  double cpuMilliseconds = 0.0;  // from the start of the pass to its last GL call
+};
+
+// The 3D pass. For every enabled Camera on an object active in the hierarchy, in ascending depth:
+// into the screen (the frame's target) or the camera's RenderTexture, cleared as the camera
+// says, the enabled Renderers on active objects whose layer is in the camera's culling mask:
+// opaque and alpha-masked ones first, then a soft contact shadow under each model (an object
+// with a BoxCollider and everything under it, else a renderer alone), then the alpha-blended
+// ones from the farthest to the nearest. Each camera draws into a 4x multisampled buffer that is
+// resolved into its destination at the end of the pass.
+//
+// Shading: metallic-roughness (see the shader), lit by a studio made in code (StudioEnvironment)
+// turned with the camera's heading, and its key light. Camera clear colours are display colours,
+// as the UI's are (written as given, not tone mapped).
+//
+// Uploads: a mesh and each picture its materials use are copied through their GpuSlot, shared by
+// every renderer that shows them, within WorldRendererSettings::uploadBytesPerFrame per frame
+// (meshes in buffer slices, pictures in bands of rows, mipmaps made at the end); then the mesh's
+// CPU arrays are released and the material texture's hold on its picture is let go. A renderer
+// is drawn from the first frame its mesh and pictures are all there.
+//
+// Skinned renderers are drawn in their bind pose: through their first bone's matrix and inverse
+// bind matrix, or their own object's without bones.
+//
+// Nothing is done, and no GL object made, on frames without cameras.
+class WorldRenderer : public RenderPass {
+ public:
+  explicit WorldRenderer(const WorldRendererSettings& settings = {});
+  WorldRenderer(const WorldRenderer&) = delete;
+  WorldRenderer& operator=(const WorldRenderer&) = delete;
+  ~WorldRenderer() override;
+
+  void render(Scene& scene, const FrameTarget& target) override;
+
+  const WorldStats& stats() const { return stats_; }
+  // The framebuffer holding what cameras drew into `texture` (its colour is a GL texture), or 0
+  // before one did.
+  GLuint framebufferOf(const RenderTexture& texture) const;
+  WorldRendererSettings& settings() { return settings_; }
+
+ private:
+  struct Item {
+    Renderer* renderer;
+    int layer;
+    glm::mat4 model;
+    Bounds bounds;
+    const GameObject* shadowOwner;
+  };
+  struct Destination {
+    const RenderTexture* texture;  // null: the screen
+    MsaaBuffers* buffers;
+    GLuint framebuffer;
+    int width;
+    int height;
+    bool composite;  // drawn over the target instead of replacing it
+  };
+  struct Gpu;
+
+  void start();
+  void collect(GameObject& object, std::vector<const Camera*>& cameras);
+  bool prepare(Renderer& renderer, UploadBudget& budget);
+  Destination destinationFor(const Camera& camera, const FrameTarget& target,
+                             std::vector<Destination>& used);
+  void drawCamera(const Camera& camera, const Destination& destination);
+  void drawItem(const Item& item, const glm::mat4& viewProjection);
+  void bindMaterial(const Material& material);
+  void drawShadows(const std::vector<const Item*>& items, const glm::mat4& viewProjection);
+  void finish(const Destination& destination);
+
+  WorldRendererSettings settings_;
+  std::shared_ptr<GpuGarbage> garbage_ = std::make_shared<GpuGarbage>();
+  std::unique_ptr<Gpu> gpu_;
+  std::vector<Item> items_;
+  WorldStats stats_;
+};
+
+}  // namespace habitaro

@@ -1,0 +1,222 @@
+#include "platform/render/pbr/world_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <memory>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "platform/render/framebuffer_readback.h"
+#include "platform/render/headless_renderer.h"
+#include "platform/scene.h"
+#include "support/offscreen_renderer.h"
+#include "support/sample_models.h"
+
+namespace habitaro {
+namespace {
+
+using namespace sample_models;
+
+constexpr int kSide = 96;
+
+struct Pixel {
+  int r, g, b;
+};
+
+class WorldRendererTest : public ::testing::Test {
+ protected:
+  WorldRendererTest() {
+    scene.screen().width = kSide;
+    scene.screen().height = kSide;
+  }
+  void SetUp() override {
+    renderer = test_support::makeOffscreenRenderer(settings);
+    ASSERT_TRUE(renderer);
+  }
+  // A new renderer with changed settings; the old one (and its context) goes first.
+  void restart() {
+    renderer.reset();
+    SetUp();
+  }
+
+  const WorldStats& frame() {
+    renderer->render(scene);
+    pixels = renderer->readPixels();
+    EXPECT_TRUE(pixels.has_value());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return renderer->frame().worldStats();
+  }
+  Pixel at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * kSide + x) * 4;
+    return {pixels->rgba[i], pixels->rgba[i + 1], pixels->rgba[i + 2]};
+  }
+  Pixel centre() const { return at(kSide / 2, kSide / 2); }
+
+  static std::shared_ptr<Material> unlit(glm::vec4 color) {
+    auto material = plainMaterial("flat", color, 0.0f, 1.0f);
+    material->unlit = true;
+    return material;
+  }
+  Camera& camera() { return lookAt(scene, {0.0f, 0.0f, -3.0f}, {0.0f, 0.0f, 0.0f}, 40.0f); }
+
+  FrameRendererSettings settings;
+  Scene scene;
+  std::unique_ptr<HeadlessRenderer> renderer;
+  std::optional<Texture> pixels;
+};
+
+bool reddish(Pixel p) {
+  return p.r > 200 && p.g < 70 && p.b < 70;
+}
+bool greenish(Pixel p) {
+  return p.g > 200 && p.r < 70 && p.b < 70;
+}
+bool bluish(Pixel p) {
+  return p.b > 200 && p.r < 70 && p.g < 70;
+}
+
+TEST_F(WorldRendererTest, NothingIsDrawnOrMadeWithoutACamera) {
+  settings.clear.color = {0.0f, 0.0f, 1.0f, 1.0f};
+  restart();
+  addModel(scene, "Ball", sphere(0.5f, 8, 8), {unlit({1, 0, 0, 1})}, {});
+  const WorldStats& stats = frame();
+  EXPECT_EQ(stats.cameras, 0);
+  EXPECT_EQ(stats.drawCalls, 0);
+  EXPECT_TRUE(bluish(centre()));
+  EXPECT_EQ(scene.root(0).getComponent<MeshRenderer>()->mesh->gpu.resource, nullptr);
+}
+
+TEST_F(WorldRendererTest, MeshesArriveInSlicesWithinTheBudgetAndAreDrawnOnceWhole) {
+  settings.world.uploadBytesPerFrame = 256 * 1024;
+  restart();
+  camera().clearColor = {0.0f, 0.0f, 1.0f, 1.0f};
+  std::shared_ptr<Mesh> mesh = sphere(0.8f, 90, 120);  // about 700 KB of vertices and indices
+  addModel(scene, "Ball", mesh, {unlit({1, 0, 0, 1})}, {});
+
+  int frames = 0;
+  std::size_t uploaded = 0;
+  while (frame().waitingRenderers > 0 && frames < 10) {
+    const WorldStats& stats = renderer->frame().worldStats();
+    EXPECT_LE(stats.uploadedBytes, settings.world.uploadBytesPerFrame);
+    EXPECT_EQ(stats.drawCalls, 0) << "drawn before it was whole";
+    EXPECT_TRUE(bluish(centre()));
+    EXPECT_FALSE(mesh->cpuDataReleased());
+    uploaded += stats.uploadedBytes;
+    ++frames;
+  }
+  uploaded += renderer->frame().worldStats().uploadedBytes;
+  EXPECT_GE(frames, 2);
+  EXPECT_GT(uploaded, 600u * 1024u);
+  EXPECT_TRUE(mesh->cpuDataReleased());
+  EXPECT_TRUE(mesh->positions.empty());
+  EXPECT_TRUE(reddish(centre()));
+  EXPECT_TRUE(bluish(at(2, 2)));
+
+  // Drawn from the GPU copy from now on.
+  EXPECT_EQ(frame().uploadedBytes, 0u);
+  EXPECT_TRUE(reddish(centre()));
+}
+
+TEST_F(WorldRendererTest, OneDrawPerSubMeshAndPicturesLetGoUnlessHeldElsewhere) {
+  camera();
+  std::shared_ptr<Mesh> mesh = sphere(0.8f, 12, 12, true, 3);
+  const auto heldPicture = picture(8, 8, [](int, int) { return glm::vec4(1.0f); });
+  auto materials = std::vector<std::shared_ptr<Material>>{woodMaterial(16),
+                                                          plainMaterial("b", {0, 1, 0, 1}, 0, 1),
+                                                          plainMaterial("c", {0, 0, 1, 1}, 0, 1)};
+  materials[1]->setTexture("baseColorTexture", materialTexture(heldPicture, true));
+  addModel(scene, "Ball", mesh, materials, {});
+  for (int i = 0; i < 3 && frame().waitingRenderers > 0; ++i) {
+  }
+  const WorldStats& stats = frame();
+  EXPECT_EQ(stats.drawCalls - stats.shadowDrawCalls, 3);
+  EXPECT_EQ(stats.shadowDrawCalls, 1);
+  EXPECT_GT(stats.triangles, 0u);
+  EXPECT_EQ(materials[0]->getTexture("baseColorTexture")->picture, nullptr);
+  EXPECT_EQ(materials[0]->getTexture("normalTexture")->picture, nullptr);
+  EXPECT_EQ(materials[1]->getTexture("baseColorTexture")->picture, heldPicture);
+}
+
+TEST_F(WorldRendererTest, CamerasDrawInDepthOrderWhatTheirLayersShow) {
+  // Made first, drawn last: depth decides.
+  Camera& front = camera();
+  front.depth = 1.0f;
+  front.clear = Camera::Clear::DepthOnly;
+  front.cullingMask = 1u << 3;
+  Camera& back = camera();
+  back.clearColor = {0.0f, 0.0f, 1.0f, 1.0f};
+  back.cullingMask = 1u << 0;
+  MeshRenderer& small = addModel(scene, "Small", sphere(0.3f, 12, 12), {unlit({1, 0, 0, 1})}, {});
+  small.gameObject().setLayer(3);
+  small.castShadows = false;
+  MeshRenderer& wide =
+      addModel(scene, "Wide", box({2.0f, 2.0f, 0.1f}), {unlit({0, 1, 0, 1})}, {0.0f, 0.0f, 1.0f});
+  wide.castShadows = false;
+  frame();
+  EXPECT_EQ(renderer->frame().worldStats().cameras, 2);
+  EXPECT_TRUE(reddish(centre()));            // the front camera's sphere, though behind nothing
+  EXPECT_TRUE(greenish(at(kSide / 2, 20)));  // the back camera's wall
+  EXPECT_TRUE(bluish(at(1, 1)));
+
+  // A layer outside every mask is not drawn; a disabled camera draws nothing.
+  small.gameObject().setLayer(4);
+  frame();
+  EXPECT_TRUE(greenish(centre()));
+  back.setEnabled(false);
+  front.cullingMask = 0xffffffffu;
+  small.gameObject().setLayer(0);
+  frame();
+  EXPECT_EQ(renderer->frame().worldStats().cameras, 1);
+  EXPECT_TRUE(reddish(centre()));
+}
+
+TEST_F(WorldRendererTest, ACameraThatKeepsTheFrameDrawsOverTheFrameClear) {
+  settings.clear.color = {0.0f, 0.0f, 1.0f, 1.0f};
+  restart();
+  camera().clear = Camera::Clear::Nothing;
+  addModel(scene, "Ball", sphere(0.5f, 12, 12), {unlit({1, 0, 0, 1})}, {}).castShadows = false;
+  frame();
+  EXPECT_TRUE(reddish(centre()));
+  EXPECT_TRUE(bluish(at(1, 1)));
+}
+
+TEST_F(WorldRendererTest, ACameraWithATargetTextureLeavesTheScreenAlone) {
+  settings.clear.color = {0.0f, 0.0f, 1.0f, 1.0f};
+  restart();
+  Camera& camera = this->camera();
+  camera.clearColor = {0.0f, 1.0f, 0.0f, 1.0f};
+  camera.targetTexture = std::make_shared<RenderTexture>(32, 16);
+  addModel(scene, "Ball", sphere(0.5f, 12, 12), {unlit({1, 0, 0, 1})}, {}).castShadows = false;
+  frame();
+  EXPECT_TRUE(bluish(centre()));
+  const GLuint framebuffer = renderer->frame().world().framebufferOf(*camera.targetTexture);
+  ASSERT_NE(framebuffer, 0u);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  const std::optional<Texture> picture = readFramebuffer(32, 16);
+  renderer->target().bind();
+  ASSERT_TRUE(picture);
+  const std::uint8_t* middle = &picture->rgba[(8 * 32 + 16) * 4];
+  EXPECT_TRUE(reddish({middle[0], middle[1], middle[2]}));
+  EXPECT_TRUE(greenish({picture->rgba[0], picture->rgba[1], picture->rgba[2]}));
+}
+
+TEST_F(WorldRendererTest, BrokenMeshesAreNeverDrawn) {
+  camera().clearColor = {0.0f, 0.0f, 1.0f, 1.0f};
+  std::shared_ptr<Mesh> outOfRange = box(glm::vec3(1.0f));
+  outOfRange->indices[4] = 1000;
+  std::shared_ptr<Mesh> shortNormals = box(glm::vec3(1.0f));
+  shortNormals->normals.pop_back();
+  std::shared_ptr<Mesh> pastTheEnd = box(glm::vec3(1.0f));
+  pastTheEnd->subMeshes[0].indexCount += 3;
+  for (const auto& mesh : {outOfRange, shortNormals, pastTheEnd})
+    addModel(scene, mesh->name, mesh, {unlit({1, 0, 0, 1})}, {});
+  const WorldStats& stats = frame();
+  EXPECT_EQ(stats.drawCalls, 0);
+  EXPECT_EQ(stats.waitingRenderers, 0);
+  EXPECT_TRUE(bluish(centre()));
+  EXPECT_FALSE(outOfRange->cpuDataReleased());
+}
+
+}  // namespace
+}  // namespace habitaro

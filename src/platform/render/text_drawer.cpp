@@ -1,6 +1,9 @@
 #include "platform/render/text_drawer.h"
 
 #include <optional>
+#include <string>
+
+#include "platform/ui/utf8.h"
 
 namespace habitaro {
 
@@ -21,6 +24,17 @@ void TextDrawer::endFrame() {
 std::shared_ptr<const TextLayout> TextDrawer::layout(std::string_view text, int pixelSize,
                                                      int width, int height, TextAlign alignment,
                                                      TextFlow flow) {
+  // A label shows a screenful at the most; shaping a text of megabytes (an article name from a
+  // hostile answer) would take seconds and gigabytes for nothing.
+  std::string shortened;
+  if (flow == TextFlow::Wrap && text.size() > kMaxLabelCharacters) {
+    const std::size_t cut = utf8Offset(text, kMaxLabelCharacters);
+    if (cut < text.size()) {
+      shortened.reserve(cut + kEllipsis.size());
+      shortened.append(text.substr(0, cut)).append(kEllipsis);
+      text = shortened;
+    }
+  }
   const KeyView key{text, pixelSize, width, height, alignment, flow};
   if (auto* cached = layouts_.find(key)) return *cached;
   const auto shaped = shaper_.shape(text, pixelSize);

@@ -1,11 +1,14 @@
 #include "platform/render/texture_cache.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace habitaro {
 
-TextureCache::TextureCache(AtlasPages& atlas, int atlasSide)
-    : atlas_(atlas), atlasSide_(std::min(atlasSide, atlas.maxEntrySide())) {}
+TextureCache::TextureCache(AtlasPages& atlas, int atlasSide, std::size_t budgetBytes)
+    : atlas_(atlas),
+      atlasSide_(std::min(atlasSide, atlas.maxEntrySide())),
+      budgetBytes_(budgetBytes) {}
 
 PictureTexture TextureCache::textureFor(const std::shared_ptr<const Texture>& texture,
                                         int& uploads) {
@@ -14,10 +17,13 @@ PictureTexture TextureCache::textureFor(const std::shared_ptr<const Texture>& te
   // A dead Texture's address can be reused by a new one: the entry only counts when its owner is
   // this very object (and, for atlas entries, the atlas still holds it).
   if (found != entries_.end()) {
-    const Entry& entry = found->second;
+    Entry& entry = found->second;
     const bool same = !entry.owner.owner_before(texture) && !texture.owner_before(entry.owner);
-    if (same && (entry.own || entry.generation == atlas_.generation())) return entry.where;
-    entries_.erase(found);
+    if (same && (entry.own || entry.generation == atlas_.generation())) {
+      entry.lastDrawn = frame_;
+      return entry.where;
+    }
+    erase(found);
   }
 
   if (maxSide_ == 0) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide_);
@@ -26,7 +32,9 @@ PictureTexture TextureCache::textureFor(const std::shared_ptr<const Texture>& te
   Entry entry;
   entry.owner = texture;
   entry.generation = atlas_.generation();
+  entry.lastDrawn = frame_;
   entry.where = upload(picture, entry);
+  ownBytes_ += entry.bytes;
   ++uploads;
   return entries_.emplace(texture.get(), std::move(entry)).first->second.where;
 }
@@ -59,12 +67,36 @@ PictureTexture TextureCache::upload(const Texture& picture, Entry& entry) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);
+  // The mipmaps add a third.
+  entry.bytes = picture.rgba.size() + picture.rgba.size() / 3;
   where.texture = entry.own.get();
   return where;
 }
 
+void TextureCache::erase(std::unordered_map<const Texture*, Entry>::iterator entry) {
+  ownBytes_ -= entry->second.bytes;
+  entries_.erase(entry);
+}
+
 void TextureCache::collectGarbage() {
-  std::erase_if(entries_, [](const auto& entry) { return entry.second.owner.expired(); });
+  for (auto entry = entries_.begin(); entry != entries_.end();) {
+    const auto next = std::next(entry);
+    if (entry->second.owner.expired()) erase(entry);
+    entry = next;
+  }
+  while (ownBytes_ > budgetBytes_) {
+    // The least recently drawn of those the last frame did without.
+    auto oldest = entries_.end();
+    for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
+      const Entry& candidate = entry->second;
+      if (!candidate.own || candidate.lastDrawn >= frame_) continue;
+      if (oldest == entries_.end() || candidate.lastDrawn < oldest->second.lastDrawn)
+        oldest = entry;
+    }
+    if (oldest == entries_.end()) break;
+    erase(oldest);
+  }
+  ++frame_;
 }
 
 }  // namespace habitaro

@@ -31,17 +31,26 @@ struct PictureTexture {
 // Textures are treated as immutable once shown (widgets hold them as shared_ptr<const Texture>):
 // to show new pixels, make a new Texture. A dead picture's atlas space is reused only when the
 // atlas starts afresh.
+//
+// The textures of their own stay within a budget of GPU bytes (mipmaps counted): past it, those
+// not drawn in the last frame go, least recently drawn first, and are uploaded again should they
+// be drawn again. What one frame draws is always kept, whatever it costs.
 class TextureCache {
  public:
-  TextureCache(AtlasPages& atlas, int atlasSide);
+  static constexpr std::size_t kDefaultBudgetBytes = std::size_t{128} << 20;
+
+  TextureCache(AtlasPages& atlas, int atlasSide, std::size_t budgetBytes = kDefaultBudgetBytes);
 
   // Uploads `texture` (rows bottom to top, as given) on first use and counts that in `uploads`.
   // Nothing to show (texture 0) for no texture, no pixels, a pixel buffer of the wrong size, or a
   // side beyond the GPU's limit.
   PictureTexture textureFor(const std::shared_ptr<const Texture>& texture, int& uploads);
-  // Frees the GPU copies whose Texture is gone.
+  // Called once a frame before drawing: frees the GPU copies whose Texture is gone, and those over
+  // the budget that the last frame did not draw.
   void collectGarbage();
   std::size_t size() const { return entries_.size(); }
+  // GPU bytes of the textures of their own.
+  std::size_t ownBytes() const { return ownBytes_; }
 
  private:
   struct Entry {
@@ -49,7 +58,10 @@ class TextureCache {
     GlTexture own;  // empty when the picture is in the atlas
     PictureTexture where;
     std::uint64_t generation = 0;
+    std::size_t bytes = 0;  // of `own`
+    std::uint64_t lastDrawn = 0;
   };
+  void erase(std::unordered_map<const Texture*, Entry>::iterator entry);
 
   PictureTexture upload(const Texture& picture, Entry& entry);
 
@@ -57,6 +69,9 @@ class TextureCache {
   int atlasSide_;
   std::unordered_map<const Texture*, Entry> entries_;
   int maxSide_ = 0;
+  std::size_t budgetBytes_;
+  std::size_t ownBytes_ = 0;
+  std::uint64_t frame_ = 1;
 };
 
 }  // namespace habitaro

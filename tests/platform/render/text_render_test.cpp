@@ -99,5 +99,27 @@ TEST_F(TextRenderTest, AFrameWithUnchangedTextsShapesAndRasterisesNothing) {
   EXPECT_EQ(renderer->stats().shapingCalls, 1);  // only the changed label, one run
 }
 
+// A label of megabytes (an article name from a hostile answer) lays out its first few thousand
+// characters and an ellipsis, so a frame costs what a long label costs; texts that fit the cap
+// are laid out whole.
+TEST_F(TextRenderTest, AHugeLabelLaysOutOnlyItsHeadEllipsised) {
+  std::string huge;
+  for (int i = 0; huge.size() < (20u << 20); ++i)
+    huge += "\xC3\xA9t\xC3\xA9 ";  // two-byte characters, so the cut falls between bytes too
+  label("Name", kMin, kSize, huge, 20.0f);
+  frame();
+  const auto count = lit(kMin, kMin + kSize);
+  EXPECT_GT(count.inside, 100);
+  EXPECT_EQ(count.outside, 0);
+
+  TextDrawer& drawer = renderer->ui().text();
+  const std::size_t cap = TextDrawer::kMaxLabelCharacters;
+  const auto wide = drawer.layout(huge, 20, 1 << 20, 1 << 20, TextAlign::UpperLeft);
+  // One glyph a character here, and the ellipsis: nothing past the cap was placed.
+  EXPECT_EQ(wide->glyphs.size(), cap + 1);
+  const std::string fits(cap, 'a');
+  EXPECT_EQ(drawer.layout(fits, 20, 1 << 20, 1 << 20, TextAlign::UpperLeft)->glyphs.size(), cap);
+}
+
 }  // namespace
 }  // namespace habitaro

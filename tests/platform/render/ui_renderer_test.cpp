@@ -1,5 +1,9 @@
 #include "platform/render/ui_renderer.h"
 
+#include <vector>
+
+#include "platform/render/texture_cache.h"
+
 #include <string>
 
 #include <gtest/gtest.h>
@@ -257,6 +261,37 @@ TEST_F(UiRendererTest, UploadsEachTextureOnceAndFreesItWhenTheTextureDies) {
   frame();
   EXPECT_EQ(renderer->stats().textureUploads, 0);
   EXPECT_TRUE(near(at(25, 25), {255, 0, 0, 255}));
+}
+
+// Pictures of their own stay within the GPU budget: past it, those the last frame did not draw
+// go, least recently drawn first, and what a frame draws is kept whatever it costs.
+TEST_F(UiRendererTest, OwnTexturesStayWithinTheBudgetKeepingWhatTheLastFrameDrew) {
+  AtlasPages atlas(256, 1);
+  // 32x32 pictures take 4 KiB and a third for the mipmaps; the budget holds two of them.
+  TextureCache cache(atlas, 16, 12 * 1024);
+  std::vector<std::shared_ptr<const Texture>> pictures;
+  for (int i = 0; i < 4; ++i)
+    pictures.push_back(makeTexture(32, 32, [i](int, int) { return Rgba{i * 60, 0, 0, 255}; }));
+  int uploads = 0;
+  auto drawFrame = [&](std::initializer_list<int> drawn) {
+    cache.collectGarbage();
+    for (const int i : drawn)
+      EXPECT_NE(cache.textureFor(pictures[static_cast<std::size_t>(i)], uploads).texture, 0u);
+  };
+
+  drawFrame({0, 1, 2, 3});  // one frame needs all four: all stay while it draws
+  EXPECT_EQ(uploads, 4);
+  EXPECT_EQ(cache.ownBytes(), 4u * (4096 + 4096 / 3));
+  drawFrame({2, 3});
+  EXPECT_EQ(cache.size(), 4u) << "the last frame drew them all";
+  drawFrame({3});
+  EXPECT_LE(cache.ownBytes(), 12u * 1024);
+  EXPECT_EQ(cache.size(), 2u);
+  uploads = 0;
+  drawFrame({2, 3});
+  EXPECT_EQ(uploads, 0) << "the most recently drawn were kept";
+  drawFrame({0, 3});
+  EXPECT_EQ(uploads, 1) << "an evicted picture comes back when drawn";
 }
 
 TEST_F(UiRendererTest, ScreenshotIsThePngOfTheReadBackFrame) {

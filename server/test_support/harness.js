@@ -6,6 +6,8 @@ const os = require('os');
 const path = require('path');
 const http = require('http');
 
+require('./installed');
+
 const MAIN = path.join(__dirname, '..', 'main.js');
 const GUEST = { email: 'guest@habitaro.app', password: 'Gu3stHabit4r' };
 const SELLER = { email: 'seller@habitaro.app', password: 'S3llerHabit4r' };

@@ -3,6 +3,7 @@
 // meshopt data with the packages' own decoders) and a ZIP reader.
 const assert = require('node:assert/strict');
 const zlib = require('zlib');
+require('./installed');
 const draco3d = require('draco3d');
 const MeshoptDecoder = require('meshoptimizer/decoder.cjs');
 const { crc32 } = require('../src/png');

@@ -46,6 +46,16 @@ function shuffle(list) {
   return list;
 }
 
+/** The article with the highest id moved to the front of `list`; the others keep their order. */
+function newestFirst(list) {
+  let newest = 0;
+  list.forEach((article, index) => {
+    if (article.id > list[newest].id) newest = index;
+  });
+  if (list.length > 1) list.unshift(...list.splice(newest, 1));
+  return list;
+}
+
 class Marketplace {
   constructor(app) {
     this.app = app;
@@ -69,8 +79,9 @@ class Marketplace {
     return this.db.all('SELECT file FROM article_pictures WHERE article_id = ? ORDER BY position', [articleId]).map((r) => r.file);
   }
 
+  /** Every article in random order, but the newest first, so a seller finds what they just published. */
   feed() {
-    const all = shuffle(this.db.all('SELECT * FROM articles'));
+    const all = newestFirst(shuffle(this.db.all('SELECT * FROM articles')));
     const limit = this.app.settings.feedLimit;
     return limit > 0 ? all.slice(0, limit) : all;
   }

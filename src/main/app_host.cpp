@@ -47,6 +47,12 @@ AppHost::AppHost(const AppLaunch& launch) : memoryLog_(std::make_shared<MemoryLo
     scene.setUrlOpener(std::make_unique<RecordingUrlOpener>(&scene.log()));
   }
 
+  if (launch.devices.scriptedGallery) {
+    auto gallery = std::make_unique<ScriptedGalleryPicker>();
+    scriptedGallery_ = gallery.get();
+    scene.setGalleryPicker(std::move(gallery));
+  }
+
   app_ = buildAppScene(scene, launch.settings);
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/device/scripted_gallery_picker.h"
 #include "platform/device/stand_in_devices.h"
 #include "platform/http/http_client.h"
 #include "platform/log.h"
@@ -30,6 +31,8 @@ struct DeviceSetup {
   std::optional<PermissionAnswer> locationPermissionAnswer;
   // Links go to the desktop's handler (the windowed app) instead of being recorded.
   bool openUrlsOnDesktop = false;
+  // The gallery: scripted (the scenario says what is picked) unless the window shows it.
+  bool scriptedGallery = true;
 };
 
 // Everything the app needs to start: the device it runs on and where it keeps its data.
@@ -62,10 +65,13 @@ class AppHost {
   MemoryLogSink& memoryLog() { return *memoryLog_; }
   // The hand-stepped clock, or null when the app runs on real time.
   SteppedClock* steppedClock() { return steppedClock_; }
+  // The gallery a scenario answers for, or null when the app shows a real one.
+  ScriptedGalleryPicker* scriptedGallery() { return scriptedGallery_; }
 
  private:
   std::shared_ptr<MemoryLogSink> memoryLog_;
   SteppedClock* steppedClock_ = nullptr;
+  ScriptedGalleryPicker* scriptedGallery_ = nullptr;
   std::unique_ptr<Scene> scene_;
   AppScene app_;
 };

@@ -40,7 +40,7 @@ const std::map<std::string, CommandSpec>& commandTable() {
       {"touch", {Running, {Integer, Word}, true}},
       {"mouse", {Running, {Word}, true}},
       {"key", {Running, {Word, Word}}},
-      {"pick-image", {Running, {Text}, false, false}},
+      {"pick-image", {Running, {Text}}},
       {"ar-camera", {Running, {Number, Number, Number, Number, Number}, false, false}},
       {"screenshot", {Running, {Text}}},
       {"dump", {Running, {Text, Optional}}},

@@ -181,6 +181,18 @@ void ScenarioRunner::runFrames(long long count) {
     host_->scene().runFrame();
 }
 
+// A picture named relative to the script is found beside it; any other path is taken as it is
+// (a missing file is for the app to refuse, as a gallery entry that went away would be).
+std::string ScenarioRunner::pickedFile(const std::string& file) const {
+  const std::filesystem::path given(file);
+  if (given.is_relative() && options_.script) {
+    const std::filesystem::path besideScript = options_.script->parent_path() / given;
+    std::error_code ignored;
+    if (std::filesystem::exists(besideScript, ignored)) return besideScript.string();
+  }
+  return file;
+}
+
 GameObject& ScenarioRunner::objectAt(const std::string& path) {
   std::string error;
   GameObject* object = resolveObjectPath(host_->scene(), path, &error);
@@ -227,6 +239,12 @@ void ScenarioRunner::drive(const ScenarioCommand& command) {
       std::snprintf(number, sizeof number, "%03d-", ++tapShots_);
       writeScreenshot(*options_.screenshots / (number + name + ".png"));
     }
+  } else if (name == "pick-image") {
+    ScriptedGalleryPicker* gallery = host_->scriptedGallery();
+    if (!gallery) throw ScriptError("the app's gallery is not the scripted one");
+    const std::string& answer = command.arg(0);
+    gallery->setNextAnswer(answer == "cancel" ? std::nullopt
+                                              : std::optional<std::string>(pickedFile(answer)));
   } else if (name == "screenshot") {
     writeScreenshot(command.arg(0));
   } else if (name == "type") {

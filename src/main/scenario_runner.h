@@ -46,6 +46,7 @@ class ScenarioRunner {
   // without screenshots need no GPU context at all.
   void writeScreenshot(const std::filesystem::path& file);
   GameObject& objectAt(const std::string& path);
+  std::string pickedFile(const std::string& file) const;
   UIManager& shell();
 
   AppOptions options_;

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "platform/data_dir.h"
+#include "platform/device/scripted_gallery_picker.h"
 #include "platform/device/stand_in_devices.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/preferences.h"
+#include "platform/render/picture_resizer.h"
 
 namespace habitaro {
 
@@ -308,6 +310,7 @@ void Scene::runFrame() {
   input_.beginFrame();
   if (http_) http_->poll();
   if (permissions_) permissions_->poll();
+  if (galleryPicker_) galleryPicker_->poll();
 
   runStarts();
   runPhase(updateList_, kPhaseUpdate);
@@ -364,6 +367,26 @@ UrlOpener& Scene::urlOpener() {
 
 void Scene::setUrlOpener(std::unique_ptr<UrlOpener> urlOpener) {
   urlOpener_ = std::move(urlOpener);
+}
+
+GalleryPicker& Scene::galleryPicker() {
+  if (!galleryPicker_) galleryPicker_ = std::make_unique<ScriptedGalleryPicker>();
+  return *galleryPicker_;
+}
+
+void Scene::setGalleryPicker(std::unique_ptr<GalleryPicker> picker) {
+  galleryPicker_ = std::move(picker);
+}
+
+PictureResizer& Scene::pictureResizer() {
+  if (!pictureResizer_) {
+    pictureResizer_ = std::make_unique<GlPictureResizer>(GlPictureResizer::Context::Own);
+  }
+  return *pictureResizer_;
+}
+
+void Scene::setPictureResizer(std::unique_ptr<PictureResizer> resizer) {
+  pictureResizer_ = std::move(resizer);
 }
 
 Preferences& Scene::preferences() {

@@ -18,9 +18,11 @@
 namespace habitaro {
 
 class DataDirectory;
+class GalleryPicker;
 class HttpClient;
 class LocationService;
 class PermissionService;
+class PictureResizer;
 class UrlOpener;
 class Preferences;
 
@@ -108,6 +110,13 @@ class Scene {
   void setPermissions(std::unique_ptr<PermissionService> permissions);
   UrlOpener& urlOpener();
   void setUrlOpener(std::unique_ptr<UrlOpener> urlOpener);
+  // The gallery: by default a scripted one that answers only what it is told (polled at the
+  // start of every frame).
+  GalleryPicker& galleryPicker();
+  void setGalleryPicker(std::unique_ptr<GalleryPicker> picker);
+  // Scaling pictures to a size; by default on the GPU in a context of its own.
+  PictureResizer& pictureResizer();
+  void setPictureResizer(std::unique_ptr<PictureResizer> resizer);
 
   std::size_t objectCount() const { return objectCount_; }
 
@@ -146,6 +155,8 @@ class Scene {
   std::unique_ptr<LocationService> location_;
   std::unique_ptr<PermissionService> permissions_;
   std::unique_ptr<UrlOpener> urlOpener_;
+  std::unique_ptr<GalleryPicker> galleryPicker_;
+  std::unique_ptr<PictureResizer> pictureResizer_;
   std::function<void(Scene&)> renderer_;
 
   FrameTime time_;

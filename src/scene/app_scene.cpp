@@ -42,8 +42,8 @@ constexpr std::array kPages = {
     PageSlot{"SettingsPageUI", &UIManager::SettingsPageUI, buildSettingsPage},
     PageSlot{"YourStoresUI", &UIManager::YourStoresUI, buildYourStoresPage},
     PageSlot{"YourArticlesUI", &UIManager::YourArticlesUI, buildYourArticlesPage},
-    PageSlot{"AddNewStorePageUI", &UIManager::AddNewStorePageUI, nullptr},
-    PageSlot{"AddNewArticlePageUI", &UIManager::AddNewArticlePageUI, nullptr},
+    PageSlot{"AddNewStorePageUI", &UIManager::AddNewStorePageUI, buildAddNewStorePage},
+    PageSlot{"AddNewArticlePageUI", &UIManager::AddNewArticlePageUI, buildAddNewArticlePage},
     PageSlot{"FavoritePageUI", &UIManager::FavoritePageUI, nullptr},
     PageSlot{"SearchingPageUI", &UIManager::SearchingPageUI, buildSearchingPage},
 };

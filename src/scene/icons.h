@@ -19,5 +19,7 @@ inline constexpr const char* kSettings = "\xEE\xA2\xB8";      // U+E8B8
 inline constexpr const char* kExitToApp = "\xEE\xA1\xB9";     // U+E879
 inline constexpr const char* kEmail = "\xEE\x82\xBE";         // U+E0BE
 inline constexpr const char* kCall = "\xEE\x82\xB0";          // U+E0B0
+inline constexpr const char* kExpandMore = "\xEE\x97\x8F";    // U+E5CF
+inline constexpr const char* kCheck = "\xEE\x97\x8A";         // U+E5CA
 
 }  // namespace habitaro::icons

@@ -4,6 +4,7 @@
 
 #include "backend/my_api.h"
 #include "pages/catalogue/store_object.h"
+#include "pages/seller/add_new_article_page_script.h"
 #include "pages/seller/your_article_object.h"
 #include "platform/scene.h"
 #include "shell/ui_manager.h"
@@ -101,6 +102,10 @@ void YourArticlesPageScript::WhenArticleDeleteReturn(const std::string& jsonStri
 void YourArticlesPageScript::Click_Add_New_Article() {
   if (!uim) return;
   uim->SetActivePageTo(uim->AddNewArticlePageUI.get(), true, true, true);
+  auto* form = uim->AddNewArticlePageUI
+                   ? uim->AddNewArticlePageUI->getComponent<AddNewArticlePageScript>()
+                   : nullptr;
+  if (form) form->activeStoreObject = activeStoreObject;
 }
 
 void YourArticlesPageScript::remapRefs(const EntityRemap& remap) {

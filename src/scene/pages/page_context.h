@@ -33,6 +33,8 @@ void buildProfilePage(PageContext& context, GameObject& page);
 void buildSettingsPage(PageContext& context, GameObject& page);
 void buildYourStoresPage(PageContext& context, GameObject& page);
 void buildYourArticlesPage(PageContext& context, GameObject& page);
+void buildAddNewStorePage(PageContext& context, GameObject& page);
+void buildAddNewArticlePage(PageContext& context, GameObject& page);
 void buildSearchingPage(PageContext& context, GameObject& page);
 
 }  // namespace habitaro

@@ -121,6 +121,10 @@ describe('sellers', () => {
 
     const listed = await h.graphql(server, `query { Articles(id: ${h.str(store.id)}, collection: "Kids") { id } }`);
     assert.deepEqual(listed.json.data.Articles, [{ id: article.id }]);
+    // The newest article opens the feed, however the rest is shuffled.
+    for (let i = 0; i < 3; i++) {
+      assert.equal((await h.graphql(server, 'query { ArticlesRand { id } }')).json.data.ArticlesRand[0].id, article.id);
+    }
 
     const sellersArticle = sellerStore.articlesSet[0].id;
     assert.equal(await deleteArticle(server, buyer.token, sellersArticle), false);

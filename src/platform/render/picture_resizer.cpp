@@ -142,16 +142,15 @@ class SavedGlState {
   GLboolean depth_ = GL_FALSE;
 };
 
-// Makes `context` current for a while and then the EGL context that was current before, if any.
+// Remembers the EGL context current when it is made and makes it current again when it goes,
+// whatever was made current in between (making a GlesContext makes it current).
 class ContextSwitch {
  public:
-  explicit ContextSwitch(const GlesContext& context)
+  ContextSwitch()
       : display_(eglGetCurrentDisplay()),
         draw_(eglGetCurrentSurface(EGL_DRAW)),
         read_(eglGetCurrentSurface(EGL_READ)),
-        previous_(eglGetCurrentContext()) {
-    context.makeCurrent();
-  }
+        previous_(eglGetCurrentContext()) {}
   ContextSwitch(const ContextSwitch&) = delete;
   ContextSwitch& operator=(const ContextSwitch&) = delete;
   ~ContextSwitch() {
@@ -177,10 +176,13 @@ struct GlPictureResizer::GpuObjects {
 GlPictureResizer::GlPictureResizer(Context context) : contextKind_(context) {}
 
 GlPictureResizer::~GlPictureResizer() {
-  if (ownContext_ && objects_) {
-    const ContextSwitch current(*ownContext_);
-    objects_.reset();
-  }
+  if (!ownContext_) return;
+  // Its GL objects go in their own context, and the context goes without taking the caller's
+  // current one with it (a GlesContext leaves none current when it is destroyed).
+  const ContextSwitch restore;
+  ownContext_->makeCurrent();
+  objects_.reset();
+  ownContext_.reset();
 }
 
 std::optional<Texture> GlPictureResizer::resize(const Texture& source, int width, int height,
@@ -194,8 +196,9 @@ std::optional<Texture> GlPictureResizer::resize(const Texture& source, int width
       objects_.reset();
       return result;
     }
+    const ContextSwitch restore;
     if (!ownContext_) ownContext_ = std::make_unique<GlesContext>();
-    const ContextSwitch current(*ownContext_);
+    ownContext_->makeCurrent();
     return draw(source, width, height, fit);
   } catch (const GlesError&) {
     return std::nullopt;

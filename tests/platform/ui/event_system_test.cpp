@@ -240,5 +240,61 @@ TEST_F(UiTest, AListenerMayDestroyTheButtonItWasCalledFrom) {
   EXPECT_EQ(clicks, 2);
 }
 
+// With a popup, a tap opens the list of the current options; a tap on a row chooses it, a tap
+// beside the list closes it unchanged, and a hidden drop-down takes its list with it.
+TEST_F(UiTest, ADropdownWithAPopupListsItsOptionsAndChoosesTheTappedOne) {
+  GameObject& field = panel("Dropdown", {0, 1700}, {600, 100});
+  auto& dropdown = field.addComponent<Dropdown>();
+  dropdown.options = {"Kitchen", "Bedroom", "Garden"};
+  std::vector<int> changes;
+  dropdown.onValueChanged.addListener([&](int value) { changes.push_back(value); });
+
+  GameObject& popup = panel("List", {0, 0}, {1080, 1920});  // the layer beside the list
+  popup.addComponent<Button>().onClick.addListener(dropdown, &Dropdown::hide);
+  GameObject& holder = box("Items", {0, 1300}, {600, 300}, &popup).gameObject();
+  GameObject& row = panel("Row", {0, 0}, {600, 100}, &popup);
+  Text& rowText = box("Text", {0, 0}, {600, 100}, &row).gameObject().addComponent<Text>();
+  rowText.raycastTarget = false;
+  auto& item = row.addComponent<DropdownItem>();
+  item.checkmark = box("Check", {500, 0}, {100, 100}, &row).gameObject();
+  row.setActive(false);
+  popup.setActive(false);
+  dropdown.popup = popup;
+  dropdown.itemTemplate = row;
+  dropdown.itemHolder = holder;
+  scene.runFrame();
+
+  tap({300, 1750});
+  ASSERT_TRUE(dropdown.expanded());
+  ASSERT_EQ(holder.childCount(), 3u);
+  EXPECT_EQ(holder.child(1).name(), "Bedroom");
+  EXPECT_EQ(holder.child(1).getComponentInChildren<Text>()->text, "Bedroom");
+  EXPECT_TRUE(holder.child(0).getComponent<DropdownItem>()->checkmark->activeSelf());
+  EXPECT_FALSE(holder.child(2).getComponent<DropdownItem>()->checkmark->activeSelf());
+
+  // The rows lie at the holder's corner, one over the other as placed: tap the third.
+  for (std::size_t i = 0; i < holder.childCount(); ++i) {
+    holder.child(i).getComponent<RectTransform>()->anchoredPosition =
+        glm::vec2(0.0f, 200.0f - 100.0f * static_cast<float>(i));
+  }
+  tap({300, 1350});
+  EXPECT_FALSE(dropdown.expanded());
+  EXPECT_EQ(dropdown.value(), 2);
+  EXPECT_EQ(changes, std::vector<int>{2});
+
+  // Beside the list: closed, nothing chosen. Reopened, the list follows new options.
+  tap({300, 1750});
+  tap({900, 400});
+  EXPECT_FALSE(dropdown.expanded());
+  EXPECT_EQ(changes.size(), 1u);
+  dropdown.options = {"A", "B"};
+  dropdown.refreshShownValue();
+  tap({300, 1750});
+  EXPECT_EQ(holder.childCount(), 2u);
+  EXPECT_TRUE(holder.child(1).getComponent<DropdownItem>()->checkmark->activeSelf());
+  field.setActive(false);
+  EXPECT_FALSE(dropdown.expanded());
+}
+
 }  // namespace
 }  // namespace habitaro

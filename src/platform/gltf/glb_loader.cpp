@@ -1,5 +1,6 @@
 #include "platform/gltf/glb_loader.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "platform/gltf/glb_parser.h"
@@ -61,6 +62,13 @@ Result<ModelData> loadGlb(std::span<const std::uint8_t> bytes, const LoadLimits&
     parser.readDescription(model);
     // The pictures decode on workers while this thread builds the geometry; they may use what
     // the geometry leaves of the byte limit, checked once both are done.
+    const bool anyPicture =
+        std::any_of(model.images.begin(), model.images.end(),
+                    [](const ImageData& image) { return !image.encoded.empty(); });
+    if (!anyPicture) {
+      parser.readGeometry(model);
+      return model;
+    }
     std::vector<ImageData> images = std::move(model.images);
     std::jthread pictures([&images, &limits, threads] {
       decodeImages(images, limits, limits.maxDecodedBytes, threads);

@@ -89,19 +89,50 @@ void decompose(const glm::mat4& m, NodeData& node) {
   node.rotation = glm::normalize(glm::quat_cast(rotation));
 }
 
-template <int N>
-void computeBounds(const std::vector<glm::vec<N, float>>& positions, PrimitiveData& primitive) {
-  glm::vec3 low(std::numeric_limits<float>::max());
-  glm::vec3 high(std::numeric_limits<float>::lowest());
-  bool any = false;
+void computeBounds(const std::vector<glm::vec3>& positions, PrimitiveData& primitive) {
+  if (positions.empty()) return;
+  // One branch-free pass; only a model with non-finite coordinates pays for the careful one.
+  glm::vec3 low = positions[0];
+  glm::vec3 high = positions[0];
   for (const glm::vec3& p : positions) {
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
     low = glm::min(low, p);
     high = glm::max(high, p);
-    any = true;
   }
-  primitive.boundsMin = any ? low : glm::vec3(0.0f);
-  primitive.boundsMax = any ? high : glm::vec3(0.0f);
+  const auto finite = [](const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+  };
+  if (!finite(low) || !finite(high) || !finite(positions[0])) {
+    low = glm::vec3(std::numeric_limits<float>::max());
+    high = glm::vec3(std::numeric_limits<float>::lowest());
+    bool any = false;
+    for (const glm::vec3& p : positions) {
+      if (!finite(p)) continue;
+      low = glm::min(low, p);
+      high = glm::max(high, p);
+      any = true;
+    }
+    if (!any) low = high = glm::vec3(0.0f);
+  }
+  primitive.boundsMin = low;
+  primitive.boundsMax = high;
+}
+
+// Every index below `vertexCount`. The pass compares as signed 32-bit numbers, which baseline
+// x86-64 vectorises (it has no unsigned compare); the message then names the largest index.
+void checkIndices(const std::vector<std::uint32_t>& indices, std::uint64_t vertexCount,
+                  const std::string& where) {
+  const std::int32_t limit =
+      static_cast<std::int32_t>(std::min<std::uint64_t>(vertexCount, 0x7FFFFFFF));
+  std::int32_t bad = 0;
+  for (const std::uint32_t index : indices) {
+    const std::int32_t value = static_cast<std::int32_t>(index);
+    bad |= static_cast<std::int32_t>(value < 0) | static_cast<std::int32_t>(value >= limit);
+  }
+  if (bad == 0) return;
+  const std::uint32_t largest = *std::max_element(indices.begin(), indices.end());
+  if (largest < vertexCount) return;  // only for more than 2^31 vertices
+  fail(where + ": index " + std::to_string(largest) + " out of range (" +
+       std::to_string(vertexCount) + " vertices)");
 }
 
 }  // namespace
@@ -304,10 +335,12 @@ void GlbParser::readNodes(ModelData& model) {
   for (std::size_t parent = 0; parent < model.nodes.size(); ++parent) {
     for (const int child : model.nodes[parent].children) {
       NodeData& node = model.nodes[static_cast<std::size_t>(child)];
-      if (node.parent >= 0 || static_cast<std::size_t>(child) == parent) {
+      if (static_cast<std::size_t>(child) == parent) {
+        fail(numbered("node", parent) + ": is its own child");
+      }
+      if (node.parent >= 0) {
         fail(numbered("node", static_cast<std::size_t>(child)) + ": has two parents (nodes " +
-             std::to_string(node.parent >= 0 ? node.parent : child) + " and " +
-             std::to_string(parent) + ")");
+             std::to_string(node.parent) + " and " + std::to_string(parent) + ")");
       }
       node.parent = static_cast<int>(parent);
     }
@@ -531,14 +564,7 @@ PrimitiveData GlbParser::readPrimitive(object primitive, const std::string& wher
     budget_.reserveBytes(checkedMul(accessor.count, 4, indicesWhere), indicesWhere);
     data.indices.resize(accessor.count);
     accessors_->readUints(indices, data.indices.data(), 1, "accessor " + std::to_string(indices));
-    // One pass that tells whether any index is out of range; the message then finds it.
-    std::uint32_t largest = 0;
-    for (const std::uint32_t value : data.indices)
-      largest = std::max(largest, value);
-    if (!data.indices.empty() && largest >= vertexCount) {
-      fail(indicesWhere + ": index " + std::to_string(largest) + " out of range (" +
-           std::to_string(vertexCount) + " vertices)");
-    }
+    checkIndices(data.indices, vertexCount, indicesWhere);
   } else {
     budget_.reserveIndices(vertexCount, indicesWhere);
     budget_.reserveBytes(vertexCount * 4, indicesWhere);

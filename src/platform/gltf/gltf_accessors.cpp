@@ -76,7 +76,29 @@ Out convert(T value, bool normalized) {
 template <class T, class Out>
 void convertElements(const std::uint8_t* base, std::uint64_t stride, std::uint64_t count,
                      const std::uint32_t* offsets, int components, bool normalized, Out* out,
+                     int outComponents);
+
+// Tightly packed unsigned scalars (indices) widen in a loop the compiler vectorises.
+template <class T, class Out>
+bool widenPacked(const std::uint8_t* base, std::uint64_t stride, std::uint64_t count,
+                 int components, int outComponents, Out* out) {
+  if constexpr (std::is_unsigned_v<T> && std::is_same_v<Out, std::uint32_t>) {
+    if (components != 1 || outComponents != 1 || stride != sizeof(T)) return false;
+    for (std::uint64_t i = 0; i < count; ++i) {
+      T value;
+      std::memcpy(&value, base + i * sizeof(T), sizeof(T));
+      out[i] = value;
+    }
+    return true;
+  }
+  return false;
+}
+
+template <class T, class Out>
+void convertElements(const std::uint8_t* base, std::uint64_t stride, std::uint64_t count,
+                     const std::uint32_t* offsets, int components, bool normalized, Out* out,
                      int outComponents) {
+  if (widenPacked<T>(base, stride, count, components, outComponents, out)) return;
   for (std::uint64_t i = 0; i < count; ++i) {
     const std::uint8_t* element = base + i * stride;
     Out* target = out + i * static_cast<std::uint64_t>(outComponents);
@@ -220,8 +242,9 @@ void AccessorReader::read(int index, Out* out, int outComponents, const std::str
       std::fill_n(out + i * static_cast<std::uint64_t>(outComponents), components, Out{});
     }
   } else {
-    if (std::is_same_v<Out, float> && accessor.componentType == kFloat &&
-        components == outComponents && components == accessor.components() &&
+    const bool sameType = std::is_same_v<Out, float> ? accessor.componentType == kFloat
+                                                     : accessor.componentType == kUnsignedInt;
+    if (sameType && components == outComponents && components == accessor.components() &&
         stride == accessor.elementSize) {
       std::memcpy(out, base, accessor.count * accessor.elementSize);
     } else {

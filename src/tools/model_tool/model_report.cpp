@@ -1,0 +1,107 @@
+#include "tools/model_tool/model_report.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace habitaro::model_tool {
+namespace {
+
+void countMesh(const gltf::ModelData& model, int mesh, ModelReport& report) {
+  for (const gltf::PrimitiveData& primitive :
+       model.meshes[static_cast<std::size_t>(mesh)].primitives) {
+    ++report.drawCalls;
+    report.vertices += primitive.positions.size();
+    if (primitive.mode == gltf::PrimitiveMode::Triangles)
+      report.triangles += primitive.indices.size() / 3;
+  }
+}
+
+std::string megabytes(std::uint64_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+  return text;
+}
+
+}  // namespace
+
+ModelReport reportOf(const gltf::ModelData& model, std::uint64_t fileBytes) {
+  ModelReport report;
+  report.nodes = model.nodes.size();
+  report.meshes = model.meshes.size();
+  report.materials = model.materials.size();
+  report.textures = model.textures.size();
+  report.fileBytes = fileBytes;
+  if (model.defaultScene >= 0) {
+    // The loader guarantees a forest, so this walk ends.
+    std::vector<int> pending = model.scenes[static_cast<std::size_t>(model.defaultScene)].nodes;
+    while (!pending.empty()) {
+      const gltf::NodeData& node = model.nodes[static_cast<std::size_t>(pending.back())];
+      pending.pop_back();
+      if (node.mesh >= 0) countMesh(model, node.mesh, report);
+      pending.insert(pending.end(), node.children.begin(), node.children.end());
+    }
+  } else {
+    for (std::size_t mesh = 0; mesh < model.meshes.size(); ++mesh) {
+      countMesh(model, static_cast<int>(mesh), report);
+    }
+  }
+  for (const gltf::ImageData& image : model.images) {
+    if (image.picture) {
+      ++report.pictures;
+      report.pictureBytes += image.picture->rgba.size();
+      report.largestTextureSide =
+          std::max({report.largestTextureSide, image.picture->width, image.picture->height});
+    } else if (!image.error.empty()) {
+      report.pictureErrors.push_back(image.error);
+    }
+  }
+  return report;
+}
+
+std::vector<std::string> budgetOverruns(const ModelReport& report, const MobileBudget& budget) {
+  std::vector<std::string> overruns;
+  if (report.triangles > budget.maxTriangles) {
+    overruns.push_back(std::to_string(report.triangles) + " triangles, over " +
+                       std::to_string(budget.maxTriangles));
+  }
+  if (report.drawCalls > budget.maxDrawCalls) {
+    overruns.push_back(std::to_string(report.drawCalls) + " draw calls, not under " +
+                       std::to_string(budget.maxDrawCalls + 1));
+  }
+  if (report.largestTextureSide > budget.maxTextureSide) {
+    overruns.push_back("a " + std::to_string(report.largestTextureSide) + " px texture, over " +
+                       std::to_string(budget.maxTextureSide) + " px");
+  }
+  if (report.fileBytes > budget.maxFileBytes) {
+    overruns.push_back(megabytes(report.fileBytes) + " on the wire, over " +
+                       megabytes(budget.maxFileBytes));
+  }
+  return overruns;
+}
+
+std::vector<std::string> describe(const ModelReport& report, const MobileBudget& budget) {
+  std::vector<std::string> lines;
+  lines.push_back(
+      "  nodes " + std::to_string(report.nodes) + ", meshes " + std::to_string(report.meshes) +
+      ", triangles " + std::to_string(report.triangles) + ", vertices " +
+      std::to_string(report.vertices) + ", draw calls " + std::to_string(report.drawCalls));
+  lines.push_back("  materials " + std::to_string(report.materials) + ", textures " +
+                  std::to_string(report.textures) + " (" + std::to_string(report.pictures) +
+                  " pictures, " + std::to_string(report.pictureBytes) + " bytes decoded, largest " +
+                  std::to_string(report.largestTextureSide) + " px), " +
+                  std::to_string(report.fileBytes) + " bytes on the wire");
+  for (const std::string& error : report.pictureErrors)
+    lines.push_back("  warning: " + error);
+  const std::vector<std::string> overruns = budgetOverruns(report, budget);
+  if (overruns.empty()) {
+    lines.push_back("  verdict: within the mobile AR budget");
+  } else {
+    std::string line = "  verdict: over the mobile AR budget: ";
+    for (std::size_t i = 0; i < overruns.size(); ++i)
+      line += (i ? "; " : "") + overruns[i];
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace habitaro::model_tool

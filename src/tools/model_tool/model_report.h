@@ -1,0 +1,45 @@
+#pragma once
+
+// What the model tool says about one loaded model: its counts as the app would draw it, and how
+// they compare with the budget of a model shown in AR on a phone.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gltf/gltf_model.h"
+
+namespace habitaro::model_tool {
+
+struct MobileBudget {
+  std::uint64_t maxTriangles = 150'000;
+  std::uint64_t maxDrawCalls = 19;  // under 20
+  int maxTextureSide = 2048;
+  std::uint64_t maxFileBytes = 3'000'000;
+};
+
+struct ModelReport {
+  std::uint64_t nodes = 0;
+  std::uint64_t meshes = 0;
+  // As drawn by the default scene: a mesh shown by two nodes counts twice.
+  std::uint64_t triangles = 0;
+  std::uint64_t vertices = 0;
+  std::uint64_t drawCalls = 0;  // primitives drawn
+  std::uint64_t materials = 0;
+  std::uint64_t textures = 0;
+  std::uint64_t pictures = 0;  // decoded images
+  std::uint64_t pictureBytes = 0;
+  int largestTextureSide = 0;
+  std::uint64_t fileBytes = 0;
+  std::vector<std::string> pictureErrors;
+};
+
+ModelReport reportOf(const gltf::ModelData& model, std::uint64_t fileBytes);
+
+// What exceeds the budget, one phrase each ("312000 triangles, over 150000"); empty when none.
+std::vector<std::string> budgetOverruns(const ModelReport& report, const MobileBudget& budget = {});
+
+// The lines `check` prints for a loaded model, after its name.
+std::vector<std::string> describe(const ModelReport& report, const MobileBudget& budget = {});
+
+}  // namespace habitaro::model_tool

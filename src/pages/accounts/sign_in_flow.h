@@ -13,7 +13,7 @@ class UIManager;
 
 enum class SignInOutcome {
   NoData,    // no response, unreadable, or "data" null: already told with "Connection error"
-  Refused,   // "tokenAuth" without success true and a complete session
+  Refused,   // "tokenAuth" null, or without "success" true
   SignedIn,  // "tokenAuth" holds success true, both tokens and the user record
 };
 
@@ -24,8 +24,10 @@ struct SignInReply {
 
 // Switches the loading overlay off, reads the reply of MyApi::Login, logs "user:True" when it has
 // no data ("user:False" otherwise) and shows the toast "Connection error" for that case. A reply
-// that says success but lacks a token, the refresh token or the user record counts as refused, so
-// that no broken session is ever stored.
+// with members of the wrong types ("tokenAuth" not an object, "success" not a boolean) or one
+// that says success without two tokens free of control characters and a user record with its
+// "pk" integer and "email" text cannot be read: it is told with the same toast, so that no
+// broken session is ever stored and the page never stays silent.
 SignInReply readSignInReply(UIManager& uim, const std::string& jsonString);
 
 // Stores the session and the profile, then openFeedAsHome. The caller shows its welcome message.

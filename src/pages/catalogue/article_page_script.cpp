@@ -114,6 +114,9 @@ void ArticlePageScript::WhenGotStoreData(const std::string& jsonString) {
     failure = "the store response is not JSON: " + parseError;
   } else if (!store.isObject()) {
     failure = "the store response has no data.OneStore record";
+  } else if (!store["id"].text() || !store["name"].text()) {
+    // A store page without its name, asking for the rooms of no store, would show blank.
+    failure = "the store record has no \"id\" and \"name\" texts: " + store.jsonText();
   } else if (!ownerStore) {
     failure = "the page has no owner store item";
   } else if (!uim || !uim->ByRoomPageUI) {

@@ -77,13 +77,24 @@ void ByRoomsPageScript::WhenGotRoomArticlesResult(const std::string& jsonString)
   const std::size_t slot = static_cast<std::size_t>(activeRoomTypeN);
   std::string parseError;
   const JsonValue reply = JsonValue::parse(jsonString, &parseError);
-  if (!reply["data"]["Articles"].isArray()) {
+  const JsonValue articles = reply["data"]["Articles"];
+  // Records of which not one can be shown would open a blank list: that reply is a failure too,
+  // and like an unreadable one it is not kept for the tab.
+  if (!articles.isArray() || !holdsAShowableArticle(articles)) {
     showRoomFailure(reply.present() ? reply.jsonText()
                                     : (parseError.empty() ? "empty reply" : parseError));
     return;
   }
   RoomData[slot] = jsonString;
-  openArticles(reply["data"]["Articles"]);
+  openArticles(articles);
+}
+
+bool ByRoomsPageScript::holdsAShowableArticle(const JsonValue& articles) {
+  if (articles.size() == 0) return true;  // an empty room: the list says so
+  for (const JsonValue& article : articles.elements()) {
+    if (article["id"].text() && article["name"].text() && article["price"].text()) return true;
+  }
+  return false;
 }
 
 bool ByRoomsPageScript::renderArticles(const std::string& jsonString) {
@@ -107,7 +118,8 @@ bool ByRoomsPageScript::openArticles(const JsonValue& articles) {
 }
 
 void ByRoomsPageScript::showRoomFailure(const std::string& description) {
-  scene().log().warning("The room reply holds no data.Articles array\n" + description);
+  scene().log().warning("The room reply holds no data.Articles array with an article to show\n" +
+                        description);
   if (uim) uim->ToastMessage(kFailureToast, kFailureToastSeconds);
 }
 

@@ -64,6 +64,9 @@ class ByRoomsPageScript : public Component {
  private:
   // Opens the articles page with a room's data.Articles array, read once from its reply.
   bool openArticles(const JsonValue& articles);
+  // True for an empty array and for one with at least one record whose "id", "name" and "price"
+  // are texts.
+  static bool holdsAShowableArticle(const JsonValue& articles);
   void showRoomFailure(const std::string& description);
 };
 

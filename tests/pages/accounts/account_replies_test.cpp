@@ -58,14 +58,28 @@ TEST_F(AccountRepliesTest, SignInRepliesWithoutASessionStoreNothing) {
        R"({"data":{"tokenAuth":{"success":false,"errors":{"username":[{"message":)"
        R"("Enter a valid username, username!"}]}}}})",
        kGuestRefused, "Enter a valid email, email!"},
-      // Success without its tokens would store a session that can never be refreshed.
+      // Replies that cannot be read are told like no reply: never a silent page, never a
+      // session that can never be refreshed or a token that could split a header line.
       {"success without tokens",
        R"({"data":{"tokenAuth":{"success":true,"token":null,"refreshToken":null,)"
        R"("user":{"pk":3,"fullName":"X","email":"x@y.z"}}}})",
-       kGuestRefused, nullptr},
+       kConnection, nullptr},
       {"success without user",
        R"({"data":{"tokenAuth":{"success":true,"token":"t","refreshToken":"r","user":null}}})",
-       kGuestRefused, nullptr},
+       kConnection, nullptr},
+      {"success as text",
+       R"({"data":{"tokenAuth":{"success":"true","token":"t","refreshToken":"r",)"
+       R"("user":{"pk":3,"fullName":"X","email":"x@y.z"}}}})",
+       kConnection, nullptr},
+      {"tokenAuth as a list", R"({"data":{"tokenAuth":[true]}})", kConnection, nullptr},
+      {"token with a line break",
+       R"({"data":{"tokenAuth":{"success":true,"token":"t\r\nX-Evil: 1","refreshToken":"r",)"
+       R"("user":{"pk":3,"fullName":"X","email":"x@y.z"}}}})",
+       kConnection, nullptr},
+      {"user pk as text",
+       R"({"data":{"tokenAuth":{"success":true,"token":"t","refreshToken":"r",)"
+       R"("user":{"pk":"3","fullName":"X","email":"x@y.z"}}}})",
+       kConnection, nullptr},
   };
   tap("FirstPageUI/Click_Login");
   for (const SignInCase& c : cases) {

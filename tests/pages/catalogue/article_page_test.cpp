@@ -118,7 +118,9 @@ TEST_F(ArticlePageTest, MissingOwnerStoreGoesBackTwoPages) {
 }
 
 TEST_F(ArticlePageTest, UnusableStoreAnswerKeepsThePage) {
-  for (const char* body : {"", "nope", R"({"data":{"OneStore":[]}})", R"({"data":null})"}) {
+  for (const char* body : {"", "nope", R"({"data":{"OneStore":[]}})", R"({"data":null})",
+                           R"({"data":{"OneStore":[{"id":7,"name":"Nordic"}]}})",
+                           R"({"data":{"OneStore":[{"id":"7","name":{"en":"Nordic"}}]}})"}) {
     SCOPED_TRACE(body);
     host_.reset();
     server.answerWith(body);

@@ -116,7 +116,10 @@ TEST_F(RoomPagesTest, EachRoomIsAskedForOncePerVisit) {
 TEST_F(RoomPagesTest, AnUnreadableRoomReplyIsToastedAndAskedForAgain) {
   openStorePage(server.url("/graphql"));
   const char* replies[] = {"", "oops", R"({"data":null})", R"({"data":{"Articles":{}}})",
-                           R"({"errors":[{"message":"x"}],"data":{}})"};
+                           R"({"errors":[{"message":"x"}],"data":{}})",
+                           // Records of the wrong types: nothing could be shown of them.
+                           R"({"data":{"Articles":[{"id":1,"name":["Bed"],"price":900}]}})",
+                           R"({"data":{"Articles":[7,"a",null]}})"};
   std::size_t asked = 0;
   for (const char* reply : replies) {
     SCOPED_TRACE(reply);

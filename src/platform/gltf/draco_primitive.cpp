@@ -3,6 +3,9 @@
 #include <draco/compression/decode.h>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
+#include <type_traits>
 
 #include "platform/gltf/gltf_fault.h"
 
@@ -37,21 +40,76 @@ std::uint64_t DracoPrimitive::indexCount() const {
   return triangles_ ? static_cast<const draco::Mesh&>(*geometry_).num_faces() * 3ull : 0;
 }
 
+namespace {
+
+// One component of a decoded value, as a glTF accessor of `normalized` integers would give it.
+template <class T>
+float componentOf(const std::uint8_t* address, bool normalized) {
+  T value;
+  std::memcpy(&value, address, sizeof(T));
+  if constexpr (std::is_floating_point_v<T>) {
+    return static_cast<float>(value);
+  } else {
+    if (!normalized) return static_cast<float>(value);
+    constexpr float kMax = static_cast<float>(std::numeric_limits<T>::max());
+    if constexpr (std::is_signed_v<T>) return std::max(static_cast<float>(value) / kMax, -1.0f);
+    return static_cast<float>(value) / kMax;
+  }
+}
+
+float readComponent(draco::DataType type, const std::uint8_t* address, bool normalized) {
+  switch (type) {
+    case draco::DT_INT8:
+      return componentOf<std::int8_t>(address, normalized);
+    case draco::DT_UINT8:
+      return componentOf<std::uint8_t>(address, normalized);
+    case draco::DT_INT16:
+      return componentOf<std::int16_t>(address, normalized);
+    case draco::DT_UINT16:
+      return componentOf<std::uint16_t>(address, normalized);
+    case draco::DT_INT32:
+      return componentOf<std::int32_t>(address, normalized);
+    case draco::DT_UINT32:
+      return componentOf<std::uint32_t>(address, normalized);
+    case draco::DT_FLOAT64:
+      return componentOf<double>(address, normalized);
+    default:
+      return componentOf<float>(address, normalized);
+  }
+}
+
+}  // namespace
+
+// The values are read from the attribute's buffer here, not through the library's conversion,
+// which reads a flag that the decoder can leave unset.
 void DracoPrimitive::readFloats(std::uint32_t uniqueId, float* out, int outComponents,
-                                const std::string& where) const {
+                                bool normalized, const std::string& where) const {
   const draco::PointAttribute* attribute = geometry_->GetAttributeByUniqueId(uniqueId);
   if (attribute == nullptr) {
     fail(where + ": no Draco attribute with id " + std::to_string(uniqueId));
   }
+  const draco::DataType type = attribute->data_type();
+  const std::int64_t size = draco::DataTypeLength(type);
+  if (size <= 0 || type == draco::DT_INT64 || type == draco::DT_UINT64 || type == draco::DT_BOOL) {
+    fail(where + ": Draco attribute " + std::to_string(uniqueId) + " has an unusable type");
+  }
   const int components = std::min<int>(attribute->num_components(), outComponents);
+  const std::int64_t stride = attribute->byte_stride();
+  const std::int64_t bufferSize =
+      attribute->buffer() ? static_cast<std::int64_t>(attribute->buffer()->data_size()) : 0;
+  if (stride < size * components) fail(where + ": Draco attribute layout is corrupt");
   const std::uint32_t points = geometry_->num_points();
   for (std::uint32_t i = 0; i < points; ++i) {
     const draco::AttributeValueIndex value = attribute->mapped_index(draco::PointIndex(i));
-    if (value.value() >= attribute->size() ||
-        !attribute->ConvertValue<float>(value, static_cast<std::int8_t>(components),
-                                        out + static_cast<std::uint64_t>(i) * outComponents)) {
+    const std::int64_t at =
+        attribute->byte_offset() + static_cast<std::int64_t>(value.value()) * stride;
+    if (value.value() >= attribute->size() || at < 0 || at + size * components > bufferSize) {
       fail(where + ": Draco attribute " + std::to_string(uniqueId) + " cannot be read");
     }
+    const std::uint8_t* address = attribute->buffer()->data() + at;
+    float* target = out + static_cast<std::uint64_t>(i) * outComponents;
+    for (int c = 0; c < components; ++c)
+      target[c] = readComponent(type, address + c * size, normalized);
   }
 }
 

@@ -23,8 +23,9 @@ class DracoPrimitive {
 
   std::uint64_t pointCount() const;
   std::uint64_t indexCount() const;
-  // Writes min(the attribute's components, outComponents) values per point.
-  void readFloats(std::uint32_t uniqueId, float* out, int outComponents,
+  // Writes min(the attribute's components, outComponents) values per point; integers are
+  // normalised when the primitive's accessor says so.
+  void readFloats(std::uint32_t uniqueId, float* out, int outComponents, bool normalized,
                   const std::string& where) const;
   void readIndices(std::uint32_t* out, const std::string& where) const;
 

@@ -58,6 +58,10 @@ Result<GlbChunks> readGlbChunks(std::span<const std::uint8_t> bytes) {
     if (index == 0) {
       if (type != kJsonChunk) return Error{"GLB: the first chunk is not JSON"};
       chunks.json = std::string_view(reinterpret_cast<const char*>(data.data()), data.size());
+      // Padding is spaces, but some writers pad with zero bytes, which JSON does not allow.
+      while (!chunks.json.empty() && (chunks.json.back() == '\0' || chunks.json.back() == ' ')) {
+        chunks.json.remove_suffix(1);
+      }
       haveJson = true;
     } else if (type == kBinChunk) {
       if (chunks.bin) return Error{"GLB: more than one BIN chunk"};

@@ -81,13 +81,18 @@ Result<ModelData> loadGlb(std::span<const std::uint8_t> bytes, const LoadLimits&
     }
     pictures.join();
     model.images = std::move(images);
-    std::uint64_t pictureBytes = 0;
-    for (const ImageData& image : model.images) {
-      if (image.picture) pictureBytes += image.picture->rgba.size();
-    }
-    if (pictureBytes > remaining(limits, geometryBytes(model))) {
-      return Error{"decoded geometry and pictures exceed the limit of " +
-                   std::to_string(limits.maxDecodedBytes) + " bytes"};
+    // As decodeTextures would have: pictures beyond what the geometry left are let go.
+    std::uint64_t budget = remaining(limits, geometryBytes(model));
+    for (std::size_t i = 0; i < model.images.size(); ++i) {
+      ImageData& image = model.images[i];
+      if (!image.picture) continue;
+      if (image.picture->rgba.size() <= budget) {
+        budget -= image.picture->rgba.size();
+        continue;
+      }
+      image.picture.reset();
+      image.error = "image " + std::to_string(i) + ": decoded pictures would exceed the limit of " +
+                    std::to_string(limits.maxDecodedBytes) + " bytes";
     }
     return model;
   } catch (const GltfFault& fault) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/gltf/data_uri.h"
 #include "platform/gltf/draco_primitive.h"
@@ -401,6 +402,18 @@ void GlbParser::readMeshes(ModelData& model) {
 
 namespace {
 
+// A decoded Draco value as the attribute's element type: joint indices must be whole numbers
+// that fit.
+template <class V>
+V narrow(float value, const std::string& where) {
+  if constexpr (std::is_same_v<V, float>) {
+    return value;
+  } else {
+    if (!(value >= 0.0f && value <= 65535.0f)) fail(where + ": joint index out of range");
+    return static_cast<V>(value);
+  }
+}
+
 // Where one primitive's attributes come from: its accessors, or a Draco payload.
 class AttributeSource {
  public:
@@ -430,10 +443,16 @@ class AttributeSource {
           for (int c = 0; c < kComponents; ++c)
             values[i * kComponents + c] = static_cast<float>(fill[c]);
         }
-        draco_->readFloats(static_cast<std::uint32_t>(*id), values.data(), kComponents, at);
+        // The primitive's accessor, when it names one, says whether integers are normalised.
+        bool normalized = false;
+        if (const std::optional<element> described = json::member(attributes_, name)) {
+          normalized = accessors_.at(json::asIndex(*described, accessors_.size(), at)).normalized;
+        }
+        draco_->readFloats(static_cast<std::uint32_t>(*id), values.data(), kComponents, normalized,
+                           at);
         for (std::uint64_t i = 0; i < vertexCount_; ++i) {
           for (int c = 0; c < kComponents; ++c) {
-            out[i][c] = static_cast<typename T::value_type>(values[i * kComponents + c]);
+            out[i][c] = narrow<typename T::value_type>(values[i * kComponents + c], at);
           }
         }
         return;

@@ -228,6 +228,10 @@ void AccessorReader::checkRange(int index, const std::string& where) const {
 template <class Out>
 void AccessorReader::read(int index, Out* out, int outComponents, const std::string& where) const {
   const Accessor& accessor = at(index);
+  if (accessor.count == 0) {
+    checkRange(index, where);
+    return;
+  }
   const int components = std::min(accessor.components(), outComponents);
   std::array<std::uint32_t, 16> offsets{};
   const std::uint32_t column = columnStride(accessor);

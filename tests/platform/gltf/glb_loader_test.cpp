@@ -344,5 +344,17 @@ TEST(GlbLoader, ReadsABufferFromABase64DataUri) {
   EXPECT_EQ(model->meshes[0].primitives[0].positions, kTriangle);
 }
 
+TEST(GlbLoader, AcceptsAJsonChunkPaddedWithZeroBytes) {
+  GlbWriter writer;
+  writer.addMesh({{"attributes", {{"POSITION", writer.addFloats(kTriangle)}}}});
+  nlohmann::json document = writer.json();
+  document["buffers"] = {{{"byteLength", writer.bin().size()}}};
+  std::string text = document.dump();
+  text.append(4 - text.size() % 4, '\0');
+  const Result<ModelData> model = parseGlb(habitaro::testing::glbOf(text, writer.bin()));
+  ASSERT_TRUE(model.ok()) << model.error();
+  EXPECT_EQ(model->meshes[0].primitives[0].positions, kTriangle);
+}
+
 }  // namespace
 }  // namespace habitaro::gltf

@@ -238,13 +238,15 @@ void WorldRenderer::render(Scene& scene, const FrameTarget& target) {
     drawCamera(*camera, destination);
     ++stats_.cameras;
   }
+  const WallClock::time_point drawn = WallClock::now();
+  stats_.cpuMilliseconds = std::chrono::duration<double, std::milli>(drawn - begin).count();
   for (const Destination& destination : used)
     finish(destination);
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
   glViewport(0, 0, target.width, target.height);
   glBindVertexArray(0);
-  stats_.cpuMilliseconds =
-      std::chrono::duration<double, std::milli>(WallClock::now() - begin).count();
+  stats_.resolveMilliseconds =
+      std::chrono::duration<double, std::milli>(WallClock::now() - drawn).count();
 }
 
 void WorldRenderer::collect(GameObject& object, std::vector<const Camera*>& cameras) {
@@ -463,6 +465,7 @@ void WorldRenderer::drawItem(const Item& item, const glm::mat4&) {
       glCullFace(GL_BACK);
     }
     const GLenum primitive = primitiveOf(sub.topology);
+    const WallClock::time_point call = WallClock::now();
     if (gpuMesh->indexed()) {
       glDrawElements(primitive, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
                      reinterpret_cast<const void*>(std::size_t{sub.firstIndex} * 4));
@@ -470,6 +473,8 @@ void WorldRenderer::drawItem(const Item& item, const glm::mat4&) {
       glDrawArrays(primitive, static_cast<GLint>(sub.firstIndex),
                    static_cast<GLsizei>(sub.indexCount));
     }
+    stats_.insideDrawCallsMilliseconds +=
+        std::chrono::duration<double, std::milli>(WallClock::now() - call).count();
     ++stats_.drawCalls;
     if (primitive == GL_TRIANGLES) stats_.triangles += sub.indexCount / 3;
   }

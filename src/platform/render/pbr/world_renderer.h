@@ -41,8 +41,15 @@ struct WorldStats {
   int renderersDrawn = 0;  // per camera
   std::size_t triangles = 0;
   std::size_t uploadedBytes = 0;
-  int waitingRenderers = 0;      // renderers whose mesh or pictures are not all on the GPU yet
-  double cpuMilliseconds = 0.0;  // from the start of the pass to its last GL call
+  int waitingRenderers = 0;  // renderers whose mesh or pictures are not all on the GPU yet
+  // Wall time on the CPU: from the start of the pass to its last draw call (walking the scene,
+  // uploads, sorting, uniforms, draws), then the multisample resolves into the destinations (a
+  // software rasteriser finishes the pass's drawing inside them).
+  double cpuMilliseconds = 0.0;
+  double resolveMilliseconds = 0.0;
+  // The part of cpuMilliseconds spent inside the material draw calls: the driver's (a software
+  // one transforms the vertices there), not the pass's own work.
+  double insideDrawCallsMilliseconds = 0.0;
 };
 
 // The 3D pass. For every enabled Camera on an object active in the hierarchy, in ascending depth:

@@ -325,8 +325,6 @@ const BUILDERS = {
   island: storage,
 };
 
-const FURNITURE_KINDS = Object.keys(BUILDERS);
-
 /** The parts of one piece: a Map from role to mesh. */
 function buildPiece(kind, { name = '', metalFrame = false, detail = 1, tiles = {} } = {}) {
   const build = BUILDERS[kind];
@@ -336,4 +334,4 @@ function buildPiece(kind, { name = '', metalFrame = false, detail = 1, tiles = {
   return piece.meshes;
 }
 
-module.exports = { FURNITURE_KINDS, buildPiece };
+module.exports = { buildPiece };

@@ -197,17 +197,6 @@ class Profile {
     return this;
   }
 
-  /** A straight run to (r, y) in `steps` pieces; its normal is the run's direction turned right. */
-  line(r, y, steps = 1) {
-    const last = this.points[this.points.length - 1];
-    const dr = r - last.r;
-    const dy = y - last.y;
-    // A corner: the run starts with a point of its own normal at the same place.
-    this.point(last.r, last.y, dy, -dr);
-    for (let i = 1; i <= steps; i++) this.point(last.r + (dr * i) / steps, last.y + (dy * i) / steps, dy, -dr);
-    return this;
-  }
-
   /** A quarter ellipse from the rim (cr + a, cy) up to the axis (cr, cy + b): a puffy top. */
   dome(cr, cy, a, b, steps) {
     for (let i = 0; i <= steps; i++) {
@@ -249,7 +238,7 @@ function lathe(profile, segments, { from = 0, to = Math.PI * 2, tile = 1 } = {})
   }
   const w = segments + 1;
   for (let i = 0; i + 1 < pts.length; i++) {
-    const same = lengths[i + 1] - lengths[i] < 1e-9; // a corner's two normals: no faces between
+    const same = lengths[i + 1] - lengths[i] < 1e-9; // a point repeated where two arcs meet: no faces
     if (same) continue;
     for (let j = 0; j < segments; j++) {
       const v00 = i * w + j;
@@ -290,8 +279,8 @@ function sphere(radius, { segments = 32, rings = 16, tile = 1 } = {}) {
 }
 
 /**
- * Computes per-vertex tangents (xyz and handedness w) from the texture coordinates, for normal
- * mapping.
+ * Computes per-vertex tangents (xyz along increasing U, and the handedness w) from the texture
+ * coordinates, for normal mapping.
  */
 function tangents(mesh) {
   const n = mesh.vertexCount;
@@ -333,7 +322,8 @@ function tangents(mesh) {
     }
     t = normalize(t);
     const cross = [nv[1] * t[2] - nv[2] * t[1], nv[2] * t[0] - nv[0] * t[2], nv[0] * t[1] - nv[1] * t[0]];
-    const w = cross[0] * bit[v * 3] + cross[1] * bit[v * 3 + 1] + cross[2] * bit[v * 3 + 2] < 0 ? -1 : 1;
+    // glTF's bitangent, cross(normal, tangent) * w, points up the picture: towards smaller V.
+    const w = cross[0] * bit[v * 3] + cross[1] * bit[v * 3 + 1] + cross[2] * bit[v * 3 + 2] > 0 ? -1 : 1;
     out.set([t[0], t[1], t[2], w], v * 4);
   }
   return out;

@@ -144,4 +144,4 @@ function writeGlb(json, bin) {
   return Buffer.concat([header, chunkHeader(jsonBytes.length, CHUNK_JSON), jsonBytes, chunkHeader(binBytes.length, CHUNK_BIN), binBytes]);
 }
 
-module.exports = { GltfWriter, writeGlb, bytesOf, align4, GL, GLB_MAGIC, CHUNK_JSON, CHUNK_BIN };
+module.exports = { GltfWriter, bytesOf, GL };

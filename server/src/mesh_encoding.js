@@ -179,4 +179,4 @@ function writeMeshopt(writer, mesh, textured, encoder, { offset, scale }, fallba
   return { attributes, indices };
 }
 
-module.exports = { writePlain, writeDraco, decodeDraco, writeMeshopt, quantization, minMax };
+module.exports = { writePlain, writeDraco, writeMeshopt, quantization };

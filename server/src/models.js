@@ -200,6 +200,10 @@ class ModelCatalogue {
     return this.recipes.get(name).format;
   }
 
+  spec(name) {
+    return this.recipes.get(name).spec;
+  }
+
   names() {
     return [...this.recipes.keys()];
   }
@@ -216,4 +220,4 @@ class ModelCatalogue {
   }
 }
 
-module.exports = { FORMATS, ModelCatalogue, buildModel, buildGlb, linearColour };
+module.exports = { FORMATS, ModelCatalogue };

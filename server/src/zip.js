@@ -69,4 +69,4 @@ function writeZip(entries) {
   return Buffer.concat([...locals, directory, end]);
 }
 
-module.exports = { writeZip, STORED, DEFLATED };
+module.exports = { writeZip };

@@ -8,6 +8,7 @@ const { checkGlb, parseGlb, readZip } = require('../test_support/model_check');
 const { ModelCatalogue } = require('../src/models');
 const { defineSeedModels } = require('../src/seed');
 const { buildPiece } = require('../src/furniture');
+const { roundedBox, roundedCylinder, torus, tangents } = require('../src/geometry');
 const { writeZip } = require('../src/zip');
 
 const MAX_BYTES = 3 * 1024 * 1024;
@@ -19,7 +20,7 @@ describe('generated models', () => {
   const named = (format) => catalogue.names().filter((n) => catalogue.format(n) === format);
   const checked = new Map(); // name -> checkGlb result
   const trianglesOf = (name, detail) => {
-    const { spec } = catalogue.recipes.get(name);
+    const spec = catalogue.spec(name);
     const meshes = buildPiece(spec.kind, { name: spec.name, metalFrame: spec.palette.metalFrame, detail });
     return [...meshes.values()].reduce((sum, m) => sum + m.triangleCount, 0);
   };
@@ -94,7 +95,7 @@ describe('generated models', () => {
       assert.deepEqual([...json.extensionsRequired].sort(), ['EXT_meshopt_compression', 'KHR_mesh_quantization']);
       assert.equal(json.buffers.length, 2);
       assert.equal(json.buffers[1].uri, undefined);
-      const { spec } = catalogue.recipes.get(name);
+      const spec = catalogue.spec(name);
       const meshes = buildPiece(spec.kind, { name: spec.name, metalFrame: spec.palette.metalFrame, detail: 2 });
       assert.equal(triangles, trianglesOf(name, 2));
       // Vertices no triangle uses are dropped.
@@ -141,6 +142,44 @@ describe('generated models', () => {
   it('builds each model once and hands out the same bytes afterwards', async () => {
     const [name] = named('glb');
     assert.equal(await catalogue.get(name), await catalogue.get(name));
+  });
+});
+
+describe('tangents', () => {
+  it('run along U, with the bitangent cross(normal, tangent) * w pointing towards smaller V', () => {
+    const shapes = {
+      box: roundedBox(0.8, 0.3, 0.5, { radius: 0.05, bulge: 0.02 }),
+      cylinder: roundedCylinder(0.03, 0.7, { radiusTop: 0.02 }),
+      torus: torus(0.2, 0.02),
+    };
+    for (const [name, mesh] of Object.entries(shapes)) {
+      const t = tangents(mesh);
+      const P = (i) => mesh.positions.slice(i * 3, i * 3 + 3);
+      const UV = (i) => mesh.uvs.slice(i * 2, i * 2 + 2);
+      const dot = (a, b) => a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+      let checkedTriangles = 0;
+      for (let k = 0; k < mesh.indices.length; k += 3) {
+        const [a, b, c] = mesh.indices.slice(k, k + 3);
+        const e1 = P(b).map((v, i) => v - P(a)[i]);
+        const e2 = P(c).map((v, i) => v - P(a)[i]);
+        const [du1, dv1] = UV(b).map((v, i) => v - UV(a)[i]);
+        const [du2, dv2] = UV(c).map((v, i) => v - UV(a)[i]);
+        const det = du1 * dv2 - du2 * dv1;
+        if (Math.abs(det) < 1e-12) continue;
+        const dPdu = e1.map((v, i) => (dv2 * v - dv1 * e2[i]) / det);
+        const dPdv = e1.map((v, i) => (du1 * e2[i] - du2 * v) / det);
+        for (const vertex of [a, b, c]) {
+          const [tx, ty, tz, w] = t.slice(vertex * 4, vertex * 4 + 4);
+          const n = mesh.normals.slice(vertex * 3, vertex * 3 + 3);
+          assert.ok(Math.abs(Math.hypot(tx, ty, tz) - 1) < 1e-5 && Math.abs(dot([tx, ty, tz], n)) < 1e-5, `${name}: unit, across the normal`);
+          const bitangent = [n[1] * tz - n[2] * ty, n[2] * tx - n[0] * tz, n[0] * ty - n[1] * tx].map((v) => v * w);
+          assert.ok(dot([tx, ty, tz], dPdu) > 0, `${name}: tangent along U`);
+          assert.ok(dot(bitangent, dPdv) < 0, `${name}: bitangent towards smaller V`);
+        }
+        checkedTriangles += 1;
+      }
+      assert.ok(checkedTriangles > mesh.triangleCount / 2, name);
+    }
   });
 });
 

@@ -249,4 +249,4 @@ function readZip(buf) {
   return entries;
 }
 
-module.exports = { parseGlb, checkGlb, readZip, loadDecoders };
+module.exports = { parseGlb, checkGlb, readZip };

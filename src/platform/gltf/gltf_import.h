@@ -33,9 +33,15 @@ class GltfImport {
   // worker threads; the routine resumes on the main thread. Keep the import alive (callers hold
   // it by shared_ptr) until the routine ends.
   Routine load(std::vector<std::uint8_t> glb);
+  // The same for a model that is parsed already (an asset bundle's, a test's): its pictures are
+  // decoded where they are still encoded, and its meshes and materials made, on the worker.
+  Routine loadModel(gltf::ModelData model);
   // A child routine that builds the default scene (or the first) below `parent`, spreading the
   // work over frames so that none stalls; `succeeded()` tells afterwards whether there was a
-  // loaded model to build. Objects are named after the file's nodes.
+  // loaded model to build. Objects are named after the file's nodes (unnamed ones "Node N"),
+  // take the parent's layer and are active; a model built below an active parent shows while it
+  // grows, so build below an inactive one to show it whole (that also spares the activation of
+  // every object while building).
   Routine instantiateMainScene(GameObject& parent);
   bool succeeded() const { return built_; }
   // Drops the import's own hold on its meshes, materials and pictures; models built from it keep
@@ -47,6 +53,10 @@ class GltfImport {
 
  private:
   struct Shared;
+  // Runs `work` (limits -> the loaded model or an Error) on the worker and waits for it.
+  template <class Work>
+  Routine startLoad(Work work);
+
   Scene* scene_;
   gltf::LoadLimits limits_;
   State state_ = State::Empty;

@@ -1,0 +1,252 @@
+#include "platform/gltf/gltf_import.h"
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include "platform/game_object.h"
+#include "platform/gltf/model_resources.h"
+#include "platform/scene.h"
+#include "platform/world/mesh_renderer.h"
+
+namespace habitaro {
+
+namespace {
+
+// Main-thread time one frame may spend making a model's objects; the rest waits for the next
+// frame. Under the 4 ms a frame can give to loading, with room for the frame's own work.
+constexpr std::chrono::microseconds kBuildSliceBudget{3000};
+
+// What an import keeps once loaded: the node tree to build from and the shared resources.
+struct LoadedModel {
+  std::vector<gltf::SceneData> scenes;
+  int defaultScene = -1;
+  std::vector<gltf::NodeData> nodes;
+  std::vector<gltf::SkinData> skins;
+  gltf::ModelResources resources;
+};
+
+// Written by the worker, read by the main thread once `done` is set.
+struct LoadJob {
+  std::atomic<bool> done{false};
+  std::shared_ptr<LoadedModel> model;
+  std::string error;
+};
+
+bool hasEncodedPictures(const gltf::ModelData& model) {
+  for (const gltf::ImageData& image : model.images) {
+    if (!image.encoded.empty()) return true;
+  }
+  return false;
+}
+
+// The pictures decode on threads of their own while this thread makes the meshes; the
+// materials follow once both are done.
+std::shared_ptr<LoadedModel> prepare(gltf::ModelData model, const gltf::LoadLimits& limits) {
+  auto loaded = std::make_shared<LoadedModel>();
+  {
+    std::jthread pictures;
+    if (hasEncodedPictures(model)) {
+      pictures = std::jthread([&model, &limits] { gltf::decodeTextures(model, limits); });
+    }
+    gltf::makeMeshes(model, loaded->resources);
+  }
+  gltf::makeMaterials(model, loaded->resources);
+  loaded->scenes = std::move(model.scenes);
+  loaded->defaultScene = model.defaultScene;
+  loaded->nodes = std::move(model.nodes);
+  loaded->skins = std::move(model.skins);
+  return loaded;
+}
+
+template <class Work>
+void runJob(LoadJob& job, Work&& work) {
+  try {
+    work();
+  } catch (const std::bad_alloc&) {
+    job.error = "out of memory while loading the model";
+  } catch (const std::exception& failure) {
+    job.error = failure.what();
+  }
+  job.done.store(true, std::memory_order_release);
+}
+
+// The scene to build: the default one, else the first; none when the file has no scenes.
+const gltf::SceneData* mainScene(const LoadedModel& model) {
+  if (model.scenes.empty()) return nullptr;
+  const bool validDefault =
+      model.defaultScene >= 0 && static_cast<std::size_t>(model.defaultScene) < model.scenes.size();
+  return &model.scenes[validDefault ? static_cast<std::size_t>(model.defaultScene) : 0];
+}
+
+std::string nodeName(const gltf::NodeData& node, std::size_t index) {
+  return node.name.empty() ? "Node " + std::to_string(index) : node.name;
+}
+
+}  // namespace
+
+struct GltfImport::Shared {
+  std::shared_ptr<LoadJob> job;
+  std::thread worker;
+  std::shared_ptr<const LoadedModel> model;
+
+  ~Shared() {
+    if (!worker.joinable()) return;
+    // A worker that is still busy finishes alone: it holds its job, and nothing here waits.
+    if (job && job->done.load(std::memory_order_acquire)) {
+      worker.join();
+    } else {
+      worker.detach();
+    }
+  }
+};
+
+GltfImport::GltfImport(Scene& scene, gltf::LoadLimits limits)
+    : scene_(&scene), limits_(limits), shared_(std::make_shared<Shared>()) {}
+
+GltfImport::~GltfImport() = default;
+
+Routine GltfImport::load(std::vector<std::uint8_t> glb) {
+  return startLoad([glb = std::move(glb)](const gltf::LoadLimits& limits) mutable {
+    // The pictures decode on the loader's workers while this thread reads the geometry.
+    Result<gltf::ModelData> parsed = gltf::loadGlb(glb, limits);
+    std::vector<std::uint8_t>().swap(glb);
+    if (!parsed) return Result<std::shared_ptr<LoadedModel>>(Error{parsed.error()});
+    return Result<std::shared_ptr<LoadedModel>>(prepare(std::move(parsed).value(), limits));
+  });
+}
+
+Routine GltfImport::loadModel(gltf::ModelData model) {
+  return startLoad([model = std::move(model)](const gltf::LoadLimits& limits) mutable {
+    return Result<std::shared_ptr<LoadedModel>>(prepare(std::move(model), limits));
+  });
+}
+
+template <class Work>
+Routine GltfImport::startLoad(Work work) {
+  if (state_ != State::Empty) {
+    scene_->log().error("glTF import: load refused, the import is not empty");
+    co_return;
+  }
+  state_ = State::Loading;
+  auto job = std::make_shared<LoadJob>();
+  shared_->job = job;
+  try {
+    shared_->worker = std::thread([job, work = std::move(work), limits = limits_]() mutable {
+      runJob(*job, [&] {
+        Result<std::shared_ptr<LoadedModel>> outcome = work(limits);
+        if (outcome) {
+          job->model = std::move(outcome).value();
+        } else {
+          job->error = outcome.error();
+        }
+      });
+    });
+  } catch (const std::system_error& failure) {
+    state_ = State::Failed;
+    error_ = std::string("cannot start the loading thread: ") + failure.what();
+    co_return;
+  }
+  // Polled once a frame: the main thread never waits for the worker.
+  while (!job->done.load(std::memory_order_acquire))
+    co_await nextFrame();
+  shared_->worker.join();
+  if (state_ == State::Disposed) co_return;  // disposed while loading: the result is dropped
+  if (!job->model) {
+    state_ = State::Failed;
+    error_ = job->error.empty() ? "the model could not be loaded" : job->error;
+    co_return;
+  }
+  shared_->model = std::move(job->model);
+  state_ = State::Loaded;
+}
+
+Routine GltfImport::instantiateMainScene(GameObject& parent) {
+  built_ = false;
+  // Held for the whole build, so a dispose meanwhile does not pull the resources away.
+  const std::shared_ptr<const LoadedModel> model = shared_->model;
+  if (state_ != State::Loaded || !model) co_return;
+  const Ref<GameObject> holder(parent);
+  const std::vector<gltf::NodeData>& nodes = model->nodes;
+
+  // Step 1: the nodes to build, depth first from the scene's roots.
+  struct Pending {
+    std::size_t node;
+    Ref<GameObject> under;
+  };
+  std::vector<Pending> stack;
+  auto pushRoot = [&](int node) {
+    if (node >= 0 && static_cast<std::size_t>(node) < nodes.size())
+      stack.push_back({static_cast<std::size_t>(node), holder});
+  };
+  if (const gltf::SceneData* scene = mainScene(*model)) {
+    for (auto it = scene->nodes.rbegin(); it != scene->nodes.rend(); ++it)
+      pushRoot(*it);
+  }
+
+  // Step 2: one object per node, in slices that keep each frame within the budget.
+  std::vector<Ref<GameObject>> objects(nodes.size());
+  std::vector<std::pair<Ref<SkinnedMeshRenderer>, int>> skinned;
+  auto sliceStart = std::chrono::steady_clock::now();
+  while (!stack.empty()) {
+    if (std::chrono::steady_clock::now() - sliceStart > kBuildSliceBudget) {
+      co_await nextFrame();
+      if (!holder) co_return;
+      sliceStart = std::chrono::steady_clock::now();
+    }
+    const Pending pending = stack.back();
+    stack.pop_back();
+    GameObject* under = pending.under.get();
+    if (!under || objects[pending.node]) continue;  // a destroyed branch, or a node seen before
+    const gltf::NodeData& node = nodes[pending.node];
+    GameObject& object = scene_->createObject(nodeName(node, pending.node), under);
+    objects[pending.node] = Ref<GameObject>(object);
+    object.setLayer(under->layer());
+    Transform& transform = object.transform();
+    transform.setLocalPosition(node.translation);
+    transform.setLocalRotation(node.rotation);
+    transform.setLocalScale(node.scale);
+
+    if (node.mesh >= 0 && static_cast<std::size_t>(node.mesh) < model->resources.meshes.size()) {
+      const auto mesh = static_cast<std::size_t>(node.mesh);
+      Renderer* renderer = nullptr;
+      if (node.skin >= 0 && static_cast<std::size_t>(node.skin) < model->skins.size()) {
+        auto& skin = object.addComponent<SkinnedMeshRenderer>();
+        skinned.emplace_back(Ref<SkinnedMeshRenderer>(skin), node.skin);
+        renderer = &skin;
+      } else {
+        renderer = &object.addComponent<MeshRenderer>();
+      }
+      renderer->mesh = model->resources.meshes[mesh];
+      renderer->sharedMaterials = model->resources.meshMaterials[mesh];
+    }
+    for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
+      if (*child >= 0 && static_cast<std::size_t>(*child) < nodes.size())
+        stack.push_back({static_cast<std::size_t>(*child), objects[pending.node]});
+    }
+  }
+
+  // Step 3: the skins' joints, now that every node has its object.
+  for (auto& [renderer, skinIndex] : skinned) {
+    if (!renderer) continue;
+    const gltf::SkinData& skin = model->skins[static_cast<std::size_t>(skinIndex)];
+    renderer->bones.clear();
+    for (int joint : skin.joints) {
+      const bool known = joint >= 0 && static_cast<std::size_t>(joint) < objects.size();
+      renderer->bones.push_back(known ? objects[static_cast<std::size_t>(joint)] : nullptr);
+    }
+    renderer->inverseBindMatrices = skin.inverseBindMatrices;
+  }
+  built_ = true;
+}
+
+void GltfImport::dispose() {
+  if (state_ == State::Disposed) return;
+  shared_->model.reset();
+  state_ = State::Disposed;
+}
+
+}  // namespace habitaro

@@ -1,6 +1,8 @@
 // Pictures come from the network and from cache files that may be damaged: decoding any bytes must
 // give either a whole picture within the limits or a reason, never a crash or a read outside the
-// input. Any decoded picture written back as PNG must decode to the same pixels.
+// input. Any decoded picture written back as PNG must decode to the same pixels, and the same file
+// decoded to a largest side must come out at exactly its fitted size.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,6 +12,7 @@
 
 #include "platform/image/jpeg_layout.h"
 #include "platform/image/picture_codec.h"
+#include "platform/image/picture_shrink.h"
 
 namespace {
 
@@ -38,6 +41,27 @@ void checkStrips(std::span<const std::uint8_t> bytes) {
   (void)habitaro::jpeg_layout::stripFile(bytes, *layout, half, layout->intervals.size() - half, 8);
 }
 
+// Decoded to a largest side, as pictures for the screen are (the side taken from the input, so
+// every size is tried): a whole picture no larger than that side, of exactly the fitted size of
+// the full decode when there is one, or a reason (a damaged file may fail at one scale only).
+void checkShrunk(std::span<const std::uint8_t> bytes, const habitaro::Texture* full) {
+  const int largestSide = 16 + (bytes.empty() ? 0 : bytes.back() % 64);
+  std::string error;
+  const std::optional<habitaro::Texture> shrunk =
+      habitaro::decodePicture(bytes, &error, kLimits, largestSide);
+  if (!shrunk) {
+    if (error.empty()) __builtin_trap();
+    return;
+  }
+  if (!isWithinLimits(*shrunk) || shrunk->width > largestSide || shrunk->height > largestSide) {
+    __builtin_trap();
+  }
+  if (full != nullptr && !(habitaro::fittedSize(full->width, full->height, largestSide) ==
+                           habitaro::PictureSize{shrunk->width, shrunk->height})) {
+    __builtin_trap();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -45,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkStrips(bytes);
   std::string error;
   const std::optional<habitaro::Texture> picture = habitaro::decodePicture(bytes, &error, kLimits);
+  checkShrunk(bytes, picture ? &*picture : nullptr);
   if (!picture) {
     if (error.empty()) __builtin_trap();
     return 0;

@@ -1,26 +1,26 @@
-// The preferences file may be damaged on the device: loading any bytes must give a usable, maybe
-// empty, store and never crash; a store loaded from a file it wrote itself must read back the same.
+// The preferences file may be damaged on the device: reading any bytes must give either values or
+// a problem (never both, never a crash), and values read and written back must read the same.
+// The parser runs in memory; the file handling around it (regular files only, size limit,
+// corrupt copies set aside) is covered by the unit tests.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <span>
+#include <string>
 
-#include "platform/log.h"
 #include "platform/preferences.h"
-#include "platform/temporary_directory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // A folder of its own per input: whatever a save leaves beside the file goes with it.
-  const habitaro::TemporaryDirectory folder;
-  const std::filesystem::path file = folder.path() / "preferences.json";
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  const habitaro::PreferencesText parsed =
+      habitaro::readPreferencesText(std::span<const std::uint8_t>(data, size));
+  if (!parsed.problem.empty()) {
+    if (!parsed.values.empty()) __builtin_trap();
+    return 0;
   }
-  habitaro::Log log;
-  habitaro::Preferences preferences(file, log);
-  preferences.setString("probe", "value");
-  habitaro::Preferences reread(file, log);
-  if (reread.getString("probe", "") != "value") __builtin_trap();
+  habitaro::PreferenceValues values = parsed.values;
+  values["probe"] = "value";
+  const std::string text = habitaro::writePreferencesText(values);
+  const habitaro::PreferencesText again = habitaro::readPreferencesText(
+      std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  if (!again.problem.empty() || again.values != values) __builtin_trap();
   return 0;
 }

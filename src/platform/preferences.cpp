@@ -15,20 +15,21 @@ namespace {
 // gets replaced.
 constexpr int kMaxCorruptCopies = 100;
 
-struct Parsed {
-  std::map<std::string, std::string, std::less<>> values;
-  std::string problem;  // empty when the file was valid
-};
+}  // namespace
 
 // The reason must not quote the file: nlohmann's own messages echo the last token read, which may
 // be a token or password.
-Parsed parse(const std::vector<std::uint8_t>& bytes) {
-  Parsed parsed;
+PreferencesText readPreferencesText(std::span<const std::uint8_t> bytes) {
+  PreferencesText parsed;
   nlohmann::json document;
   try {
     document = nlohmann::json::parse(bytes.begin(), bytes.end());
   } catch (const nlohmann::json::parse_error& error) {
     parsed.problem = "not valid JSON (error at byte " + std::to_string(error.byte) + ")";
+    return parsed;
+  } catch (const nlohmann::json::exception&) {
+    // A number beyond a double's range is refused by another kind of exception.
+    parsed.problem = "not valid JSON (a value out of range)";
     return parsed;
   }
   if (!document.is_object()) {
@@ -46,7 +47,12 @@ Parsed parse(const std::vector<std::uint8_t>& bytes) {
   return parsed;
 }
 
-}  // namespace
+std::string writePreferencesText(const PreferenceValues& values) {
+  nlohmann::json document = nlohmann::json::object();
+  for (const auto& [key, value] : values)
+    document[key] = value;
+  return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
 
 Preferences::Preferences(std::filesystem::path file, Log& log) : file_(std::move(file)), log_(log) {
   load();
@@ -102,7 +108,7 @@ void Preferences::load() {
   std::string problem;
   std::string unreadable;
   if (const auto bytes = readWholeFile(file_, kMaxFileBytes, &unreadable)) {
-    Parsed parsed = parse(*bytes);
+    PreferencesText parsed = readPreferencesText(*bytes);
     if (parsed.problem.empty()) {
       values_ = std::move(parsed.values);
       return;
@@ -138,11 +144,7 @@ bool Preferences::save() {
   // Overwriting a corrupt file would destroy the only copy of what it held.
   if (corruptFileOnDisk_ && !setCorruptFileAside()) return saved_ = false;
 
-  nlohmann::json document = nlohmann::json::object();
-  for (const auto& [key, value] : values_)
-    document[key] = value;
-  const std::string text =
-      document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  const std::string text = writePreferencesText(values_);
   const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   std::string error;
   saved_ = writeFileAtomically(file_, bytes, &error);

@@ -3,16 +3,32 @@
 // Text values under text keys, kept in one JSON object file under the data directory. Values may be
 // tokens, so they are never written to the log. Meant for the main thread.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/log.h"
 
 namespace habitaro {
+
+using PreferenceValues = std::map<std::string, std::string, std::less<>>;
+
+// The file's format: one JSON object whose members are all strings. A text that is anything else
+// reads as no values and a problem that says why (without quoting the text, which may hold
+// secrets).
+struct PreferencesText {
+  PreferenceValues values;
+  std::string problem;  // empty when the text was valid
+};
+PreferencesText readPreferencesText(std::span<const std::uint8_t> bytes);
+// Keys in order, two blanks of indentation, a final line break; bytes that are not valid UTF-8
+// are written as U+FFFD.
+std::string writePreferencesText(const PreferenceValues& values);
 
 class Preferences {
  public:
@@ -48,7 +64,7 @@ class Preferences {
 
   std::filesystem::path file_;
   Log& log_;
-  std::map<std::string, std::string, std::less<>> values_;
+  PreferenceValues values_;
   bool corruptFileOnDisk_ = false;
   bool saved_ = true;  // whether the last save reached the file
 };

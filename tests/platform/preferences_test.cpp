@@ -162,7 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"NestedValue", R"({"token": {"v": "s3cr3t-refresh-token"}})"},
         CorruptCase{"TruncatedJson", R"({"name": "x", "token": "s3cr3t-refresh-token)"},
         CorruptCase{"InvalidUtf8", "{\"token\": \"s3cr3t-refresh-token\xFF\"}"},
-        CorruptCase{"EmptyFile", ""}),
+        CorruptCase{"EmptyFile", ""},
+        // Found by the fuzzer: the parser throws another kind of exception for it.
+        CorruptCase{"NumberBeyondRange", R"({"token": "s3cr3t-refresh-token", "n": 5E554})"},
+        CorruptCase{"BareNumberBeyondRange", "5555555555555E554EEEEEEEE"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferencesTest, EarlierCorruptCopyIsNotOverwritten) {

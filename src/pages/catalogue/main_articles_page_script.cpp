@@ -123,12 +123,13 @@ GameObject* MainArticlesPageScript::buildItem(GameObject& parent) {
 
 bool MainArticlesPageScript::fill(GameObject& item, const JsonValue& record) {
   auto* widgets = item.getComponent<MainArticleObjUI>();
-  const std::optional<std::string> name = record["name"].text();
-  const std::optional<std::string> price = record["price"].text();
+  std::optional<std::string> name = record["name"].text();
+  std::optional<std::string> price = record["price"].text();
   const std::optional<std::string> id = record["id"].text();
   if (widgets) {
-    if (widgets->ArticleName) widgets->ArticleName->text = name.value_or("");
-    if (widgets->price) widgets->price->text = price.value_or("");
+    // Moved, not copied: a name can be megabytes long.
+    if (widgets->ArticleName) widgets->ArticleName->text = std::move(name).value_or("");
+    if (widgets->price) widgets->price->text = std::move(price).value_or("");
     if (widgets->image) {
       if (api) showRecordPicture(*this, *api, *widgets->image, record["imageArticle"].at(0).text());
     }

@@ -38,7 +38,11 @@ dom::element toElement(const JsonValue::Node& node) {
 JsonValue JsonValue::parse(std::string_view text, std::string* error) {
   auto document = std::make_shared<Document>();
   dom::element root;
-  const simdjson::error_code failure = document->parser.parse(text.data(), text.size()).get(root);
+  // Asked to pad the text itself, the parser keeps its padded copy for as long as it lives, and
+  // with it the document: a second copy of every answer a page holds. This copy goes once parsed.
+  const simdjson::padded_string padded(text.data(), text.size());
+  const simdjson::error_code failure =
+      document->parser.parse(padded.data(), padded.size(), false).get(root);
   if (failure != simdjson::SUCCESS) {
     if (error) *error = text.empty() ? "empty text" : simdjson::error_message(failure);
     return {};

@@ -20,7 +20,7 @@ namespace habitaro {
 class Camera;
 class GameObject;
 class Material;
-class MaterialTexture;
+struct MaterialTexture;
 class Mesh;
 class Renderer;
 class RenderTexture;

@@ -17,6 +17,7 @@
 #include "platform/render/pbr/studio_environment.h"
 #include "platform/render/pbr/upload_budget.h"
 #include "platform/scene.h"
+#include "platform/ui/canvas.h"
 #include "platform/world/box_collider.h"
 #include "platform/world/camera.h"
 #include "platform/world/material.h"
@@ -250,10 +251,11 @@ void WorldRenderer::render(Scene& scene, const FrameTarget& target) {
 }
 
 void WorldRenderer::collect(GameObject& object, std::vector<const Camera*>& cameras) {
-  // One walk for the cameras and the renderers; world matrices are only needed for renderers.
-  if (!object.activeInHierarchy()) return;
-  for (Component* component : object.getComponents<Component>()) {
-    if (!component->enabled()) continue;
+  // One walk for the cameras and the renderers. A canvas and everything under it is the UI's.
+  if (!object.activeInHierarchy() || object.getComponent<Canvas>()) return;
+  for (std::size_t i = 0; i < object.componentCount(); ++i) {
+    Component* component = &object.component(i);
+    if (component->isDestroyed() || !component->enabled()) continue;
     if (const auto* camera = dynamic_cast<const Camera*>(component)) {
       cameras.push_back(camera);
     } else if (auto* renderer = dynamic_cast<Renderer*>(component); renderer && renderer->mesh) {

@@ -52,7 +52,8 @@ struct WorldStats {
   double insideDrawCallsMilliseconds = 0.0;
 };
 
-// The 3D pass. For every enabled Camera on an object active in the hierarchy, in ascending depth:
+// The 3D pass. For every enabled Camera on an object active in the hierarchy (outside canvases,
+// which belong to the UI), in ascending depth:
 // into the screen (the frame's target) or the camera's RenderTexture, cleared as the camera
 // says, the enabled Renderers on active objects whose layer is in the camera's culling mask:
 // opaque and alpha-masked ones first, then a soft contact shadow under each model (an object

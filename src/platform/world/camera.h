@@ -8,6 +8,7 @@
 
 #include "platform/component.h"
 #include "platform/ui/color.h"
+#include "platform/ui/texture.h"
 #include "platform/world/gpu_slot.h"
 
 namespace habitaro {
@@ -21,14 +22,21 @@ struct Ray {
 // field takes `asTexture()`). The renderer owns the GL side through `gpu`.
 class RenderTexture {
  public:
-  RenderTexture(int width, int height) : width_(width), height_(height) {}
+  RenderTexture(int width, int height)
+      : width_(width),
+        height_(height),
+        picture_(std::make_shared<const Texture>(Texture{width, height, {}, "render texture"})) {}
   int width() const { return width_; }
   int height() const { return height_; }
+  // A stand-in with the size and no pixels (those are on the GPU only): the UI pass shows what
+  // the cameras drew into this render texture wherever it is given as a picture.
+  const std::shared_ptr<const Texture>& asTexture() const { return picture_; }
   mutable GpuSlot gpu;
 
  private:
   int width_;
   int height_;
+  std::shared_ptr<const Texture> picture_;
 };
 
 // A perspective camera looking along its object's forward axis (+z), up along +y. Cameras draw

@@ -11,6 +11,7 @@ namespace habitaro {
 FrameRenderer::FrameRenderer(const FrameRendererSettings& settings)
     : clear_(settings.clear), world_(settings.world), ui_(settings.ui) {
   passes_ = {&world_, &ui_};
+  ui_.setGpuPictures(&world_);
 }
 
 void FrameRenderer::beginFrame(const FrameTarget& target) {

@@ -182,14 +182,20 @@ void UiRenderer::drawPicture(const std::shared_ptr<const Texture>& texture, cons
                              bool preserveAspect, const Rect& rect, const Color& color,
                              float cornerRadius, glm::vec2 scale) {
   float radius = cornerRadiusIn(rect, cornerRadius, scale);
-  const PictureTexture picture = textures_.textureFor(texture, stats_.textureUploads);
+  PictureTexture picture;
+  if (const GLuint onGpu = texture && gpuPictures_ ? gpuPictures_->textureOf(*texture) : 0) {
+    picture.texture = onGpu;
+  } else {
+    picture = textures_.textureFor(texture, stats_.textureUploads);
+  }
   if (picture.texture == 0) {
     batch_.addShape(rect, kWholeUv, kWholeUv, color, radius, QuadKind::Solid, 0);
     return;
   }
   Rect shape = rect;
   if (preserveAspect) {
-    // The cache only takes whole textures, so both sides are positive here.
+    // The cache only takes whole textures and render textures have a size, so both sides are
+    // positive here.
     shape = fitted(rect, texture->width, texture->height);
     radius = std::min(radius, std::min(shape.width(), shape.height()) * 0.5f);
   }

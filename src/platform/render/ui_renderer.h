@@ -7,6 +7,7 @@
 #include "platform/render/field_text_drawer.h"
 #include "platform/render/font_set.h"
 #include "platform/render/frame_stats.h"
+#include "platform/render/gpu_pictures.h"
 #include "platform/render/quad_batch.h"
 #include "platform/render/render_pass.h"
 #include "platform/render/rigid_transform_2d.h"
@@ -75,6 +76,9 @@ class UiRenderer : public RenderPass {
   void render(Scene& scene, const FrameTarget& target) override;
 
   const FrameStats& stats() const { return stats_; }
+  // Where pictures without pixels of their own are found (a render texture's stand-in, see
+  // RenderTexture::asTexture); null: nowhere. Must outlive the frames drawn with it.
+  void setGpuPictures(const GpuPictures* pictures) { gpuPictures_ = pictures; }
 
   TextDrawer& text() { return text_; }
   TextureCache& textures() { return textures_; }
@@ -102,6 +106,7 @@ class UiRenderer : public RenderPass {
   QuadBatch batch_;
   AtlasPages atlas_;
   TextureCache textures_;
+  const GpuPictures* gpuPictures_ = nullptr;
   TextDrawer text_;
   FieldTextDrawer fields_;
   std::unordered_set<const GameObject*> viewports_;

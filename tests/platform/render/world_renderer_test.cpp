@@ -10,6 +10,10 @@
 #include "platform/render/framebuffer_readback.h"
 #include "platform/render/headless_renderer.h"
 #include "platform/scene.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/rect_transform.h"
+#include "support/corner_box.h"
 #include "support/offscreen_renderer.h"
 #include "support/sample_models.h"
 
@@ -199,6 +203,33 @@ TEST_F(WorldRendererTest, ACameraWithATargetTextureLeavesTheScreenAlone) {
   const std::uint8_t* middle = &picture->rgba[(8 * 32 + 16) * 4];
   EXPECT_TRUE(reddish({middle[0], middle[1], middle[2]}));
   EXPECT_TRUE(greenish({picture->rgba[0], picture->rgba[1], picture->rgba[2]}));
+}
+
+TEST_F(WorldRendererTest, ARawImageShowsWhatACameraDrewIntoItsTexture) {
+  Camera& camera = this->camera();
+  camera.clearColor = {0.0f, 1.0f, 0.0f, 1.0f};
+  camera.targetTexture = std::make_shared<RenderTexture>(48, 48);
+  addModel(scene, "Ball", sphere(0.5f, 12, 12), {unlit({1, 0, 0, 1})}, {}).castShadows = false;
+  GameObject& canvasObject = scene.createObject("Canvas");
+  canvasObject.addComponent<RectTransform>();
+  canvasObject.addComponent<Canvas>().referenceResolution = {kSide, kSide};
+  RectTransform& rect = test_support::cornerBox(scene, canvasObject, "View", {48, 0}, {48, 48});
+  auto& view = rect.gameObject().addComponent<RawImage>();
+  view.texture = camera.targetTexture->asTexture();
+  scene.runLayout();
+  frame();
+  EXPECT_TRUE(reddish(at(72, 24)));    // the ball in the middle of the picture
+  EXPECT_TRUE(greenish(at(50, 2)));    // the camera's clear colour at its corner
+  EXPECT_FALSE(greenish(at(20, 20)));  // and nothing of it beside the picture
+  EXPECT_EQ(renderer->stats().textureUploads, 0);
+
+  // The GPU copy goes with the render texture; the stand-in a widget still holds shows nothing.
+  const std::shared_ptr<const Texture> standIn = camera.targetTexture->asTexture();
+  camera.setEnabled(false);
+  camera.targetTexture.reset();
+  frame();
+  EXPECT_EQ(renderer->frame().world().textureOf(*standIn), 0u);
+  EXPECT_FALSE(reddish(at(72, 24)));
 }
 
 TEST_F(WorldRendererTest, BrokenMeshesAreNeverDrawn) {

@@ -216,9 +216,17 @@ GLuint WorldRenderer::framebufferOf(const RenderTexture& texture) const {
   return gpu && gpu->ownedBy(garbage_.get()) ? gpu->framebuffer() : 0;
 }
 
+GLuint WorldRenderer::textureOf(const Texture& picture) const {
+  for (const ShownTexture& shown : shown_) {
+    if (shown.picture == &picture && !shown.gpu.expired()) return shown.texture;
+  }
+  return 0;
+}
+
 void WorldRenderer::render(Scene& scene, const FrameTarget& target) {
   const WallClock::time_point begin = WallClock::now();
   stats_ = {};
+  std::erase_if(shown_, [](const ShownTexture& shown) { return shown.gpu.expired(); });
   std::vector<const Camera*> cameras;
   items_.clear();
   for (std::size_t i = 0; i < scene.rootCount(); ++i)
@@ -235,8 +243,9 @@ void WorldRenderer::render(Scene& scene, const FrameTarget& target) {
 
   std::vector<Destination> used;
   for (const Camera* camera : cameras) {
-    const Destination destination = destinationFor(*camera, target, used);
-    drawCamera(*camera, destination);
+    const std::optional<Destination> destination = destinationFor(*camera, target, used);
+    if (!destination) continue;
+    drawCamera(*camera, *destination);
     ++stats_.cameras;
   }
   const WallClock::time_point drawn = WallClock::now();
@@ -307,18 +316,26 @@ bool WorldRenderer::prepare(Renderer& renderer, UploadBudget& budget) {
   return ready;
 }
 
-WorldRenderer::Destination WorldRenderer::destinationFor(const Camera& camera,
-                                                         const FrameTarget& target,
-                                                         std::vector<Destination>& used) {
+std::optional<WorldRenderer::Destination> WorldRenderer::destinationFor(
+    const Camera& camera, const FrameTarget& target, std::vector<Destination>& used) {
   const RenderTexture* texture = camera.targetTexture.get();
   for (const Destination& destination : used) {
     if (destination.texture == texture) return destination;
   }
   Destination destination{texture, nullptr, target.framebuffer, target.width, target.height, false};
   if (texture) {
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSide);
+    if (texture->width() <= 0 || texture->height() <= 0 || texture->width() > maxSide ||
+        texture->height() > maxSide) {
+      return std::nullopt;  // a size the GPU does not take: the camera draws nothing
+    }
     auto* gpu = slotResource<GpuRenderTexture>(texture->gpu, garbage_.get(), [&] {
       return std::make_shared<GpuRenderTexture>(*texture, gpu_->samples, garbage_);
     });
+    if (!textureOf(*texture->asTexture())) {
+      shown_.push_back({texture->asTexture().get(), texture->gpu.resource, gpu->texture()});
+    }
     destination.buffers = &gpu->buffers;
     destination.framebuffer = gpu->framebuffer();
     destination.width = texture->width();

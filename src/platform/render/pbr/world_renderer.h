@@ -9,11 +9,13 @@
 #include <glm/glm.hpp>
 
 #include "platform/render/gl_handle.h"
+#include "platform/render/gpu_pictures.h"
 #include "platform/render/pbr/gpu_garbage.h"
 #include "platform/render/pbr/msaa_buffers.h"
 #include "platform/render/pbr/pbr_program.h"
 #include "platform/render/render_pass.h"
 #include "platform/world/bounds.h"
+#include "platform/world/gpu_slot.h"
 
 namespace habitaro {
 
@@ -75,7 +77,7 @@ struct WorldStats {
 // bind matrix, or their own object's without bones.
 //
 // Nothing is done, and no GL object made, on frames without cameras.
-class WorldRenderer : public RenderPass {
+class WorldRenderer : public RenderPass, public GpuPictures {
  public:
   explicit WorldRenderer(const WorldRendererSettings& settings = {});
   WorldRenderer(const WorldRenderer&) = delete;
@@ -88,6 +90,8 @@ class WorldRenderer : public RenderPass {
   // The framebuffer holding what cameras drew into `texture` (its colour is a GL texture), or 0
   // before one did.
   GLuint framebufferOf(const RenderTexture& texture) const;
+  // What cameras drew into the render texture whose stand-in `picture` is (asTexture()).
+  GLuint textureOf(const Texture& picture) const override;
   WorldRendererSettings& settings() { return settings_; }
 
  private:
@@ -111,8 +115,9 @@ class WorldRenderer : public RenderPass {
   void start();
   void collect(GameObject& object, std::vector<const Camera*>& cameras);
   bool prepare(Renderer& renderer, UploadBudget& budget);
-  Destination destinationFor(const Camera& camera, const FrameTarget& target,
-                             std::vector<Destination>& used);
+  // Where the camera draws; nullopt for a render texture of a size the GPU does not take.
+  std::optional<Destination> destinationFor(const Camera& camera, const FrameTarget& target,
+                                            std::vector<Destination>& used);
   void drawCamera(const Camera& camera, const Destination& destination);
   void drawItem(const Item& item, const glm::mat4& viewProjection);
   void bindMaterial(const Material& material);
@@ -123,6 +128,12 @@ class WorldRenderer : public RenderPass {
   std::shared_ptr<GpuGarbage> garbage_ = std::make_shared<GpuGarbage>();
   std::unique_ptr<Gpu> gpu_;
   std::vector<Item> items_;
+  struct ShownTexture {
+    const Texture* picture;
+    std::weak_ptr<GpuResource> gpu;  // the render texture's GPU copy; the name dies with it
+    GLuint texture;
+  };
+  std::vector<ShownTexture> shown_;
   WorldStats stats_;
 };
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "platform/gltf/component_conversion.h"
 #include "platform/gltf/gltf_fault.h"
 
 namespace habitaro::gltf {
@@ -42,19 +43,11 @@ std::uint64_t DracoPrimitive::indexCount() const {
 
 namespace {
 
-// One component of a decoded value, as a glTF accessor of `normalized` integers would give it.
 template <class T>
 float componentOf(const std::uint8_t* address, bool normalized) {
   T value;
   std::memcpy(&value, address, sizeof(T));
-  if constexpr (std::is_floating_point_v<T>) {
-    return static_cast<float>(value);
-  } else {
-    if (!normalized) return static_cast<float>(value);
-    constexpr float kMax = static_cast<float>(std::numeric_limits<T>::max());
-    if constexpr (std::is_signed_v<T>) return std::max(static_cast<float>(value) / kMax, -1.0f);
-    return static_cast<float>(value) / kMax;
-  }
+  return toFloat(value, normalized);
 }
 
 float readComponent(draco::DataType type, const std::uint8_t* address, bool normalized) {

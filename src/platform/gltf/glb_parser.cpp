@@ -310,7 +310,7 @@ void GlbParser::readNodes(ModelData& model) {
     data.skin = json::indexMember(node, "skin", skinCount_, where);
     data.camera = json::indexMember(node, "camera", cameraCount, where);
     for (element child : json::arrayMember(node, "children", where)) {
-      data.children.push_back(json::asIndex(child, nodeCount_, where + " children"));
+      data.children.push_back(json::asIndex(child, nodeCount_, where, "children"));
     }
     if (const std::optional<element> matrix = json::member(node, "matrix")) {
       array values;
@@ -320,7 +320,7 @@ void GlbParser::readNodes(ModelData& model) {
       glm::mat4 m;
       int i = 0;
       for (element value : values) {
-        m[i / 4][i % 4] = static_cast<float>(json::asNumber(value, where + " matrix"));
+        m[i / 4][i % 4] = static_cast<float>(json::asNumber(value, where, "matrix"));
         ++i;
       }
       decompose(m, data);
@@ -373,7 +373,7 @@ void GlbParser::readScenes(ModelData& model) {
     SceneData& data = model.scenes.emplace_back();
     data.name = json::stringMember(scene, "name", where);
     for (element node : json::arrayMember(scene, "nodes", where)) {
-      data.nodes.push_back(json::asIndex(node, model.nodes.size(), where + " nodes"));
+      data.nodes.push_back(json::asIndex(node, model.nodes.size(), where, "nodes"));
     }
   }
   model.defaultScene = json::indexMember(root_, "scene", model.scenes.size(), "root");
@@ -390,7 +390,7 @@ void GlbParser::readMeshes(ModelData& model) {
     MeshData& data = model.meshes.emplace_back();
     data.name = json::stringMember(mesh, "name", where);
     for (element weight : json::arrayMember(mesh, "weights", where)) {
-      data.weights.push_back(static_cast<float>(json::asNumber(weight, where + " weights")));
+      data.weights.push_back(static_cast<float>(json::asNumber(weight, where, "weights")));
     }
     std::size_t primitiveIndex = 0;
     for (element primitive : json::arrayMember(mesh, "primitives", where)) {
@@ -541,7 +541,7 @@ PrimitiveData GlbParser::readPrimitive(object primitive, const std::string& wher
     const std::optional<element> position = json::member(*attributes, "POSITION");
     if (!position) fail(where + ": no POSITION attribute");
     vertexCount =
-        accessors_->at(json::asIndex(*position, accessors_->size(), where + " POSITION")).count;
+        accessors_->at(json::asIndex(*position, accessors_->size(), where, "POSITION")).count;
   }
   budget_.reserveVertices(vertexCount, where);
 
@@ -605,7 +605,7 @@ void GlbParser::readSkins(ModelData& model) {
     data.name = json::stringMember(skin, "name", where);
     data.skeleton = json::indexMember(skin, "skeleton", model.nodes.size(), where);
     for (element joint : json::arrayMember(skin, "joints", where)) {
-      data.joints.push_back(json::asIndex(joint, model.nodes.size(), where + " joints"));
+      data.joints.push_back(json::asIndex(joint, model.nodes.size(), where, "joints"));
     }
     data.inverseBindMatrices.assign(data.joints.size(), glm::mat4(1.0f));
     const int matrices = json::indexMember(skin, "inverseBindMatrices", accessors_->size(), where);

@@ -1,5 +1,7 @@
 #include "platform/gltf/gltf_accessors.h"
 
+#include "platform/gltf/component_conversion.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -60,14 +62,7 @@ std::uint32_t columnStride(const Accessor& accessor) {
 template <class T, class Out>
 Out convert(T value, bool normalized) {
   if constexpr (std::is_same_v<Out, float>) {
-    if constexpr (std::is_floating_point_v<T>) {
-      return value;
-    } else {
-      if (!normalized) return static_cast<float>(value);
-      constexpr float kMax = static_cast<float>(std::numeric_limits<T>::max());
-      if constexpr (std::is_signed_v<T>) return std::max(static_cast<float>(value) / kMax, -1.0f);
-      return static_cast<float>(value) / kMax;
-    }
+    return toFloat(value, normalized);
   } else {
     return static_cast<Out>(value);
   }

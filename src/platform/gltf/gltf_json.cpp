@@ -4,6 +4,13 @@
 #include <limits>
 
 namespace habitaro::gltf::json {
+namespace {
+
+std::string at(const std::string& where, std::string_view key) {
+  return key.empty() ? where : where + " " + std::string(key);
+}
+
+}  // namespace
 
 std::optional<dom::element> member(dom::object object, std::string_view key) {
   dom::element found;
@@ -11,9 +18,10 @@ std::optional<dom::element> member(dom::object object, std::string_view key) {
   return found;
 }
 
-dom::object asObject(dom::element element, const std::string& where) {
+dom::object asObject(dom::element element, const std::string& where, std::string_view key) {
   dom::object object;
-  if (element.get_object().get(object) != simdjson::SUCCESS) fail(where + ": not an object");
+  if (element.get_object().get(object) != simdjson::SUCCESS)
+    fail(at(where, key) + ": not an object");
   return object;
 }
 
@@ -32,10 +40,10 @@ std::optional<dom::object> objectMember(dom::object object, std::string_view key
                                         const std::string& where) {
   const std::optional<dom::element> found = member(object, key);
   if (!found) return std::nullopt;
-  return asObject(*found, where + " " + std::string(key));
+  return asObject(*found, where, key);
 }
 
-std::int64_t asInteger(dom::element element, const std::string& where) {
+std::int64_t asInteger(dom::element element, const std::string& where, std::string_view key) {
   std::int64_t value = 0;
   if (element.get_int64().get(value) == simdjson::SUCCESS) return value;
   double number = 0;
@@ -43,14 +51,14 @@ std::int64_t asInteger(dom::element element, const std::string& where) {
       std::floor(number) == number && std::fabs(number) < 9.0e15) {
     return static_cast<std::int64_t>(number);
   }
-  fail(where + ": not an integer");
+  fail(at(where, key) + ": not an integer");
 }
 
 std::optional<std::int64_t> integerMember(dom::object object, std::string_view key,
                                           const std::string& where) {
   const std::optional<dom::element> found = member(object, key);
   if (!found) return std::nullopt;
-  return asInteger(*found, where + " " + std::string(key));
+  return asInteger(*found, where, key);
 }
 
 std::uint64_t sizeMember(dom::object object, std::string_view key, std::uint64_t fallback,
@@ -66,11 +74,12 @@ std::uint64_t requiredSize(dom::object object, std::string_view key, const std::
   return sizeMember(object, key, 0, where);
 }
 
-int asIndex(dom::element element, std::size_t count, const std::string& where) {
-  const std::int64_t value = asInteger(element, where);
+int asIndex(dom::element element, std::size_t count, const std::string& where,
+            std::string_view key) {
+  const std::int64_t value = asInteger(element, where, key);
   if (value < 0 || static_cast<std::uint64_t>(value) >= count) {
-    fail(where + ": index " + std::to_string(value) + " out of range (" + std::to_string(count) +
-         " entries)");
+    fail(at(where, key) + ": index " + std::to_string(value) + " out of range (" +
+         std::to_string(count) + " entries)");
   }
   return static_cast<int>(value);
 }
@@ -79,10 +88,10 @@ int indexMember(dom::object object, std::string_view key, std::size_t count,
                 const std::string& where) {
   const std::optional<dom::element> found = member(object, key);
   if (!found) return -1;
-  return asIndex(*found, count, where + " " + std::string(key));
+  return asIndex(*found, count, where, key);
 }
 
-double asNumber(dom::element element, const std::string& where) {
+double asNumber(dom::element element, const std::string& where, std::string_view key) {
   double value = 0;
   if (element.get_double().get(value) != simdjson::SUCCESS) {
     std::int64_t integer = 0;
@@ -91,7 +100,7 @@ double asNumber(dom::element element, const std::string& where) {
     if (element.get_uint64().get(unsignedInteger) == simdjson::SUCCESS) {
       return static_cast<double>(unsignedInteger);
     }
-    fail(where + ": not a number");
+    fail(at(where, key) + ": not a number");
   }
   return value;
 }
@@ -100,7 +109,7 @@ double numberMember(dom::object object, std::string_view key, double fallback,
                     const std::string& where) {
   const std::optional<dom::element> found = member(object, key);
   if (!found) return fallback;
-  return asNumber(*found, where + " " + std::string(key));
+  return asNumber(*found, where, key);
 }
 
 bool boolMember(dom::object object, std::string_view key, bool fallback, const std::string& where) {

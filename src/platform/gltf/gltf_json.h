@@ -20,7 +20,9 @@ namespace habitaro::gltf::json {
 namespace dom = simdjson::dom;
 
 std::optional<dom::element> member(dom::object object, std::string_view key);
-dom::object asObject(dom::element element, const std::string& where);
+// `key`, when given, is the member the value was found under: failure messages name it after
+// `where`, and no text is built when the value is good.
+dom::object asObject(dom::element element, const std::string& where, std::string_view key = {});
 // The member array's elements, none when the member is absent.
 std::vector<dom::element> arrayMember(dom::object object, std::string_view key,
                                       const std::string& where);
@@ -28,7 +30,7 @@ std::optional<dom::object> objectMember(dom::object object, std::string_view key
                                         const std::string& where);
 
 // Integers may be written as integral doubles ("5126.0").
-std::int64_t asInteger(dom::element element, const std::string& where);
+std::int64_t asInteger(dom::element element, const std::string& where, std::string_view key = {});
 std::optional<std::int64_t> integerMember(dom::object object, std::string_view key,
                                           const std::string& where);
 // A count or offset: absent gives `fallback`, negative is a fault.
@@ -38,9 +40,10 @@ std::uint64_t requiredSize(dom::object object, std::string_view key, const std::
 // An index into an array of `count` entries, -1 when absent.
 int indexMember(dom::object object, std::string_view key, std::size_t count,
                 const std::string& where);
-int asIndex(dom::element element, std::size_t count, const std::string& where);
+int asIndex(dom::element element, std::size_t count, const std::string& where,
+            std::string_view key = {});
 
-double asNumber(dom::element element, const std::string& where);
+double asNumber(dom::element element, const std::string& where, std::string_view key = {});
 double numberMember(dom::object object, std::string_view key, double fallback,
                     const std::string& where);
 bool boolMember(dom::object object, std::string_view key, bool fallback, const std::string& where);

@@ -110,7 +110,7 @@ function decodeDraco(D, bytes, positionId) {
  * the node's translation (offset) and uniform scale. Uniform, so normals stay right.
  */
 function quantization(meshes) {
-  const all = meshes.flatMap((m) => [minMax(m.positions, 3)]);
+  const all = meshes.map((m) => minMax(m.positions, 3));
   const min = [0, 1, 2].map((c) => Math.min(...all.map((b) => b.min[c])));
   const max = [0, 1, 2].map((c) => Math.max(...all.map((b) => b.max[c])));
   const offset = min.map((v, c) => (v + max[c]) / 2);

@@ -220,4 +220,4 @@ class ModelCatalogue {
   }
 }
 
-module.exports = { FORMATS, ModelCatalogue };
+module.exports = { ModelCatalogue };

@@ -13,14 +13,18 @@
 #include "golden/golden_image.h"
 #include "pages/catalogue/main_article_obj_ui.h"
 #include "pages/catalogue/main_articles_page_script.h"
+#include "pages/catalogue/store_object.h"
+#include "pages/seller/add_new_article_page_script.h"
 #include "platform/image/picture_codec.h"
 #include "platform/render/headless_renderer.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
 #include "shell/toast_message.h"
 #include "support/app_fixture.h"
 #include "support/offscreen_renderer.h"
 #include "support/scripted_graphql.h"
+#include "support/test_pictures.h"
 
 namespace habitaro {
 namespace {
@@ -171,6 +175,50 @@ TEST_F(GoldenPagesTest, LoadingOverlayOverTheEntryPage) {
   frames(15);
   ASSERT_TRUE(ui().LoadingPageUI->activeInHierarchy());
   expectGolden("loading");
+}
+
+// A picture file for the forms: a warm sofa-like band across a cool wall, wider than high, so the
+// preview shows the centre cut of it.
+std::string formPictureFile(const std::filesystem::path& folder, const std::string& name) {
+  const Texture picture = testing::bandedPicture(360, 240, {40, 120, 140, 255}, {220, 120, 50, 255},
+                                                 {40, 150, 130, 255});
+  const std::filesystem::path file = folder / name;
+  testing::writeBytes(file, encodePng(picture));
+  return file.string();
+}
+
+TEST_F(GoldenPagesTest, NewStoreFormWithItsPictureAndErrorLine) {
+  ui().SetActivePageTo(ui().AddNewStorePageUI.get(), true, true, true);
+  type("AddNewStorePageUI/storeName", "Dar Nour Lighting");
+  type("AddNewStorePageUI/storeEmail", "lamps@darnour.ma");
+  type("AddNewStorePageUI/storePhone", "0522123456");
+  type("AddNewStorePageUI/storeAddress", "12");
+  type("AddNewStorePageUI/storeDescription", "Lamps and lanterns");
+  host_->scriptedGallery()->setNextAnswer(formPictureFile(data_.path(), "store.png"));
+  tap("AddNewStorePageUI/Click_AddImage");
+  frames(1);
+  object("AddNewStorePageUI/gpsToggle").getComponent<Toggle>()->setIsOn(true);
+  tap("AddNewStorePageUI/Click_SaveNewStore");
+  frames(2);
+  ASSERT_TRUE(object("AddNewStorePageUI/Click_AddImage/uiImage").activeSelf());
+  ASSERT_EQ(object("AddNewStorePageUI/errorMessageField").getComponent<Text>()->text,
+            "Please use a valid address!");
+  expectGolden("new-store-form");
+}
+
+TEST_F(GoldenPagesTest, NewArticleFormWithItsRoomTypeListOpen) {
+  ui().SetActivePageTo(ui().AddNewArticlePageUI.get(), true, true, true);
+  type("AddNewArticlePageUI/articleName", "Fez Brass Lantern");
+  type("AddNewArticlePageUI/articlePrice", "1250");
+  host_->scriptedGallery()->setNextAnswer(formPictureFile(data_.path(), "article.png"));
+  tap("AddNewArticlePageUI/Click_AddImage:1");
+  frames(1);
+  tap("AddNewArticlePageUI/collection");
+  tap("AddNewArticlePageUI/collectionList/Kitchen");
+  tap("AddNewArticlePageUI/collection");
+  frames(2);
+  ASSERT_TRUE(object("AddNewArticlePageUI/collectionList").activeSelf());
+  expectGolden("new-article-form");
 }
 
 }  // namespace

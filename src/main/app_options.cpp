@@ -15,7 +15,7 @@ const char* appUsage() {
   return "usage: habitaro [--headless] [--script FILE] [--endpoint URL] [--data-dir DIR]\n"
          "                [--platform android|editor] [--screen WxH] [--log FILE] [--verbose]\n"
          "                [--connect-timeout SECONDS] [--stall-timeout SECONDS]\n"
-         "                [--location LAT,LON] [--screenshots DIR]\n";
+         "                [--location LAT,LON] [--screenshots DIR] [--gallery DIR]\n";
 }
 
 std::optional<LocationOption> parseLocationOption(std::string_view text) {
@@ -50,13 +50,14 @@ std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std
     } else if (option == "--script" || option == "--endpoint" || option == "--data-dir" ||
                option == "--platform" || option == "--screen" || option == "--log" ||
                option == "--connect-timeout" || option == "--stall-timeout" ||
-               option == "--location" || option == "--screenshots") {
+               option == "--location" || option == "--screenshots" || option == "--gallery") {
       auto given = value();
       if (!given) return fail(std::string(option) + " needs a value");
       if (option == "--script") options.script = std::filesystem::path(*given);
       if (option == "--screenshots") options.screenshots = std::filesystem::path(*given);
       if (option == "--endpoint") options.endpoint = std::string(*given);
       if (option == "--data-dir") options.dataDir = std::filesystem::path(*given);
+      if (option == "--gallery") options.gallery = std::filesystem::path(*given);
       if (option == "--log") options.logFile = std::filesystem::path(*given);
       if (option == "--location") {
         options.location = parseLocationOption(*given);

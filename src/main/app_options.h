@@ -23,6 +23,8 @@ struct AppOptions {
   std::optional<std::filesystem::path> screenshots;
   std::optional<std::string> endpoint;
   std::optional<std::filesystem::path> dataDir;
+  // The folder the windowed app's gallery shows; none: the user's pictures folder.
+  std::optional<std::filesystem::path> gallery;
   PlatformFlavour platform = PlatformFlavour::Android;
   bool platformGiven = false;  // the window picks its own defaults for what is not given
   bool screenGiven = false;

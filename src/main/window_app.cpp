@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "main/launch_options.h"
+#include "platform/device/gallery_sheet_picker.h"
+#include "platform/render/picture_resizer.h"
 #include "platform/window/frame_pacing.h"
 #include "platform/window/window_error.h"
 
@@ -20,6 +22,7 @@ AppLaunch launchFor(const AppOptions& options, glm::ivec2 drawableSize) {
   launch.steppedClock = false;
   launch.keepLogInMemory = false;
   launch.devices.openUrlsOnDesktop = true;
+  launch.devices.scriptedGallery = false;
   return launch;
 }
 
@@ -58,6 +61,12 @@ WindowApp::WindowApp(const AppOptions& options, const WindowAppSettings& setting
       frameStart_(std::chrono::steady_clock::now()) {
   Scene& scene = host_->scene();
   if (const int hz = window_.refreshRate(); hz > 0) scene.screen().refreshRate = hz;
+  // The gallery is a sheet of the chosen folder's pictures, and pictures are resized in the
+  // window's own context.
+  const std::filesystem::path gallery =
+      options.gallery ? *options.gallery : GallerySheetPicker::defaultFolder();
+  scene.setGalleryPicker(std::make_unique<GallerySheetPicker>(scene, gallery));
+  scene.setPictureResizer(std::make_unique<GlPictureResizer>(GlPictureResizer::Context::Current));
   scene.setRenderer([this](Scene& drawn) { render(drawn); });
   scene.log().info("window: " + video_.driver() + ", " + window_.description());
 }

@@ -15,6 +15,7 @@
 #include "pages/catalogue/main_articles_page_script.h"
 #include "pages/catalogue/store_object.h"
 #include "pages/seller/add_new_article_page_script.h"
+#include "platform/device/gallery_sheet_picker.h"
 #include "platform/image/picture_codec.h"
 #include "platform/render/headless_renderer.h"
 #include "platform/ui/input_field.h"
@@ -219,6 +220,23 @@ TEST_F(GoldenPagesTest, NewArticleFormWithItsRoomTypeListOpen) {
   frames(2);
   ASSERT_TRUE(object("AddNewArticlePageUI/collectionList").activeSelf());
   expectGolden("new-article-form");
+}
+
+TEST_F(GoldenPagesTest, GallerySheetOverTheNewStoreForm) {
+  const std::filesystem::path folder = data_.path() / "Pictures";
+  std::filesystem::create_directories(folder);
+  for (int i = 0; i < 4; ++i) {
+    const auto hue = static_cast<std::uint8_t>(50 * i);
+    const Texture picture = testing::bandedPicture(300 + 100 * i, 300, {hue, 90, 140, 255},
+                                                   {230, hue, 60, 255}, {40, 150, hue, 255});
+    testing::writeBytes(folder / ("photo-" + std::to_string(i) + ".png"), encodePng(picture));
+  }
+  scene().setGalleryPicker(std::make_unique<GallerySheetPicker>(scene(), folder));
+  ui().SetActivePageTo(ui().AddNewStorePageUI.get(), true, true, true);
+  tap("AddNewStorePageUI/Click_AddImage");
+  frames(3);
+  ASSERT_NE(scene().findByName("GallerySheet"), nullptr);
+  expectGolden("gallery-sheet");
 }
 
 }  // namespace

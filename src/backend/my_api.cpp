@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "backend/coordinate_text.h"
-#include "content/my_ar_api.h"
 #include "platform/http/http_client.h"
 #include "platform/json/json_string.h"
 #include "platform/scene.h"

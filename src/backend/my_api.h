@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/ar_article_loader.h"
 #include "backend/operation_catalogue.h"
 #include "backend/picture_memory_cache.h"
 #include "platform/component.h"
@@ -19,7 +20,6 @@
 
 namespace habitaro {
 
-class MyArApi;
 class UIManager;
 
 // Receives the complete response body, or the empty text when no response arrived.
@@ -37,7 +37,7 @@ class MyApi : public Component {
   OperationCatalogue MyReference = appOperationCatalogue();
   Ref<UIManager> uim;
   // The model dispatcher, for pages that show an article's 3D model.
-  Ref<MyArApi> arapi;
+  Ref<ArArticleLoader> arapi;
   JsonValue profileUser;
   std::string currentToken_;
   std::shared_ptr<const Texture> ErrorImg;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/ar_article_loader.h"
 #include "content/model_hand_off.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
@@ -23,7 +24,7 @@ class UIManager;
 // The entry point of 3D content: sends an article's model URL to the GLB loader or to the
 // asset-bundle loader and hands each finished model template to the viewer when it is showing,
 // to AR placement otherwise. MyGlbApi sits on the same object.
-class MyArApi : public Component {
+class MyArApi : public ArArticleLoader {
  public:
   static constexpr const char* kTreatingErrorToast =
       "Error treating 3D object, if the problem persists, please contact the owner.";
@@ -41,7 +42,7 @@ class MyArApi : public Component {
 
   // `url` is a well-formed absolute URL; the page has switched the mode and turned the loading
   // overlay on. The model arrives later through the hand-off.
-  void loadArArticle(const std::string& url);
+  void loadArArticle(const std::string& url) override;
   void forGlbFormat(const std::string& url);
   void forAssetBundle(const std::string& url);
   Routine DownloadAsset(std::string url);

@@ -127,10 +127,11 @@ class ModelLoadingTest : public testing::AppFixture {
     ui().LoadingOn();
     dispatcher->loadArArticle(server.url(path));
   }
-  // Runs frames until the overlay is off and every request and load has ended.
+  // Runs frames until the overlay is off and every request has ended, then long enough for the
+  // download routines to see it (they look every 0.1 s) and for loads and builds to end.
   void finish() {
     ASSERT_TRUE(runUntil([&] { return !loading() && scene().http().inFlight() == 0; }));
-    frames(5);
+    frames(30);
   }
   Slider& progressBar() {
     return *ui().LoadingPageUI->getComponent<LoadingPageScript>()->loadingBar;

@@ -3,7 +3,6 @@
 #include "pages/list_items.h"
 
 #include "backend/my_api.h"
-#include "content/my_ar_api.h"
 #include "pages/catalogue/article_object.h"
 #include "pages/catalogue/articles_page_script.h"
 #include "pages/catalogue/by_rooms_page_script.h"

@@ -86,6 +86,7 @@ void EventSystem::update() {
   } else {
     readTouch();
   }
+  collectGestureTouches();
   Input& input = scene().input();
   if (input.scrollDelta() != 0.0f) {
     if (ScrollRect* scroll = nearestEnabled<ScrollRect>(hitTest(input.mousePosition()))) {
@@ -126,6 +127,66 @@ void EventSystem::readTouch() {
   if (!press_ && input.touchCount() > 0 && input.touch(0).phase == TouchPhase::Began) {
     pointerPressed(input.touch(0).fingerId, input.touch(0).position);
   }
+}
+
+std::optional<Touch> EventSystem::mouseAsTouch() const {
+  const Input& input = scene().input();
+  if (!input.mouseButton() && !input.mouseButtonUp()) return std::nullopt;
+  Touch touch;
+  touch.fingerId = kMousePointerId;
+  touch.position = input.mousePosition();
+  const GestureTouch* before = nullptr;
+  for (const GestureTouch& held : gestureTouches_) {
+    if (held.touch.fingerId == kMousePointerId) before = &held;
+  }
+  touch.deltaPosition = before ? touch.position - before->touch.position : glm::vec2(0.0f);
+  if (input.mouseButtonDown()) {
+    touch.phase = TouchPhase::Began;
+    touch.deltaPosition = glm::vec2(0.0f);
+  } else if (input.mouseButtonUp()) {
+    touch.phase = TouchPhase::Ended;
+  } else {
+    touch.phase =
+        touch.deltaPosition == glm::vec2(0.0f) ? TouchPhase::Stationary : TouchPhase::Moved;
+  }
+  return touch;
+}
+
+void EventSystem::collectGestureTouches() {
+  std::vector<Touch> touches;
+  if (scene().platform() == PlatformFlavour::Editor) {
+    if (auto mouse = mouseAsTouch()) touches.push_back(*mouse);
+  } else {
+    touches = scene().input().touches();
+  }
+  std::vector<GestureTouch> collected;
+  collected.reserve(touches.size());
+  bool laidOut = false;
+  for (const Touch& touch : touches) {
+    GestureTouch entry{touch, false};
+    if (touch.phase == TouchPhase::Began) {
+      // The same rects a tap would be judged against this frame.
+      if (!laidOut) scene().runLayout();
+      laidOut = true;
+      entry.beganOverUi = isOverUi(touch.position);
+    } else {
+      entry.beganOverUi = touchBeganOverUi(touch.fingerId);
+    }
+    collected.push_back(entry);
+  }
+  gestureTouches_ = std::move(collected);
+}
+
+bool EventSystem::touchBeganOverUi(int fingerId) const {
+  for (const GestureTouch& entry : gestureTouches_) {
+    if (entry.touch.fingerId == fingerId) return entry.beganOverUi;
+  }
+  return false;
+}
+
+void EventSystem::onDisable() {
+  cancelPress();
+  gestureTouches_.clear();
 }
 
 PointerEvent EventSystem::eventAt(glm::vec2 position) const {

@@ -2,12 +2,14 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
 #include "platform/component.h"
 #include "platform/game_object.h"
+#include "platform/input.h"
 #include "platform/ref.h"
 #include "platform/ui/pointer_event.h"
 
@@ -33,6 +35,16 @@ class ScrollRect;
 // The mouse wheel scrolls the scroll view under the mouse. While an input field is focused the
 // editing keys go to it (Backspace, Delete, Left, Right, Home, End; Return ends the editing) and
 // typeText() inserts what the platform's keyboard typed.
+//
+// Gestures read every touch of the frame through gestureTouches(): a touch that begins on a UI
+// widget belongs to the UI, so each carries whether it began over one (judged once, at the
+// press). On PlatformFlavour::Editor the primary mouse button is a touch with the id
+// kMousePointerId. The list is made in this component's update, which runs first each frame.
+struct GestureTouch {
+  Touch touch;
+  bool beganOverUi = false;
+};
+
 class EventSystem : public Component {
  public:
   float dragThreshold = 10.0f;  // screen pixels
@@ -43,6 +55,13 @@ class EventSystem : public Component {
   // hierarchy order (a later sibling and its subtree are on top of an earlier one, children on
   // top of their parent).
   GameObject* hitTest(glm::vec2 screenPoint) const;
+  // Whether a widget that takes the pointer is under this point (hitTest finds one).
+  bool isOverUi(glm::vec2 screenPoint) const { return hitTest(screenPoint) != nullptr; }
+
+  // Every touch of this frame, in the input's order, with where it began.
+  const std::vector<GestureTouch>& gestureTouches() const { return gestureTouches_; }
+  // Whether the touch with that id (held this frame) began over a widget; false for an unknown id.
+  bool touchBeganOverUi(int fingerId) const;
 
   bool pointerDown() const { return press_.has_value(); }
   bool dragging() const { return press_ && press_->dragging; }
@@ -56,7 +75,7 @@ class EventSystem : public Component {
   void noteFocus(InputField& field);
 
   void update() override;
-  void onDisable() override { cancelPress(); }
+  void onDisable() override;
   void remapRefs(const EntityRemap& remap) override;
 
  private:
@@ -71,6 +90,8 @@ class EventSystem : public Component {
 
   void readMouse();
   void readTouch();
+  void collectGestureTouches();
+  std::optional<Touch> mouseAsTouch() const;
   void pointerPressed(int pointerId, glm::vec2 position);
   void pointerMoved(glm::vec2 position);
   void pointerReleased(glm::vec2 position);
@@ -80,6 +101,7 @@ class EventSystem : public Component {
 
   std::optional<Press> press_;
   Ref<InputField> focused_;
+  std::vector<GestureTouch> gestureTouches_;
 };
 
 }  // namespace habitaro

@@ -240,6 +240,79 @@ TEST_F(UiTest, AListenerMayDestroyTheButtonItWasCalledFrom) {
   EXPECT_EQ(clicks, 2);
 }
 
+// A gesture reading the event system's touches after it, each frame, as gesture components do.
+struct TouchLog : Component {
+  EventSystem* events = nullptr;
+  std::vector<std::vector<GestureTouch>> frames;
+  void update() override { frames.push_back(events->gestureTouches()); }
+};
+
+TEST_F(UiTest, EveryTouchGoesToGesturesWithWhetherItBeganOverAWidget) {
+  int clicks = 0;
+  button("Button", {100, 100}, {200, 100}, clicks);
+  auto& gestures = scene.createObject("Gestures").addComponent<TouchLog>();
+  gestures.events = events;
+  EXPECT_TRUE(events->isOverUi({150, 150}));
+  EXPECT_FALSE(events->isOverUi({600, 600}));
+
+  // Finger 0 begins on the button and slides off it; finger 1 begins in the room and slides
+  // over the button: each keeps where it began.
+  scene.input().touchDown(0, {150, 150});
+  scene.input().touchDown(1, {600, 600});
+  scene.runFrame();
+  scene.input().touchMove(0, {600, 900});
+  scene.input().touchMove(1, {160, 160});
+  scene.runFrame();
+  scene.input().touchUp(0);
+  scene.runFrame();
+
+  ASSERT_EQ(gestures.frames.size(), 3u);
+  ASSERT_EQ(gestures.frames[0].size(), 2u);
+  EXPECT_EQ(gestures.frames[0][0].touch.phase, TouchPhase::Began);
+  EXPECT_TRUE(gestures.frames[0][0].beganOverUi);
+  EXPECT_FALSE(gestures.frames[0][1].beganOverUi);
+  ASSERT_EQ(gestures.frames[1].size(), 2u);
+  EXPECT_EQ(gestures.frames[1][1].touch.position, glm::vec2(160, 160));
+  EXPECT_TRUE(gestures.frames[1][0].beganOverUi);
+  EXPECT_FALSE(gestures.frames[1][1].beganOverUi);
+  EXPECT_FALSE(events->touchBeganOverUi(1));
+  ASSERT_EQ(gestures.frames[2].size(), 2u);
+  EXPECT_EQ(gestures.frames[2][0].touch.phase, TouchPhase::Ended);
+  EXPECT_TRUE(gestures.frames[2][0].beganOverUi);
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(UiTest, OnTheEditorTheMouseButtonIsTheGesturesTouch) {
+  scene.setPlatform(PlatformFlavour::Editor);
+  panel("Panel", {0, 0}, {100, 100});
+  scene.input().setMousePosition({500, 500});
+  scene.input().setMouseButton(true);
+  scene.runFrame();
+  ASSERT_EQ(events->gestureTouches().size(), 1u);
+  EXPECT_EQ(events->gestureTouches()[0].touch.fingerId, kMousePointerId);
+  EXPECT_EQ(events->gestureTouches()[0].touch.phase, TouchPhase::Began);
+  EXPECT_FALSE(events->gestureTouches()[0].beganOverUi);
+
+  scene.input().setMousePosition({50, 50});
+  scene.runFrame();
+  ASSERT_EQ(events->gestureTouches().size(), 1u);
+  EXPECT_EQ(events->gestureTouches()[0].touch.phase, TouchPhase::Moved);
+  EXPECT_EQ(events->gestureTouches()[0].touch.deltaPosition, glm::vec2(-450, -450));
+  EXPECT_FALSE(events->gestureTouches()[0].beganOverUi);
+
+  scene.input().setMouseButton(false);
+  scene.runFrame();
+  ASSERT_EQ(events->gestureTouches().size(), 1u);
+  EXPECT_EQ(events->gestureTouches()[0].touch.phase, TouchPhase::Ended);
+  scene.runFrame();
+  EXPECT_TRUE(events->gestureTouches().empty());
+
+  // Pressed on the panel: the UI's.
+  scene.input().setMouseButton(true);
+  scene.runFrame();
+  EXPECT_TRUE(events->touchBeganOverUi(kMousePointerId));
+}
+
 // With a popup, a tap opens the list of the current options; a tap on a row chooses it, a tap
 // beside the list closes it unchanged, and a hidden drop-down takes its list with it.
 TEST_F(UiTest, ADropdownWithAPopupListsItsOptionsAndChoosesTheTappedOne) {

@@ -1,8 +1,5 @@
 #include "platform/gltf/glb_loader.h"
 
-#include <algorithm>
-#include <thread>
-
 #include "platform/gltf/glb_parser.h"
 #include "platform/gltf/picture_decoding.h"
 
@@ -60,27 +57,11 @@ Result<ModelData> loadGlb(std::span<const std::uint8_t> bytes, const LoadLimits&
     GlbParser parser(bytes, limits);
     ModelData model;
     parser.readDescription(model);
-    // The pictures decode on workers while this thread builds the geometry; they may use what
-    // the geometry leaves of the byte limit, checked once both are done.
-    const bool anyPicture =
-        std::any_of(model.images.begin(), model.images.end(),
-                    [](const ImageData& image) { return !image.encoded.empty(); });
-    if (!anyPicture) {
-      parser.readGeometry(model);
-      return model;
-    }
-    std::vector<ImageData> images = std::move(model.images);
-    std::jthread pictures([&images, &limits, threads] {
-      decodeImages(images, limits, limits.maxDecodedBytes, threads);
-    });
-    try {
-      parser.readGeometry(model);
-    } catch (...) {
-      pictures.join();
-      throw;
-    }
-    pictures.join();
-    model.images = std::move(images);
+    // The pictures decode on workers while this thread builds the geometry, then this thread
+    // joins in; they may use what the geometry leaves of the byte limit, checked once both are
+    // done. The two write different members of the model.
+    decodeImages(model.images, limits, limits.maxDecodedBytes, threads,
+                 [&] { parser.readGeometry(model); });
     // As decodeTextures would have: pictures beyond what the geometry left are let go.
     std::uint64_t budget = remaining(limits, geometryBytes(model));
     for (std::size_t i = 0; i < model.images.size(); ++i) {

@@ -124,7 +124,8 @@ void decodeOne(const Job& job) {
 }  // namespace
 
 void decodeImages(std::vector<ImageData>& images, const LoadLimits& limits,
-                  std::uint64_t byteBudget, unsigned threads) {
+                  std::uint64_t byteBudget, unsigned threads,
+                  const std::function<void()>& callerFirst) {
   std::vector<Job> jobs;
   std::uint64_t total = 0;
   for (std::size_t i = 0; i < images.size(); ++i) {
@@ -154,24 +155,35 @@ void decodeImages(std::vector<ImageData>& images, const LoadLimits& limits,
     std::vector<std::uint8_t>().swap(image.encoded);
   }
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  threads = std::min<unsigned>(threads, static_cast<unsigned>(jobs.size()));
-  if (threads <= 1) {
-    for (const Job& job : jobs)
-      decodeOne(job);
-    return;
-  }
+  // A thread that is only being started can take milliseconds to run on a busy machine, longer
+  // than small pictures take to decode. Workers start only for several pictures of enough work,
+  // one fewer than the pictures: the calling thread works through the list itself (after
+  // `callerFirst`), so a late worker costs at most the picture it took.
+  constexpr std::uint64_t kBytesWorthWorkers = 1u << 20;
+  const std::size_t helpers = jobs.size() < 2 || total < kBytesWorthWorkers
+                                  ? 0
+                                  : std::min<std::size_t>(threads - 1, jobs.size() - 1);
   // Largest first, so one big picture does not start last and keep the others waiting.
   std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
     return std::int64_t(a.size.width) * a.size.height > std::int64_t(b.size.width) * b.size.height;
   });
   std::atomic<std::size_t> next{0};
+  std::atomic<bool> stopped{false};
   const auto work = [&] {
-    for (std::size_t i = next++; i < jobs.size(); i = next++)
+    for (std::size_t i = next++; i < jobs.size() && !stopped; i = next++)
       decodeOne(jobs[i]);
   };
   std::vector<std::jthread> workers;
-  for (unsigned t = 1; t < threads; ++t)
+  for (std::size_t t = 0; t < helpers; ++t)
     workers.emplace_back(work);
+  if (callerFirst) {
+    try {
+      callerFirst();
+    } catch (...) {
+      stopped = true;  // the workers finish the picture in hand and stop; their threads join here
+      throw;
+    }
+  }
   work();
 }
 

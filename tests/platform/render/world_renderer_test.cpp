@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "platform/render/headless_renderer.h"
 #include "platform/scene.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
 #include "support/corner_box.h"
@@ -230,6 +232,42 @@ TEST_F(WorldRendererTest, ARawImageShowsWhatACameraDrewIntoItsTexture) {
   frame();
   EXPECT_EQ(renderer->frame().world().textureOf(*standIn), 0u);
   EXPECT_FALSE(reddish(at(72, 24)));
+}
+
+TEST_F(WorldRendererTest, TheUiIsDrawnOverTheScene) {
+  camera().clearColor = {0.0f, 0.0f, 1.0f, 1.0f};
+  addModel(scene, "Ball", sphere(0.8f, 12, 12), {unlit({1, 0, 0, 1})}, {}).castShadows = false;
+  GameObject& canvasObject = scene.createObject("Canvas");
+  canvasObject.addComponent<RectTransform>();
+  canvasObject.addComponent<Canvas>().referenceResolution = {kSide, kSide};
+  RectTransform& rect = test_support::cornerBox(scene, canvasObject, "Bar", {0, 0}, {kSide, 40});
+  rect.gameObject().addComponent<Image>().color = {0.0f, 1.0f, 0.0f, 1.0f};
+  scene.runLayout();
+  frame();
+  EXPECT_TRUE(greenish(at(kSide / 2, 36)));  // the bar over the ball's lower part
+  EXPECT_TRUE(reddish(at(kSide / 2, 60)));
+  EXPECT_TRUE(bluish(at(2, 90)));
+}
+
+// Skinned renderers stand where their bones put them in the bind pose, not at their own object.
+TEST_F(WorldRendererTest, SkinnedRenderersAreDrawnInTheirBindPose) {
+  camera().clearColor = {0.0f, 0.0f, 1.0f, 1.0f};
+  GameObject& bone = scene.createObject("Bone");
+  bone.transform().setLocalPosition({-0.6f, 0.0f, 0.0f});
+  GameObject& skinnedObject = scene.createObject("Skin");
+  skinnedObject.transform().setLocalPosition({5.0f, 0.0f, 0.0f});  // out of view
+  auto& skinned = skinnedObject.addComponent<SkinnedMeshRenderer>();
+  skinned.mesh = sphere(0.3f, 12, 12);
+  skinned.sharedMaterials = {unlit({1, 0, 0, 1})};
+  skinned.castShadows = false;
+  skinned.bones.emplace_back(bone);
+  skinned.inverseBindMatrices.emplace_back(1.0f);
+  frame();
+  // World +x is on the screen's left for a camera looking along +z.
+  const int boneX =
+      kSide / 2 + static_cast<int>(0.6f / (3.0f * std::tan(glm::radians(20.0f))) * (kSide / 2));
+  EXPECT_TRUE(reddish(at(boneX, kSide / 2)));
+  EXPECT_TRUE(bluish(centre()));
 }
 
 TEST_F(WorldRendererTest, BrokenMeshesAreNeverDrawn) {

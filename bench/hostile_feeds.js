@@ -3,7 +3,8 @@
 // feed that a hostile backend serves, against the same feed with ordinary content, each run in a
 // process of its own so that every figure is that run's own high-water mark:
 //
-//   node bench/hostile_feeds.js [path/to/habitaro]     (default build/release/habitaro)
+//   node bench/hostile_feeds.js [path/to/habitaro] [--screenshots DIR]
+//                                  (default build/release/habitaro; DIR keeps each run's frame)
 //
 //   huge pictures    eight articles, each with its own 8000x8000 PNG (about 250 KB on the wire)
 //     peer           the same eight articles with 512x512 PNGs
@@ -22,7 +23,10 @@ const zlib = require('zlib');
 const { spawn } = require('child_process');
 
 const root = path.resolve(__dirname, '..');
-const app = path.resolve(process.argv[2] || path.join(root, 'build/release/habitaro'));
+const args = process.argv.slice(2);
+const shotsAt = args.indexOf('--screenshots');
+const screenshots = shotsAt >= 0 ? path.resolve(args.splice(shotsAt, 2)[1]) : null;
+const app = path.resolve(args[0] || path.join(root, 'build/release/habitaro'));
 
 function crc32(bytes) {
   let crc = ~0;
@@ -135,6 +139,10 @@ async function measure(name, pictures, firstName) {
   clearInterval(poll);
   server.close();
   const verdict = /scenario: .*/.exec(output);
+  if (screenshots) {
+    fs.mkdirSync(screenshots, { recursive: true });
+    fs.copyFileSync(path.join(folder, 'feed.png'), path.join(screenshots, `${name.replace(/ /g, '-')}.png`));
+  }
   fs.rmSync(folder, { recursive: true, force: true });
   if (code !== 0) throw new Error(`${name}: the app exited ${code}: ${verdict ? verdict[0] : output}`);
   return peak / 1024;

@@ -6,7 +6,8 @@
 //   FeedAnswerFrame/60000000    the first article's name is 60 MB of text
 //
 // Each iteration gets a name it has not drawn before (its first letter changes), so no layout
-// or shaping is served from a cache. The answer is built outside the timed part. Peak resident
+// or shaping is served from a cache. The answer is built outside the timed part, with the spare
+// capacity MyApi gives every answer. Peak resident
 // memory of the real app on such feeds: bench/hostile_feeds.js.
 
 #include <GLES3/gl3.h>
@@ -60,6 +61,7 @@ void FeedAnswerFrame(benchmark::State& state) {
     state.PauseTiming();
     name[0] = static_cast<char>('A' + iteration++ % 26);
     std::string answer = feedAnswer(name);
+    JsonValue::padForParsing(answer);  // as MyApi hands answers to the pages
     state.ResumeTiming();
 
     feed.WhenGotMainArticlesResults(answer);

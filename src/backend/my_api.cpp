@@ -79,7 +79,13 @@ Routine MyApi::postRoutine(OperationType type, std::string queryText, std::size_
   ++postedRequests_;
   co_await transfer->finished();
   // Every response is passed on, whatever its status; only a missing one becomes the empty text.
-  std::string response = transfer->result().responded() ? transfer->result().bodyText() : "";
+  std::string response;
+  if (transfer->result().responded()) {
+    const std::vector<std::uint8_t>& body = transfer->result().body;
+    // With room to spare, the page's JSON parse reads the answer where it is.
+    response.reserve(body.size() + JsonValue::kParsePadding);
+    response.assign(body.begin(), body.end());
+  }
   transfer.reset();
   callback(response);
 }

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <optional>
 
 #include <simdjson.h>
 
@@ -35,19 +36,42 @@ dom::element toElement(const JsonValue::Node& node) {
 
 }  // namespace
 
-JsonValue JsonValue::parse(std::string_view text, std::string* error) {
-  auto document = std::make_shared<Document>();
+namespace {
+
+JsonValue::Node parseInto(dom::parser& parser, const char* data, std::size_t size, bool padded,
+                          std::string* error, bool& parsed) {
   dom::element root;
   // Asked to pad the text itself, the parser keeps its padded copy for as long as it lives, and
-  // with it the document: a second copy of every answer a page holds. This copy goes once parsed.
-  const simdjson::padded_string padded(text.data(), text.size());
-  const simdjson::error_code failure =
-      document->parser.parse(padded.data(), padded.size(), false).get(root);
-  if (failure != simdjson::SUCCESS) {
-    if (error) *error = text.empty() ? "empty text" : simdjson::error_message(failure);
-    return {};
+  // with it the document: a second copy of every answer a page holds. So a text without the
+  // padding is copied here, and the copy goes once parsed.
+  std::optional<simdjson::padded_string> copy;
+  if (!padded) {
+    copy.emplace(data, size);
+    data = copy->data();
   }
-  const Node node = toNode(root);
+  const simdjson::error_code failure = parser.parse(data, size, false).get(root);
+  parsed = failure == simdjson::SUCCESS;
+  if (!parsed && error) *error = size == 0 ? "empty text" : simdjson::error_message(failure);
+  return parsed ? toNode(root) : JsonValue::Node{};
+}
+
+}  // namespace
+
+JsonValue JsonValue::parse(std::string_view text, std::string* error) {
+  auto document = std::make_shared<Document>();
+  bool parsed = false;
+  const Node node = parseInto(document->parser, text.data(), text.size(), false, error, parsed);
+  if (!parsed) return {};
+  return JsonValue(std::move(document), node);
+}
+
+JsonValue JsonValue::parse(const std::string& text, std::string* error) {
+  static_assert(kParsePadding >= simdjson::SIMDJSON_PADDING);
+  auto document = std::make_shared<Document>();
+  bool parsed = false;
+  const bool padded = text.capacity() - text.size() >= simdjson::SIMDJSON_PADDING;
+  const Node node = parseInto(document->parser, text.data(), text.size(), padded, error, parsed);
+  if (!parsed) return {};
   return JsonValue(std::move(document), node);
 }
 

@@ -23,6 +23,15 @@ class JsonValue {
   // The whole text parsed; an absent value when it is not one complete JSON value (the empty text
   // of a failed request included), with the reason in `error`.
   static JsonValue parse(std::string_view text, std::string* error = nullptr);
+  // The same; a text with kParsePadding bytes of spare capacity (see padForParsing) is parsed in
+  // place, without the copy that pads it otherwise: answers can be megabytes.
+  static JsonValue parse(const std::string& text, std::string* error = nullptr);
+  static JsonValue parse(const char* text, std::string* error = nullptr) {
+    return parse(std::string_view(text), error);
+  }
+  static constexpr std::size_t kParsePadding = 64;
+  // Gives `text` the spare capacity that lets parse() read it in place.
+  static void padForParsing(std::string& text) { text.reserve(text.size() + kParsePadding); }
 
   bool present() const { return present_; }
   // Absent, or the JSON null.

@@ -172,6 +172,7 @@ Routine MyArApi::loadBundleTemplate(std::shared_ptr<AssetBundle> bundle, std::st
     co_return;
   }
   Ref<GameObject> holder = scene().createObject(name, &gameObject());
+  holder->setActive(false);  // never shown half made
   co_await import->instantiateMainScene(*holder);
   // The template keeps its share of the model data; the import itself is not needed again.
   import->dispose();
@@ -179,7 +180,8 @@ Routine MyArApi::loadBundleTemplate(std::shared_ptr<AssetBundle> bundle, std::st
     error = name + " was destroyed while it was being built";
     co_return;
   }
-  // Selection in the room finds models by their collider.
+  // Selection in the room finds models by their collider, measured while active.
+  holder->setActive(true);
   MyGlbApi::AddBoxCollider(*holder);
   holder->setActive(false);
   budleGameObject = holder;

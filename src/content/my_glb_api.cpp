@@ -133,8 +133,12 @@ Routine MyGlbApi::InstantiateMyGlb(Ref<GameObject> parent) {
   if (parent) made.setParent(parent.get(), true);
   Ref<GameObject> holder = made;
 
+  // Built inactive, so that the model never shows half made; it is active only while it is
+  // measured and its materials are changed, in this same frame.
+  holder->setActive(false);
   co_await import->instantiateMainScene(*holder);
   if (!holder) co_return;  // destroyed while it was being built
+  holder->setActive(true);
   AddBoxCollider(*holder);
   FixMetallic(*holder);
   holder->setActive(false);

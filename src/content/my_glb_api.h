@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/gltf_model_import.h"
 #include "content/model_import.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
@@ -31,8 +32,8 @@ class MyGlbApi : public Component {
   std::vector<std::string> UrlsList;
   Ref<GameObject> glbGameObject;
   Ref<GameObject> emptyGameObject;
-  // Makes the imports; the scene sets the glTF loader's.
-  ModelImportFactory importFactory;
+  // Makes the imports (tests set their own).
+  ModelImportFactory importFactory = gltfModelImports();
 
   // Finds the shell by its tag.
   void awake() override;

@@ -13,6 +13,7 @@
 #include "platform/world/mesh_renderer.h"
 #include "shell/loading_page_script.h"
 #include "support/app_fixture.h"
+#include "support/glb_writer.h"
 #include "support/test_http_server.h"
 
 namespace habitaro {
@@ -510,6 +511,84 @@ TEST_F(BundleLoadingTest, BundlesThatYieldNoModelEndInTheirToastAndCanBeRetried)
     EXPECT_EQ(modelRequests(), before + 1);
   }
   EXPECT_THAT(logsContaining("Assetbundle error: "), ::testing::SizeIs(6));
+}
+
+}  // namespace
+}  // namespace habitaro
+
+namespace habitaro {
+namespace {
+
+// The same roads on the platform's glTF loader and real GLB files.
+class RealModelLoadingTest : public testing::AppFixture {
+ protected:
+  void SetUp() override {
+    launch();
+    dispatcher = host_->app().myArApi.get();
+    glb = dispatcher->gameObject().getComponent<MyGlbApi>();
+    placement = &scene().createObject("Placement").addComponent<RecordingPlacement>();
+    dispatcher->artp = placement;
+    const Bytes model = testing::makeFurnitureModel(2000, 3, 64);
+    server.route("/a.glb", TestHttpResponse::text(200, textOf(model)));
+    server.route("/b.glb",
+                 TestHttpResponse::text(200, textOf(testing::makeFurnitureModel(500, 2, 0))));
+    auto bundle =
+        writeAssetBundle({{{"Oak.mat", BundleAssetKind::Material, "oak.json"}, bytesOf("{}")},
+                          {{"Chair.prefab", BundleAssetKind::Prefab, "chair.glb"}, model}});
+    server.route("/chair.bundle", TestHttpResponse::text(200, textOf(bundle.value())));
+  }
+  void request(const std::string& path) {
+    const std::size_t before = placement->received.size();
+    ui().LoadingOn();
+    dispatcher->loadArArticle(server.url(path));
+    ASSERT_TRUE(runUntil([&] { return placement->received.size() > before; }));
+  }
+  static void expectDrawable(GameObject& model) {
+    auto* renderer = model.getComponentInChildren<MeshRenderer>(true);
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(renderer->mesh, nullptr);
+    EXPECT_GT(renderer->mesh->vertexCount, 0u);
+    for (const auto& material : renderer->sharedMaterials)
+      ASSERT_NE(material, nullptr);
+  }
+
+  TestHttpServer server;
+  MyArApi* dispatcher = nullptr;
+  MyGlbApi* glb = nullptr;
+  RecordingPlacement* placement = nullptr;
+};
+
+TEST_F(RealModelLoadingTest, GlbTemplateHasAColliderAroundItAndNoMetal) {
+  request("/a.glb");
+  GameObject& templ = *placement->received[0];
+  EXPECT_FALSE(templ.activeSelf());
+  expectDrawable(templ);
+  auto* collider = templ.getComponent<BoxCollider>();
+  ASSERT_NE(collider, nullptr);
+  EXPECT_GT(collider->size.x * collider->size.y * collider->size.z, 0.0f);
+  auto* renderer = templ.getComponentInChildren<MeshRenderer>(true);
+  EXPECT_TRUE(renderer->hasOwnMaterials());
+  for (const auto& material : renderer->materials()) {
+    EXPECT_EQ(material->getFloat("metallicFactor", 1.0f), 0.0f);
+  }
+}
+
+TEST_F(RealModelLoadingTest, TemplateBuiltFromAReleasedImportStaysDrawable) {
+  request("/a.glb");
+  request("/b.glb");
+  request("/a.glb");  // from memory: the template is built from A's import
+  glb->resetGltfList();
+  ASSERT_THAT(glb->UrlsList, ElementsAre(server.url("/b.glb")));
+  request("/a.glb");  // the active URL: the same template, A's import released
+  expectDrawable(*placement->received.back());
+}
+
+TEST_F(RealModelLoadingTest, BundlePrefabBecomesADrawableTemplate) {
+  request("/chair.bundle");
+  GameObject& templ = *placement->received[0];
+  EXPECT_EQ(templ.name(), "Chair.prefab");
+  expectDrawable(templ);
+  EXPECT_NE(templ.getComponent<BoxCollider>(), nullptr);
 }
 
 }  // namespace

@@ -111,5 +111,18 @@ TEST(GlbPictures, LoadGlbGivesWhatParseAndDecodeGive) {
   EXPECT_EQ(together->images[0].picture->rgba, stepwise->images[0].picture->rgba);
 }
 
+TEST(GlbPictures, AGeometryFaultWhilePicturesDecodeOnWorkersFailsTheLoad) {
+  // Two pictures of a megabyte each are enough for workers; the mesh indexes a missing vertex.
+  GlbWriter writer;
+  const std::vector<std::uint8_t> png = encodePng(testPicture(512, 512));
+  for (int i = 0; i < 2; ++i)
+    writer.json()["images"].push_back({{"bufferView", writer.addView(png)}});
+  writer.addMesh({{"attributes", {{"POSITION", writer.addFloats(std::vector<glm::vec3>(3))}}},
+                  {"indices", writer.addIndices({0, 1, 3})}});
+  const Result<ModelData> model = loadGlb(writer.glb(), {}, 4);
+  ASSERT_FALSE(model.ok());
+  EXPECT_THAT(model.error(), HasSubstr("index 3 out of range (3 vertices)"));
+}
+
 }  // namespace
 }  // namespace habitaro::gltf

@@ -12,6 +12,7 @@
 //                               geometry_vs_assimp and whole_vs_tinygltf
 //
 // Only files that every loader accepts are timed (the README's table and a trial load decide).
+// HABITARO_BENCH_MODELS=FOLDER adds the GLB files of FOLDER (the reference backend's models, say).
 
 #include <assimp/scene.h>
 #include <tiny_gltf.h>
@@ -19,8 +20,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -83,6 +87,17 @@ std::vector<Sample> samples() {
   for (const auto& model : testing::sharedModels(HABITARO_SOURCE_DIR)) {
     if (model.negative || !model.tinygltfLoads || !model.assimpLoads) continue;
     all.push_back({model.name, testing::readFileBytes(model.file)});
+  }
+  // More models, the reference backend's say, from a folder named in the environment.
+  if (const char* folder = std::getenv("HABITARO_BENCH_MODELS")) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().extension() == ".glb") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+      all.push_back({file.filename().string(), testing::readFileBytes(file)});
+    }
   }
   // Furniture as the backend serves it: a few parts, 10k to 150k triangles, a 1024 px texture.
   for (const int triangles : {10'000, 50'000, 150'000}) {

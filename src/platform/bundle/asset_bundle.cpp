@@ -55,18 +55,6 @@ Result<BundleAssetKind> parseKind(const std::string& kind) {
   return Error{"unknown asset kind \"" + kind + "\""};
 }
 
-const char* kindText(BundleAssetKind kind) {
-  switch (kind) {
-    case BundleAssetKind::Prefab:
-      return "prefab";
-    case BundleAssetKind::Material:
-      return "material";
-    case BundleAssetKind::Texture:
-      return "texture";
-  }
-  return "prefab";
-}
-
 // A file path inside the archive must name an entry below its root and nothing else: no parent
 // steps, no absolute or drive paths, no backslashes (which some unpackers read as separators).
 std::optional<std::string> unsafePathReason(const std::string& path) {
@@ -136,6 +124,18 @@ Result<std::vector<BundleAsset>> parseManifest(const std::vector<std::uint8_t>& 
 }
 
 }  // namespace
+
+const char* bundleAssetKindName(BundleAssetKind kind) {
+  switch (kind) {
+    case BundleAssetKind::Prefab:
+      return "prefab";
+    case BundleAssetKind::Material:
+      return "material";
+    case BundleAssetKind::Texture:
+      return "texture";
+  }
+  return "prefab";
+}
 
 // The archive's bytes and libzip's reader on them. readAsset is const and may be called from
 // loader threads, so the reader is used under a lock.
@@ -318,7 +318,7 @@ Result<std::vector<std::uint8_t>> writeAssetBundle(const std::vector<BundleEntry
     }
     if (entry.asset.file == kManifestName) return Error{"no asset may be stored as manifest.json"};
     list.push_back({{"name", entry.asset.name},
-                    {"kind", kindText(entry.asset.kind)},
+                    {"kind", bundleAssetKindName(entry.asset.kind)},
                     {"file", entry.asset.file}});
   }
   const std::string manifest =

@@ -29,6 +29,9 @@ struct BundleLimits {
 
 enum class BundleAssetKind { Prefab, Material, Texture };
 
+// The manifest's word for `kind`: "prefab", "material" or "texture".
+const char* bundleAssetKindName(BundleAssetKind kind);
+
 struct BundleAsset {
   std::string name;
   BundleAssetKind kind = BundleAssetKind::Prefab;

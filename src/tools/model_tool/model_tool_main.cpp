@@ -35,18 +35,6 @@ bool isZip(const std::vector<std::uint8_t>& bytes) {
   return bytes.size() >= 4 && bytes[0] == 'P' && bytes[1] == 'K' && bytes[2] == 3 && bytes[3] == 4;
 }
 
-const char* kindName(BundleAssetKind kind) {
-  switch (kind) {
-    case BundleAssetKind::Prefab:
-      return "prefab";
-    case BundleAssetKind::Material:
-      return "material";
-    case BundleAssetKind::Texture:
-      return "texture";
-  }
-  return "?";
-}
-
 // The GLB the app would load from `bytes`: the bytes themselves, or a bundle's ".prefab" asset
 // (else its first).
 Result<std::vector<std::uint8_t>> modelBytes(std::vector<std::uint8_t> bytes) {
@@ -153,7 +141,8 @@ int list(const std::string& file) {
     return kRefused;
   }
   for (const BundleAsset& asset : opened.value()->assets()) {
-    std::printf("%s\t%s\t%s\n", asset.name.c_str(), kindName(asset.kind), asset.file.c_str());
+    std::printf("%s\t%s\t%s\n", asset.name.c_str(), bundleAssetKindName(asset.kind),
+                asset.file.c_str());
   }
   return kLoaded;
 }

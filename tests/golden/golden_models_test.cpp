@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "golden/golden_image.h"
+#include "platform/gltf/gltf_import.h"
 #include "platform/render/headless_renderer.h"
+#include "support/glb_writer.h"
 #include "support/offscreen_renderer.h"
 #include "support/sample_models.h"
 
@@ -44,6 +49,26 @@ class GoldenModelsTest : public ::testing::Test {
     return pixels ? std::move(*pixels) : Texture{};
   }
   void expectGolden(const std::string& name) { EXPECT_TRUE(store_.check(name, frame())) << name; }
+
+  // Runs the routine on `runner` a frame at a time until it ends (the import works on threads).
+  void runToEnd(Component& runner, Routine routine) {
+    RoutineHandle handle = runner.startRoutine(std::move(routine));
+    for (int frames = 0; handle.running() && frames < 20000; ++frames) {
+      scene_.runFrame();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_FALSE(handle.running()) << "the routine did not end";
+  }
+  static std::vector<const Renderer*> rendererTree(const GameObject& object) {
+    std::vector<const Renderer*> found;
+    for (const Renderer* renderer : object.getComponents<Renderer>())
+      found.push_back(renderer);
+    for (std::size_t i = 0; i < object.childCount(); ++i) {
+      const std::vector<const Renderer*> below = rendererTree(object.child(i));
+      found.insert(found.end(), below.begin(), below.end());
+    }
+    return found;
+  }
 
   Camera& frontCamera() { return lookAt(scene_, {0.0f, 1.1f, -3.2f}, {0.0f, 0.35f, 0.0f}); }
 
@@ -144,6 +169,29 @@ TEST_F(GoldenModelsTest, TexturedModelsWithEveryMaterialFeature) {
   flat->unlit = true;
   addModel(scene_, "Unlit", sphere(0.12f, 12, 16), {flat}, {0.1f, 0.12f, -0.5f});
   expectGolden("model-textured");
+}
+
+// A model as the app gets it: GLB bytes through the glTF import, built below a holder, framed by
+// its renderers' world bounds.
+TEST_F(GoldenModelsTest, FurnitureLoadedFromAGlb) {
+  GameObject& holder = scene_.createObject("Holder");
+  Component& runner = holder.addComponent<Component>();
+  auto import = std::make_shared<GltfImport>(scene_);
+  runToEnd(runner, import->load(testing::makeFurnitureModel(20000, 4, 128)));
+  ASSERT_EQ(import->state(), GltfImport::State::Loaded) << import->error();
+  GameObject& model = scene_.createObject("Model");
+  runToEnd(runner, import->instantiateMainScene(model));
+  ASSERT_TRUE(import->succeeded());
+  import->dispose();  // the built model keeps what it shows
+
+  Bounds bounds;
+  for (const Renderer* renderer : rendererTree(model))
+    bounds.encapsulate(renderer->worldBounds());
+  ASSERT_FALSE(bounds.empty);
+  const float radius = glm::length(bounds.size()) * 0.5f;
+  const glm::vec3 centre = bounds.center();
+  lookAt(scene_, centre + glm::normalize(glm::vec3(0.35f, 0.45f, -1.0f)) * radius * 3.2f, centre);
+  expectGolden("model-glb");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "main/launch_options.h"
 #include "platform/device/gallery_sheet_picker.h"
+#include "platform/device/portal_gallery_picker.h"
 #include "platform/render/picture_resizer.h"
 #include "platform/window/frame_pacing.h"
 #include "platform/window/window_error.h"
@@ -61,11 +62,18 @@ WindowApp::WindowApp(const AppOptions& options, const WindowAppSettings& setting
       frameStart_(std::chrono::steady_clock::now()) {
   Scene& scene = host_->scene();
   if (const int hz = window_.refreshRate(); hz > 0) scene.screen().refreshRate = hz;
-  // The gallery is a sheet of the chosen folder's pictures, and pictures are resized in the
-  // window's own context.
-  const std::filesystem::path gallery =
-      options.gallery ? *options.gallery : GallerySheetPicker::defaultFolder();
-  scene.setGalleryPicker(std::make_unique<GallerySheetPicker>(scene, gallery));
+  // The gallery is the desktop's own file chooser when the desktop offers one (unless a folder
+  // was asked for), else a sheet of the folder's pictures; pictures are resized in the window's
+  // own context.
+  std::unique_ptr<GalleryPicker> chooser =
+      options.gallery ? nullptr : PortalGalleryPicker::connect(scene.log());
+  if (chooser) {
+    scene.setGalleryPicker(std::move(chooser));
+  } else {
+    const std::filesystem::path gallery =
+        options.gallery ? *options.gallery : GallerySheetPicker::defaultFolder();
+    scene.setGalleryPicker(std::make_unique<GallerySheetPicker>(scene, gallery));
+  }
   scene.setPictureResizer(std::make_unique<GlPictureResizer>(GlPictureResizer::Context::Current));
   scene.setRenderer([this](Scene& drawn) { render(drawn); });
   scene.log().info("window: " + video_.driver() + ", " + window_.description());

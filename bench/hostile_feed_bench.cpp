@@ -1,6 +1,7 @@
-// The frame in which a hostile feed answer arrives, against the same answer with an ordinary
-// name as the peer, in the same process: the answer text is parsed, the feed's items are built
-// and the frame is drawn at 1080x1920 on the offscreen GLES 3 context, to glFinish.
+// The frames in which a hostile feed answer arrives and is shown, against the same answer with an
+// ordinary name as the peer, in the same process: the answer text is parsed, the feed's items are
+// built, and the three frames that place and draw them are rendered at 1080x1920 on the offscreen
+// GLES 3 context, to glFinish.
 //
 //   FeedAnswerFrame/16          the peer: eight articles with ordinary names
 //   FeedAnswerFrame/60000000    the first article's name is 60 MB of text
@@ -24,6 +25,8 @@
 
 namespace habitaro {
 namespace {
+
+constexpr int kFramesToShowTheItems = 3;
 
 std::string feedAnswer(const std::string& firstName) {
   std::string body = R"({"data":{"ArticlesRand":[)";
@@ -57,6 +60,7 @@ void FeedAnswerFrame(benchmark::State& state) {
     name += (i % 6 == 5) ? ' ' : 'a';
   name.resize(nameBytes);
   int iteration = 0;
+  long shapingCalls = 0;
   for (auto _ : state) {
     state.PauseTiming();
     name[0] = static_cast<char>('A' + iteration++ % 26);
@@ -65,11 +69,16 @@ void FeedAnswerFrame(benchmark::State& state) {
     state.ResumeTiming();
 
     feed.WhenGotMainArticlesResults(answer);
-    scene.runFrame();
-    renderer.render(scene);
+    // The list places its new items over the next frames; they are all drawn by the third.
+    for (int frame = 0; frame < kFramesToShowTheItems; ++frame) {
+      scene.runFrame();
+      renderer.render(scene);
+      shapingCalls += renderer.stats().shapingCalls;
+    }
     glFinish();
   }
-  state.counters["shaping_calls"] = static_cast<double>(renderer.stats().shapingCalls);
+  // Per iteration: the new name is shaped (once) whatever its length.
+  state.counters["shaping_calls"] = static_cast<double>(shapingCalls) / 5.0;
 }
 BENCHMARK(FeedAnswerFrame)
     ->Arg(16)

@@ -81,6 +81,7 @@ GpuMesh::GpuMesh(const Mesh& mesh, GpuGarbageLink garbage) : garbage_(std::move(
     sections_.push_back({GL_ELEMENT_ARRAY_BUFFER, 0, mesh.indices.size() * 4, -1, 1});
   }
   totalBytes_ = vertexBytes + (indexed_ ? mesh.indices.size() * 4 : 0);
+  if (const std::shared_ptr<GpuGarbage> tally = garbage_.lock()) tally->meshBytes += totalBytes_;
 
   glGenVertexArrays(1, &vertexArray_);
   glGenBuffers(1, &vertices_);
@@ -98,6 +99,7 @@ GpuMesh::GpuMesh(const Mesh& mesh, GpuGarbageLink garbage) : garbage_(std::move(
 GpuMesh::~GpuMesh() {
   const std::shared_ptr<GpuGarbage> garbage = garbage_.lock();
   if (!garbage) return;
+  garbage->meshBytes -= totalBytes_;
   if (vertexArray_) garbage->vertexArrays.push_back(vertexArray_);
   if (vertices_) garbage->buffers.push_back(vertices_);
   if (indices_) garbage->buffers.push_back(indices_);

@@ -31,6 +31,16 @@ GLint wrapOr(int given) {
   }
 }
 
+// What `levels` mipmap levels of RGBA8 below a picture of this size take.
+std::size_t mipmappedBytes(int width, int height, int levels) {
+  std::size_t total = 0;
+  for (int level = 0; level < levels; ++level) {
+    total += static_cast<std::size_t>(std::max(width >> level, 1)) *
+             static_cast<std::size_t>(std::max(height >> level, 1)) * 4;
+  }
+  return total;
+}
+
 }  // namespace
 
 GpuTexture::GpuTexture(const MaterialTexture& texture, GpuGarbageLink garbage)
@@ -47,6 +57,8 @@ GpuTexture::GpuTexture(const MaterialTexture& texture, GpuGarbageLink garbage)
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glTexStorage2D(GL_TEXTURE_2D, levels, texture.srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, width_, height_);
+  bytes_ = mipmappedBytes(width_, height_, levels);
+  if (const std::shared_ptr<GpuGarbage> tally = garbage_.lock()) tally->textureBytes += bytes_;
   const GLint mag = filterOr(texture.magFilter, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag == GL_NEAREST ? GL_NEAREST : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
@@ -57,7 +69,9 @@ GpuTexture::GpuTexture(const MaterialTexture& texture, GpuGarbageLink garbage)
 
 GpuTexture::~GpuTexture() {
   const std::shared_ptr<GpuGarbage> garbage = garbage_.lock();
-  if (garbage && texture_) garbage->textures.push_back(texture_);
+  if (!garbage) return;
+  garbage->textureBytes -= bytes_;
+  if (texture_) garbage->textures.push_back(texture_);
 }
 
 bool GpuTexture::upload(const MaterialTexture& texture, UploadBudget& budget) {

@@ -2,6 +2,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <cstddef>
+
 #include "platform/render/pbr/gpu_garbage.h"
 #include "platform/render/pbr/upload_budget.h"
 #include "platform/world/gpu_slot.h"
@@ -25,6 +27,8 @@ class GpuTexture : public GpuResource {
   bool invalid() const { return invalid_; }
   bool ownedBy(const GpuGarbage* garbage) const { return garbage_.lock().get() == garbage; }
   GLuint texture() const { return texture_; }
+  // The storage of every mipmap level.
+  std::size_t bytes() const { return bytes_; }
 
  private:
   GpuGarbageLink garbage_;
@@ -32,6 +36,7 @@ class GpuTexture : public GpuResource {
   int width_ = 0;
   int height_ = 0;
   int rowsDone_ = 0;
+  std::size_t bytes_ = 0;
   bool invalid_ = false;
   bool ready_ = false;
 };

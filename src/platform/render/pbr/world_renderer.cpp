@@ -231,6 +231,7 @@ void WorldRenderer::render(Scene& scene, const FrameTarget& target) {
   items_.clear();
   for (std::size_t i = 0; i < scene.rootCount(); ++i)
     collect(scene.root(i), cameras);
+  countGpuBytes();
   if (cameras.empty()) return;
   if (!gpu_) start();
   garbage_->empty();
@@ -240,6 +241,7 @@ void WorldRenderer::render(Scene& scene, const FrameTarget& target) {
   UploadBudget budget(settings_.uploadBytesPerFrame);
   std::erase_if(items_, [&](const Item& item) { return !prepare(*item.renderer, budget); });
   stats_.uploadedBytes = budget.spent();
+  countGpuBytes();
 
   std::vector<Destination> used;
   for (const Camera* camera : cameras) {
@@ -257,6 +259,11 @@ void WorldRenderer::render(Scene& scene, const FrameTarget& target) {
   glBindVertexArray(0);
   stats_.resolveMilliseconds =
       std::chrono::duration<double, std::milli>(WallClock::now() - drawn).count();
+}
+
+void WorldRenderer::countGpuBytes() {
+  stats_.meshBytesOnGpu = garbage_->meshBytes;
+  stats_.textureBytesOnGpu = garbage_->textureBytes;
 }
 
 void WorldRenderer::collect(GameObject& object, std::vector<const Camera*>& cameras) {

@@ -43,6 +43,10 @@ struct WorldStats {
   int renderersDrawn = 0;  // per camera
   std::size_t triangles = 0;
   std::size_t uploadedBytes = 0;
+  // What the pass's GPU copies of meshes (vertex and index buffers) and material pictures (with
+  // their mipmaps) hold at the end of the frame, whatever frame made them.
+  std::size_t meshBytesOnGpu = 0;
+  std::size_t textureBytesOnGpu = 0;
   int waitingRenderers = 0;  // renderers whose mesh or pictures are not all on the GPU yet
   // Wall time on the CPU: from the start of the pass to its last draw call (walking the scene,
   // uploads, sorting, uniforms, draws), then the multisample resolves into the destinations (a
@@ -113,6 +117,7 @@ class WorldRenderer : public RenderPass, public GpuPictures {
   struct Gpu;
 
   void start();
+  void countGpuBytes();
   void collect(GameObject& object, std::vector<const Camera*>& cameras);
   bool prepare(Renderer& renderer, UploadBudget& budget);
   // Where the camera draws; nullopt for a render texture of a size the GPU does not take.

@@ -144,6 +144,33 @@ TEST_F(WorldRendererTest, OneDrawPerSubMeshAndPicturesLetGoUnlessHeldElsewhere) 
   EXPECT_EQ(materials[1]->getTexture("baseColorTexture")->picture, heldPicture);
 }
 
+TEST_F(WorldRendererTest, TheTallyOfGpuBytesFollowsWhatIsUploadedAndWhatGoes) {
+  camera();
+  std::shared_ptr<Mesh> mesh = sphere(0.5f, 6, 8);  // positions, normals, tangents, uvs
+  const std::size_t meshBytes =
+      mesh->positions.size() * (12 + 12 + 16 + 8) + mesh->indices.size() * 4;
+  MeshRenderer& shown = addModel(scene, "Ball", mesh, {woodMaterial(16)}, {});
+  // A copy shares the mesh and the pictures: nothing more on the GPU.
+  scene.instantiate(shown.gameObject());
+  for (int i = 0; i < 3 && frame().waitingRenderers > 0; ++i) {
+  }
+  const WorldStats& stats = frame();
+  EXPECT_EQ(stats.meshBytesOnGpu, meshBytes);
+  // Three 16-pixel pictures with their mipmaps: 16, 8, 4, 2 and 1 pixels square.
+  EXPECT_EQ(stats.textureBytesOnGpu, 3u * 4u * (256 + 64 + 16 + 4 + 1));
+
+  // What nothing shows any more is taken off once its GPU copy goes.
+  mesh.reset();
+  for (std::size_t i = 0; i < scene.rootCount(); ++i) {
+    if (auto* drawn = scene.root(i).getComponent<MeshRenderer>()) {
+      drawn->mesh.reset();
+      drawn->sharedMaterials.clear();
+    }
+  }
+  EXPECT_EQ(frame().meshBytesOnGpu, 0u);
+  EXPECT_EQ(renderer->frame().worldStats().textureBytesOnGpu, 0u);
+}
+
 TEST_F(WorldRendererTest, CamerasDrawInDepthOrderWhatTheirLayersShow) {
   // Made first, drawn last: depth decides.
   Camera& front = camera();

@@ -9,8 +9,9 @@
 //                                      everywhere
 //
 // Each loads the model once as a warm-up (the libraries page their code in, the rasteriser
-// compiles what uploads need, no later model pays that again), lets it go, then measures a second
-// load: the resident memory before it, after the import is loaded, the model built and every mesh
+// compiles what uploads need, no later model pays that again), lets it go, then measures three
+// more loads, each let go before the next, and reports the one that added most: the resident
+// memory before it, after the import is loaded, the model built and every mesh
 // and picture uploaded (the import still held, as the app holds its templates), and after 10
 // copies of the built model are placed. The camera's culling mask leaves the model out while
 // these are measured (the 3D pass uploads what it does not draw as well), because a software
@@ -18,16 +19,20 @@
 // the frames; what drawing the model and its copies adds is reported apart. Every figure is read
 // after malloc_trim(0), so freed heap goes back to the system first.
 //
-// Counters: rss_before_mib and rss_after_mib (/proc/self/statm); added_mib, their difference;
+// Counters: rss_before_mib and rss_after_mib (/proc/self/statm) around the load reported;
+// added_mib, their difference;
 // gpu_mib (gpu_mesh_mib of it), what the renderer's own tally says its meshes (vertex and index
 // buffers) and textures (with mipmaps) hold; ratio = (added - 1 MiB) / gpu, the goal is at most
-// 1.2; cold_added_mib and cold_ratio, the same for the warm-up load (one-time costs included);
-// cpu_left_bytes, vertex and pixel bytes the model's meshes and materials still hold on the CPU
-// after the upload (0 when everything was let go); copies_added_kib, what the 10 copies add to
-// the resident memory; copies_gpu_bytes and copies_new_meshes, the GPU bytes and meshes they add,
-// and copies_uploaded_bytes, what frames drawing them upload (all 0 when copies share the
-// template's data); drawn_mib, what drawing the template and its copies then adds (the
-// rasteriser's frame memory).
+// 1.2; least_ratio, the same for the load that added least; heap_added_mib and heap_ratio, the
+// most heap bytes in use a load added (mallinfo2: what is held, free of the pages the heap keeps
+// or reuses, which make the resident figures vary by a few MiB from run to run); cold_added_mib and
+// cold_ratio, the same for the warm-up load (one-time costs included); cpu_left_bytes, vertex and
+// pixel bytes the model's meshes and materials still hold on the CPU after the upload (0 when
+// everything was let go); copies_added_kib, what the 10 copies add to the resident memory;
+// copies_gpu_bytes and copies_new_meshes, the GPU bytes and meshes they add, and
+// copies_uploaded_bytes, what frames drawing them upload (all 0 when copies share the template's
+// data); drawn_mib, what drawing the template and its copies then adds (the rasteriser's frame
+// memory).
 
 #include <malloc.h>
 #include <unistd.h>
@@ -43,6 +48,7 @@
 #include <thread>
 #include <vector>
 
+#include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
 #include "platform/gltf/glb_loader.h"
@@ -59,6 +65,7 @@ namespace {
 
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr int kCopies = 10;
+constexpr int kRounds = 3;
 constexpr int kMaxFrames = 2000;
 
 // Resident bytes of the whole process, after handing freed heap back.
@@ -68,6 +75,12 @@ double residentBytes() {
   std::size_t size = 0, resident = 0;
   statm >> size >> resident;
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// Bytes the heap has handed out and not had back: what is held, whatever pages the heap keeps.
+double heapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
 // What the meshes and material pictures under `object` are: each counted once, however many
@@ -183,9 +196,16 @@ void release(Stage& stage, Load& load) {
   if (load.model) stage.scene.destroyImmediate(*load.model);
   load.import->dispose();
   load.import.reset();
-  // The next frames delete the GL names of what went.
-  stage.scene.runFrame();
-  stage.scene.runFrame();
+  // The next frames delete the GL names of what went, and the rasteriser lets go of it once
+  // nothing refers to it: frames until the resident memory stays put.
+  double resident = residentBytes();
+  for (int frame = 0; frame < 50; ++frame) {
+    stage.scene.runFrame();
+    glFinish();
+    const double now = residentBytes();
+    if (frame >= 2 && now == resident) break;
+    resident = now;
+  }
 }
 
 template <class MakeBytes>
@@ -205,17 +225,33 @@ void measure(benchmark::State& state, const std::string& name, MakeBytes makeByt
     const double coldGpu = stage.gpuBytes();
     release(stage, cold);
 
-    const double before = residentBytes();
-    Load load = loadAndUpload(stage, makeBytes());
-    if (!load.error.empty()) {
-      state.SkipWithError(load.error.c_str());
-      return;
+    // The measured loads: the heap may still hold pages the last one let go of, which the next
+    // reuses and so seems to cost less; the largest figure of a few is the one reported.
+    double before = 0.0, after = 0.0, added = -1.0, fewest = 0.0, heapAdded = 0.0;
+    Load load;
+    for (int round = 0; round < kRounds; ++round) {
+      if (load.import) release(stage, load);
+      const double start = residentBytes();
+      const double heapStart = heapInUse();
+      load = loadAndUpload(stage, makeBytes());
+      if (!load.error.empty()) {
+        state.SkipWithError(load.error.c_str());
+        return;
+      }
+      const double end = residentBytes();
+      heapAdded = std::max(heapAdded, heapInUse() - heapStart);
+      fewest = round == 0 ? end - start : std::min(fewest, end - start);
+      if (end - start > added) {
+        before = start;
+        after = end;
+        added = end - start;
+      }
     }
-    const double after = residentBytes();
     const double gpu = stage.gpuBytes();
     Footprint template_;
     gather(*load.model, template_);
 
+    const double heapBeforeCopies = heapInUse();
     GameObject& placed = stage.scene.createObject("Placed");
     for (int i = 0; i < kCopies; ++i) {
       GameObject& copy = stage.scene.instantiate(*load.model, &placed);
@@ -224,6 +260,7 @@ void measure(benchmark::State& state, const std::string& name, MakeBytes makeByt
     stage.scene.runFrame();
     stage.scene.runFrame();
     const double withCopies = residentBytes();
+    const double copiesHeap = heapInUse() - heapBeforeCopies;
     const double copiesGpu = stage.gpuBytes() - gpu;
     Footprint all;
     for (std::size_t i = 0; i < stage.scene.rootCount(); ++i)
@@ -231,7 +268,6 @@ void measure(benchmark::State& state, const std::string& name, MakeBytes makeByt
     const std::size_t copiesUploaded = stage.runDrawn(3);
     const double drawn = residentBytes();
 
-    const double added = after - before;
     const double ratio = (added - kMiB) / gpu;
     state.counters["rss_before_mib"] = before / kMiB;
     state.counters["rss_after_mib"] = after / kMiB;
@@ -239,10 +275,14 @@ void measure(benchmark::State& state, const std::string& name, MakeBytes makeByt
     state.counters["gpu_mib"] = gpu / kMiB;
     state.counters["gpu_mesh_mib"] = static_cast<double>(stage.world().meshBytesOnGpu) / kMiB;
     state.counters["ratio"] = ratio;
+    state.counters["least_ratio"] = (fewest - kMiB) / gpu;
+    state.counters["heap_added_mib"] = heapAdded / kMiB;
+    state.counters["heap_ratio"] = (heapAdded - kMiB) / gpu;
     state.counters["cold_added_mib"] = coldAdded / kMiB;
     state.counters["cold_ratio"] = (coldAdded - kMiB) / coldGpu;
     state.counters["cpu_left_bytes"] = static_cast<double>(template_.cpuBytes);
     state.counters["copies_added_kib"] = (withCopies - after) / 1024.0;
+    state.counters["copies_heap_kib"] = copiesHeap / 1024.0;
     state.counters["copies_gpu_bytes"] = copiesGpu;
     state.counters["copies_uploaded_bytes"] = static_cast<double>(copiesUploaded);
     state.counters["drawn_mib"] = (drawn - withCopies) / kMiB;

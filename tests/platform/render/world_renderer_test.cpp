@@ -127,7 +127,8 @@ TEST_F(WorldRendererTest, MeshesArriveInSlicesWithinTheBudgetAndAreDrawnOnceWhol
 TEST_F(WorldRendererTest, OneDrawPerSubMeshAndPicturesLetGoUnlessHeldElsewhere) {
   camera();
   std::shared_ptr<Mesh> mesh = sphere(0.8f, 12, 12, true, 3);
-  const auto heldPicture = picture(8, 8, [](int, int) { return glm::vec4(1.0f); });
+  std::shared_ptr<const Texture> heldPicture =
+      picture(8, 8, [](int, int) { return glm::vec4(1.0f); });
   auto materials = std::vector<std::shared_ptr<Material>>{woodMaterial(16),
                                                           plainMaterial("b", {0, 1, 0, 1}, 0, 1),
                                                           plainMaterial("c", {0, 0, 1, 1}, 0, 1)};
@@ -142,6 +143,12 @@ TEST_F(WorldRendererTest, OneDrawPerSubMeshAndPicturesLetGoUnlessHeldElsewhere) 
   EXPECT_EQ(materials[0]->getTexture("baseColorTexture")->picture, nullptr);
   EXPECT_EQ(materials[0]->getTexture("normalTexture")->picture, nullptr);
   EXPECT_EQ(materials[1]->getTexture("baseColorTexture")->picture, heldPicture);
+
+  // Let go by its other holder, it goes on the next frame the material is drawn.
+  std::weak_ptr<const Texture> watched = heldPicture;
+  heldPicture.reset();
+  frame();
+  EXPECT_TRUE(watched.expired());
 }
 
 TEST_F(WorldRendererTest, TheTallyOfGpuBytesFollowsWhatIsUploadedAndWhatGoes) {

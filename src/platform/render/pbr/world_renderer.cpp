@@ -315,7 +315,12 @@ bool WorldRenderer::prepare(Renderer& renderer, UploadBudget& budget) {
             return std::make_shared<GpuTexture>(*texture, garbage_);
           });
       // A picture that cannot be shown is left out of the material rather than holding it back.
-      if (!gpuTexture || gpuTexture->invalid() || gpuTexture->ready()) continue;
+      if (!gpuTexture || gpuTexture->invalid()) continue;
+      if (gpuTexture->ready()) {
+        // Held elsewhere when it was uploaded (by the import, say): let it go once it is not.
+        if (texture->picture && texture->picture.use_count() == 1) texture->picture.reset();
+        continue;
+      }
       if (!gpuTexture->upload(*texture, budget)) ready = false;
     }
   }

@@ -74,7 +74,8 @@ struct WorldStats {
 // Uploads: a mesh and each picture its materials use are copied through their GpuSlot, shared by
 // every renderer that shows them, within WorldRendererSettings::uploadBytesPerFrame per frame
 // (meshes in buffer slices, pictures in bands of rows, mipmaps made at the end); then the mesh's
-// CPU arrays are released and the material texture's hold on its picture is let go. A renderer
+// CPU arrays are released and the material texture's hold on its picture is let go, at once or
+// on the first frame nothing else holds the picture any more. A renderer
 // is drawn from the first frame its mesh and pictures are all there.
 //
 // Skinned renderers are drawn in their bind pose: through their first bone's matrix and inverse

@@ -6,6 +6,7 @@
 
 #include "content/model_download.h"
 #include "content/my_glb_api.h"
+#include "content/work_counter.h"
 #include "platform/bundle/asset_bundle.h"
 #include "platform/scene.h"
 #include "shell/loading_page_script.h"
@@ -103,6 +104,7 @@ void MyArApi::forAssetBundle(const std::string& url) {
 }
 
 Routine MyArApi::DownloadAsset(std::string url) {
+  const WorkInProgress busy(workInProgress_);
   ++bundleDownloads_;
   std::shared_ptr<HttpTransfer> request = sendModelRequest(scene(), url);
   while (!request->done() && !modelWaitCutShort(scene())) {
@@ -218,6 +220,11 @@ Result<bool> MyArApi::PrepareNewObjectToThrowItToArScene(Ref<GameObject> gasset)
 
 void MyArApi::requestFailed(const std::string& url) {
   if (activeObjectUrl == url) activeObjectUrl.clear();
+}
+
+int MyArApi::modelWorkInProgress() const {
+  const MyGlbApi* glb = glbApi();
+  return workInProgress_ + (glb ? glb->workInProgress() : 0);
 }
 
 std::uint64_t MyArApi::modelDownloadsStarted() const {

@@ -58,6 +58,8 @@ class MyArApi : public ArArticleLoader {
 
   // Model and asset-bundle downloads started since the scene was made, by both loaders.
   std::uint64_t modelDownloadsStarted() const;
+  // Model downloads, loads and builds of both loaders that have not ended yet.
+  int modelWorkInProgress() const;
 
   void remapRefs(const EntityRemap& remap) override;
 
@@ -71,6 +73,7 @@ class MyArApi : public ArArticleLoader {
                              std::string& error);
 
   std::uint64_t bundleDownloads_ = 0;
+  int workInProgress_ = 0;
 };
 
 }  // namespace habitaro

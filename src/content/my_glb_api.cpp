@@ -5,6 +5,7 @@
 #include "content/model_download.h"
 #include "content/model_tree.h"
 #include "content/my_ar_api.h"
+#include "content/work_counter.h"
 #include "platform/scene.h"
 #include "platform/world/box_collider.h"
 #include "platform/world/mesh_renderer.h"
@@ -66,6 +67,7 @@ bool MyGlbApi::checkIfAlreadyInScene() {
 
 Routine MyGlbApi::DownloadFile(
     std::string url_, std::function<void(std::vector<std::uint8_t>, const std::string&)> callback) {
+  const WorkInProgress busy(workInProgress_);
   ++downloadsStarted_;
   std::shared_ptr<HttpTransfer> request = sendModelRequest(scene(), url_);
   while (!request->done() && !modelWaitCutShort(scene())) {
@@ -100,6 +102,7 @@ void MyGlbApi::LoadGlbFromBytes(std::vector<std::uint8_t> glbBytes, const std::s
 
 Routine MyGlbApi::loadRoutine(std::shared_ptr<ModelImport> import,
                               std::vector<std::uint8_t> glbBytes, std::string url) {
+  const WorkInProgress busy(workInProgress_);
   co_await import->load(std::move(glbBytes));
   // Recorded under the URL these bytes came from, whatever request was started since.
   gltfList.push_back(import);
@@ -119,6 +122,7 @@ Routine MyGlbApi::loadRoutine(std::shared_ptr<ModelImport> import,
 }
 
 Routine MyGlbApi::InstantiateMyGlb(Ref<GameObject> parent) {
+  const WorkInProgress busy(workInProgress_);
   // Taken now: another load may set `gltf` while this build waits.
   const std::shared_ptr<ModelImport> import = gltf;
   scene().log().info("Instatiating glb file ...");

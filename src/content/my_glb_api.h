@@ -62,6 +62,8 @@ class MyGlbApi : public Component {
 
   // Model downloads started since the scene was made.
   std::uint64_t downloadsStarted() const { return downloadsStarted_; }
+  // Downloads, loads and builds that have not ended yet.
+  int workInProgress() const { return workInProgress_; }
 
   void remapRefs(const EntityRemap& remap) override;
 
@@ -73,6 +75,7 @@ class MyGlbApi : public Component {
   void requestFailed(const std::string& url);
 
   std::uint64_t downloadsStarted_ = 0;
+  int workInProgress_ = 0;
 };
 
 }  // namespace habitaro

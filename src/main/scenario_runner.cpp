@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "main/launch_options.h"
 #include "main/object_path.h"
@@ -315,17 +316,27 @@ void ScenarioRunner::waitForNetwork(const ScenarioCommand& command, double limit
   // slow answer does not let frame time run on and end toasts the script wants to see.
   constexpr auto kFrameEvery = std::chrono::milliseconds(100);
   auto lastFrame = Clock::now();
-  while (http.inFlight() > 0) {
+  // A model is not done when its bytes have arrived: its load and build run on for some frames
+  // (the loading on worker threads, in real time).
+  auto modelsBusy = [&] {
+    const Ref<MyArApi>& models = host_->app().myArApi;
+    return models && models->modelWorkInProgress() > 0;
+  };
+  while (http.inFlight() > 0 || modelsBusy()) {
     if (Clock::now() >= deadline) {
       report(command, false, "no request in flight",
-             std::to_string(http.inFlight()) + " still in flight after " +
+             std::to_string(http.inFlight()) + " still in flight" +
+                 (modelsBusy() ? " and a model loading" : "") + " after " +
                  std::to_string(limitSeconds) + " s");
       return;
     }
     const std::size_t before = http.inFlight();
+    // With nothing in flight this returns at once: a model's worker gets 10 ms between frames.
+    if (before == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     http.waitForActivity(10);
     http.poll();
-    if (http.inFlight() < before || Clock::now() - lastFrame >= kFrameEvery) {
+    if (http.inFlight() < before || http.inFlight() == 0 ||
+        Clock::now() - lastFrame >= kFrameEvery) {
       runFrames(1);
       lastFrame = Clock::now();
     }

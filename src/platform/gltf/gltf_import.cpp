@@ -150,9 +150,11 @@ Routine GltfImport::startLoad(Work work) {
     error_ = std::string("cannot start the loading thread: ") + failure.what();
     co_return;
   }
-  // Polled once a frame: the main thread never waits for the worker.
-  while (!job->done.load(std::memory_order_acquire))
+  // Polled once a frame: the main thread never waits for the worker. The outcome always arrives
+  // in a later frame, however fast the worker was, so callers see one order of events.
+  do {
     co_await nextFrame();
+  } while (!job->done.load(std::memory_order_acquire));
   shared_->worker.join();
   if (state_ == State::Disposed) co_return;  // disposed while loading: the result is dropped
   if (!job->model) {

@@ -16,13 +16,13 @@ GameObject& instantiateListItem(Scene& scene, const GameObject& itemTemplate, Ga
 
 std::optional<ArticleItemTexts> readArticleItemTexts(Log& log, const JsonValue& article) {
   std::optional<std::string> id = article["id"].text();
-  std::optional<std::string> name = article["name"].text();
+  const std::optional<std::string_view> name = article["name"].textView();
   std::optional<std::string> price = article["price"].text();
   if (!id || !name || !price) {
     log.warning("An article record without its id, name or price text: " + article.jsonText());
     return std::nullopt;
   }
-  return ArticleItemTexts{std::move(*id), std::move(*name), std::move(*price)};
+  return ArticleItemTexts{std::move(*id), Text::shownPart(*name), std::move(*price)};
 }
 
 void destroyAllChildren(Scene& scene, GameObject& holder) {

@@ -8,6 +8,7 @@
 #include "pages/catalogue/article_object.h"
 #include "pages/catalogue/main_article_obj_ui.h"
 #include "platform/scene.h"
+#include "platform/ui/text.h"
 #include "shell/ui_manager.h"
 
 namespace habitaro {
@@ -123,12 +124,12 @@ GameObject* MainArticlesPageScript::buildItem(GameObject& parent) {
 
 bool MainArticlesPageScript::fill(GameObject& item, const JsonValue& record) {
   auto* widgets = item.getComponent<MainArticleObjUI>();
-  std::optional<std::string> name = record["name"].text();
+  // Viewed, not copied: a name can be megabytes long, and a label shows only its head.
+  const std::optional<std::string_view> name = record["name"].textView();
   std::optional<std::string> price = record["price"].text();
   const std::optional<std::string> id = record["id"].text();
   if (widgets) {
-    // Moved, not copied: a name can be megabytes long.
-    if (widgets->ArticleName) widgets->ArticleName->text = std::move(name).value_or("");
+    if (widgets->ArticleName) widgets->ArticleName->text = Text::shownPart(name.value_or(""));
     if (widgets->price) widgets->price->text = std::move(price).value_or("");
     if (widgets->image) {
       if (api) showRecordPicture(*this, *api, *widgets->image, record["imageArticle"].at(0).text());

@@ -132,10 +132,16 @@ std::vector<JsonValue> JsonValue::elements() const {
 }
 
 std::optional<std::string> JsonValue::text() const {
+  const std::optional<std::string_view> view = textView();
+  if (!view) return std::nullopt;
+  return std::string(*view);
+}
+
+std::optional<std::string_view> JsonValue::textView() const {
   if (!isString()) return std::nullopt;
   std::string_view view;
   if (toElement(node_).get_string().get(view) != simdjson::SUCCESS) return std::nullopt;
-  return std::string(view);
+  return view;
 }
 
 std::optional<bool> JsonValue::boolean() const {

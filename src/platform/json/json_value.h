@@ -50,6 +50,8 @@ class JsonValue {
 
   // Text of a JSON string only; a number, boolean or anything else is not text.
   std::optional<std::string> text() const;
+  // The same without a copy: valid while this value (or another of its document) lives.
+  std::optional<std::string_view> textView() const;
   std::optional<bool> boolean() const;
   // A JSON integer only (3, not 3.0 and not "3").
   std::optional<long long> integer() const;

@@ -33,7 +33,7 @@ class TextDrawer {
   void draw(std::string_view text, int pixelSize, TextAlign alignment, const Color& color,
             const Rect& rect, QuadBatch& batch, FrameStats& stats);
   // A label lays out at most this many characters of its text, followed by an ellipsis.
-  static constexpr std::size_t kMaxLabelCharacters = 4000;
+  static constexpr std::size_t kMaxLabelCharacters = Text::kMaxShownCharacters;
 
   // The layout the label would get (for tests and measuring).
   std::shared_ptr<const TextLayout> layout(std::string_view text, int pixelSize, int width,

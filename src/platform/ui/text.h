@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/graphic.h"
 
@@ -26,6 +28,13 @@ class Text : public Graphic {
     color = kColorBlack;
     raycastTarget = false;
   }
+
+  // A label lays out at most this many characters of its text, followed by an ellipsis.
+  static constexpr std::size_t kMaxShownCharacters = 4000;
+  // What a label needs of `text` to show it: all of it, or for a longer text a head that still
+  // holds more than kMaxShownCharacters characters (so the label ellipsises it), cut between
+  // characters. Spares copying megabytes of a hostile record into a widget.
+  static std::string shownPart(std::string_view text);
 
   std::string text;
   float fontSize = 40.0f;  // canvas units

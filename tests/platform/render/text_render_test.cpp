@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/text.h"
+#include "platform/ui/utf8.h"
 #include "render_test_scene.h"
 
 namespace habitaro {
@@ -119,6 +121,28 @@ TEST_F(TextRenderTest, AHugeLabelLaysOutOnlyItsHeadEllipsised) {
   EXPECT_EQ(wide->glyphs.size(), cap + 1);
   const std::string fits(cap, 'a');
   EXPECT_EQ(drawer.layout(fits, 20, 1 << 20, 1 << 20, TextAlign::UpperLeft)->glyphs.size(), cap);
+}
+
+TEST_F(TextRenderTest, ALabelGivenOnlyTheShownPartOfAHugeTextLaysOutTheSame) {
+  TextDrawer& drawer = renderer->ui().text();
+  const std::size_t cap = Text::kMaxShownCharacters;
+  const std::string letters = "abc";
+  EXPECT_EQ(Text::shownPart(letters), letters);
+  // One-, two- and four-byte characters: the head is cut between characters, much shorter than
+  // the text, and still ellipsised exactly as the whole text would be.
+  for (const std::string unit : {"a", "\xC3\xA9", "\xF0\x9F\xAA\x91"}) {
+    std::string huge;
+    while (huge.size() < (4u << 20))
+      huge += unit;
+    const std::string head = Text::shownPart(huge);
+    EXPECT_LT(head.size(), 20000u);
+    EXPECT_EQ(sanitizeUtf8(head), head);
+    EXPECT_EQ(huge.compare(0, head.size(), head), 0);
+    const auto whole = drawer.layout(huge, 20, 1 << 20, 1 << 20, TextAlign::UpperLeft);
+    const auto shown = drawer.layout(head, 20, 1 << 20, 1 << 20, TextAlign::UpperLeft);
+    EXPECT_EQ(shown->glyphs.size(), cap + 1) << unit.size() << "-byte characters";
+    EXPECT_EQ(shown->glyphs.size(), whole->glyphs.size());
+  }
 }
 
 }  // namespace

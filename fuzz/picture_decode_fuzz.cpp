@@ -1,7 +1,8 @@
 // Pictures come from the network and from cache files that may be damaged: decoding any bytes must
 // give either a whole picture within the limits or a reason, never a crash or a read outside the
 // input. Any decoded picture written back as PNG must decode to the same pixels, and the same file
-// decoded to a largest side must come out at exactly its fitted size.
+// decoded to a largest side must come out at exactly its fitted size. A PNG both the fast path and
+// the general decoder accept must come out with the same pixels from each.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +13,9 @@
 
 #include "platform/image/jpeg_layout.h"
 #include "platform/image/picture_codec.h"
+#include "platform/image/picture_formats.h"
 #include "platform/image/picture_shrink.h"
+#include "platform/image/png_fast_decoder.h"
 
 namespace {
 
@@ -62,11 +65,31 @@ void checkShrunk(std::span<const std::uint8_t> bytes, const habitaro::Texture* f
   }
 }
 
+void checkFastPng(std::span<const std::uint8_t> bytes) {
+  constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() < sizeof kSignature || !std::equal(kSignature, kSignature + 8, bytes.begin()))
+    return;
+  const habitaro::picture_formats::FastPngResult fast =
+      habitaro::picture_formats::decodeCommonPng(bytes, kLimits);
+  if (!fast.handled) return;
+  if (fast.picture.has_value() != fast.error.empty()) __builtin_trap();
+  if (!fast.picture) return;
+  if (!isWithinLimits(*fast.picture)) __builtin_trap();
+  std::string error;
+  const std::optional<habitaro::Texture> general =
+      habitaro::picture_formats::decodePngWithLibrary(bytes, error, kLimits, 0);
+  if (general && (general->width != fast.picture->width ||
+                  general->height != fast.picture->height || general->rgba != fast.picture->rgba)) {
+    __builtin_trap();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
   checkStrips(bytes);
+  checkFastPng(bytes);
   std::string error;
   const std::optional<habitaro::Texture> picture = habitaro::decodePicture(bytes, &error, kLimits);
   checkShrunk(bytes, picture ? &*picture : nullptr);

@@ -25,7 +25,9 @@ struct PictureLimits {
 // to top and an empty name. PNG transparency (alpha channel, tRNS) is kept; palette, grey and
 // 16-bit PNGs come out as 8-bit RGBA; JPEGs, grey and CMYK ones included, come out opaque.
 // Returns nullopt for anything that is not a whole decodable picture within `limits`, and then
-// `error` (when given) says why: the library's own message for damaged or truncated files.
+// `error` (when given) says why: the decoder's own message for damaged or truncated files.
+// Common PNGs (8-bit, not interlaced) decoded at full size take a fast path (png_fast_decoder.h)
+// that gives the same pixels as the general PNG decoder.
 //
 // With `largestSide` above 0, a picture with a longer side comes out shrunk to fit (fittedSize),
 // and is never held at full size on the way: PNG rows are averaged into the smaller picture as

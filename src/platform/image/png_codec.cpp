@@ -13,6 +13,7 @@
 #include "platform/image/picture_codec.h"
 #include "platform/image/picture_formats.h"
 #include "platform/image/picture_shrink.h"
+#include "platform/image/png_fast_decoder.h"
 
 namespace habitaro {
 namespace {
@@ -25,11 +26,6 @@ using SpngContext = std::unique_ptr<spng_ctx, SpngContextFree>;
 struct CFree {
   void operator()(void* memory) const { std::free(memory); }
 };
-
-// Text, profile and other ancillary chunks are kept in memory by the decoder; these caps stop a
-// file from making it hold more than a few megabytes of them whatever it declares.
-constexpr std::size_t kMaxChunkBytes = 4 * 1024 * 1024;
-constexpr std::size_t kMaxChunkCacheBytes = 8 * 1024 * 1024;
 
 // The PNG format's own ceiling for a side.
 constexpr int kLargestPngSide = std::numeric_limits<std::int32_t>::max();
@@ -138,6 +134,22 @@ namespace picture_formats {
 
 std::optional<Texture> decodePng(std::span<const std::uint8_t> bytes, std::string& error,
                                  const PictureLimits& limits, int largestSide) {
+  // A picture to be shrunk stays on the row-by-row path, which never holds it at full size.
+  const std::int64_t width = bigEndian32(bytes, kIhdrWidthOffset);
+  const std::int64_t height = bigEndian32(bytes, kIhdrHeightOffset);
+  const bool fits = largestSide <= 0 || (width <= largestSide && height <= largestSide);
+  if (fits) {
+    FastPngResult fast = decodeCommonPng(bytes, limits);
+    if (fast.handled) {
+      if (!fast.picture) error = std::move(fast.error);
+      return std::move(fast.picture);
+    }
+  }
+  return decodePngWithLibrary(bytes, error, limits, largestSide);
+}
+
+std::optional<Texture> decodePngWithLibrary(std::span<const std::uint8_t> bytes, std::string& error,
+                                            const PictureLimits& limits, int largestSide) {
   const SpngContext decoder(spng_ctx_new(0));
   if (!decoder) {
     error = spngError(SPNG_EMEM);
@@ -145,7 +157,7 @@ std::optional<Texture> decodePng(std::span<const std::uint8_t> bytes, std::strin
   }
   const auto side = static_cast<std::uint32_t>(std::clamp(limits.maxSide, 1, kLargestPngSide));
   spng_set_image_limits(decoder.get(), side, side);
-  spng_set_chunk_limits(decoder.get(), kMaxChunkBytes, kMaxChunkCacheBytes);
+  spng_set_chunk_limits(decoder.get(), kMaxPngChunkBytes, kMaxPngChunkCacheBytes);
   int result = spng_set_png_buffer(decoder.get(), bytes.data(), bytes.size());
   spng_ihdr header{};
   if (result == SPNG_OK) result = spng_get_ihdr(decoder.get(), &header);

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/png_chunks.h"
+
 namespace habitaro {
 namespace {
 
@@ -81,27 +83,11 @@ Texture blueUnderRed(int width, int height) {
 
 // ---- PNG files written byte by byte, so the decoder meets files it did not produce itself.
 
-std::uint32_t crc32Of(std::span<const std::uint8_t> bytes) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (const std::uint8_t byte : bytes) {
-    crc ^= byte;
-    for (int bit = 0; bit < 8; ++bit)
-      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-void appendBigEndian32(Bytes& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8)
-    out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
+using testing::appendBigEndian32;
+using testing::PngHeader;
 
 void appendChunk(Bytes& file, std::string_view type, const Bytes& data) {
-  appendBigEndian32(file, static_cast<std::uint32_t>(data.size()));
-  Bytes typed(type.begin(), type.end());
-  typed.insert(typed.end(), data.begin(), data.end());
-  file.insert(file.end(), typed.begin(), typed.end());
-  appendBigEndian32(file, crc32Of(typed));
+  testing::appendPngChunk(file, type, data);
 }
 
 // A zlib stream of one uncompressed block (fine below 64 KiB).
@@ -122,11 +108,6 @@ Bytes zlibStored(const Bytes& raw) {
   return out;
 }
 
-struct PngHeader {
-  std::uint32_t width, height;
-  std::uint8_t bitDepth, colorType, interlace = 0;
-};
-
 struct PngChunk {
   std::string type;
   Bytes data;
@@ -135,12 +116,7 @@ struct PngChunk {
 // `scanlines`: each row (or, interlaced, each pass's row) led by its filter byte.
 Bytes handMadePng(const PngHeader& header, const Bytes& scanlines,
                   const std::vector<PngChunk>& beforeImage = {}) {
-  Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  Bytes ihdr;
-  appendBigEndian32(ihdr, header.width);
-  appendBigEndian32(ihdr, header.height);
-  ihdr.insert(ihdr.end(), {header.bitDepth, header.colorType, 0, 0, header.interlace});
-  appendChunk(file, "IHDR", ihdr);
+  Bytes file = testing::pngStart(header);
   for (const PngChunk& chunk : beforeImage)
     appendChunk(file, chunk.type, chunk.data);
   appendChunk(file, "IDAT", zlibStored(scanlines));

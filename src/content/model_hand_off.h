@@ -3,6 +3,7 @@
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
+#include "shell/mode_participants.h"
 
 namespace habitaro {
 
@@ -16,8 +17,8 @@ class ArPlacementHandOff : public Component {
 };
 
 // The 3D viewer: replaces what it shows by a copy of the template. A template of none keeps what
-// it showed.
-class ViewerHandOff : public Component {
+// it showed. The shell switches its cameras with the display mode.
+class ViewerHandOff : public ViewerCameraSwitch {
  public:
   virtual void resetVrScene(Ref<GameObject> gasset) = 0;
 };

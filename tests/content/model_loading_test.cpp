@@ -93,6 +93,8 @@ class RecordingPlacement : public ArPlacementHandOff {
 class RecordingViewer : public ViewerHandOff {
  public:
   void resetVrScene(Ref<GameObject> gasset) override { received.push_back(gasset); }
+  void ActivateVrScene() override {}
+  void DeActivateVrScene() override {}
   std::vector<Ref<GameObject>> received;
 };
 

@@ -38,6 +38,7 @@ const std::map<std::string, CommandSpec>& commandTable() {
       {"select", {Running, {Text, Integer}}},
       {"toggle", {Running, {Text, OnOff}}},
       {"touch", {Running, {Integer, Word}, true}},
+      {"glide", {Running, {Number, Integer, Number, Number}, true}},
       {"mouse", {Running, {Word}, true}},
       {"key", {Running, {Word, Word}}},
       {"pick-image", {Running, {Text}}},
@@ -63,6 +64,11 @@ const std::map<std::string, CommandSpec>& commandTable() {
       {"expect-opened-url", {Running, {Text}}},
       {"expect-progress", {Running, {Word, Number, Optional}}},
       {"expect-model-downloads", {Running, {Integer}}},
+      {"expect-frame-rate", {Running, {Integer}}},
+      {"expect-position", {Running, {Text, Number, Number, Number, Number, Optional}}},
+      {"expect-scale", {Running, {Text, Number, Number, Optional}}},
+      {"expect-yaw", {Running, {Text, Number, Number, Optional}}},
+      {"expect-layer", {Running, {Text, Text}}},
   };
   return table;
 }
@@ -114,6 +120,24 @@ std::optional<std::string> checkLocation(const ScenarioCommand& command) {
   return std::nullopt;
 }
 
+// glide SECONDS ID X Y [ID X Y]...
+std::optional<std::string> checkGlide(const ScenarioCommand& command) {
+  if ((command.argCount() - 1) % 3 != 0) return "glide takes SECONDS then ID X Y for each touch";
+  if (*parseScenarioNumber(command.arg(0)) < 0.0) return "glide takes zero or more seconds";
+  for (std::size_t i = 1; i < command.argCount(); i += 3) {
+    if (auto problem = checkArg(Arg::Integer, command.arg(i))) return problem;
+    for (std::size_t j = i + 1; j < i + 3; ++j) {
+      if (auto problem = checkArg(Arg::Number, command.arg(j))) return problem;
+    }
+    for (std::size_t k = 1; k < i; k += 3) {
+      if (*parseScenarioInteger(command.arg(k)) == *parseScenarioInteger(command.arg(i))) {
+        return "glide names touch " + command.arg(i) + " twice";
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> checkWordChoices(const ScenarioCommand& command) {
   auto oneOf = [&](std::size_t index,
                    std::initializer_list<const char*> choices) -> std::optional<std::string> {
@@ -147,6 +171,13 @@ std::optional<std::string> checkWordChoices(const ScenarioCommand& command) {
     }
   }
   if (name == "location") return checkLocation(command);
+  if (name == "glide") return checkGlide(command);
+  const bool tolerance = name == "expect-position"                        ? command.argCount() == 5
+                         : name == "expect-scale" || name == "expect-yaw" ? command.argCount() == 3
+                                                                          : false;
+  if (tolerance && *parseScenarioNumber(command.arg(command.argCount() - 1)) < 0.0) {
+    return "a tolerance is zero or more";
+  }
   if (name == "permission") {
     if (auto problem = oneOf(0, {"location"})) return problem;
     return oneOf(1, {"granted", "ask-grant", "ask-deny", "ask-deny-forever"});

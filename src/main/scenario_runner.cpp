@@ -13,6 +13,7 @@
 #include "main/launch_options.h"
 #include "main/object_path.h"
 #include "main/scenario_commands.h"
+#include "main/scenario_world.h"
 #include "main/scene_dump.h"
 #include "main/scene_input.h"
 #include "platform/device/url_opener.h"
@@ -52,6 +53,12 @@ std::string formatNumber(Number value) {
   char buffer[32];
   const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
   return error == std::errc() ? std::string(buffer, end) : std::string("?");
+}
+
+// A measured length or angle for a report: at most four decimals, so that float noise reads as 0.
+std::string formatMeasure(double value) {
+  const double rounded = std::round(value * 1e4) / 1e4;
+  return formatNumber(rounded == 0.0 ? 0.0 : rounded);
 }
 
 std::string nameOf(const Ref<GameObject>& object) {
@@ -227,6 +234,8 @@ void ScenarioRunner::drive(const ScenarioCommand& command) {
     if (limit <= 0.0) throw ScriptError("wait-net takes a positive number of seconds");
     waitForNetwork(command, limit);
   } else if (name == "tap") {
+    // A tap on android is touch 0 going down and up.
+    if (scene.platform() == PlatformFlavour::Android) heldTouches_.erase(0);
     if (!tapObject(scene, objectAt(command.arg(0)))) {
       throw ScriptError(command.arg(0) + " has no rectangle to tap");
     }
@@ -269,10 +278,14 @@ void ScenarioRunner::drive(const ScenarioCommand& command) {
     const std::string& action = command.arg(1);
     if (action == "up") {
       input.touchUp(id);
+      heldTouches_.erase(id);
     } else {
       const glm::vec2 point(number(command.arg(2)), number(command.arg(3)));
       action == "down" ? input.touchDown(id, point) : input.touchMove(id, point);
+      heldTouches_[id] = point;
     }
+  } else if (name == "glide") {
+    glide(command);
   } else if (name == "mouse") {
     const std::string& action = command.arg(0);
     if (action != "up")
@@ -447,6 +460,9 @@ void ScenarioRunner::check(const ScenarioCommand& command) {
     const std::uint64_t started = host_->app().myArApi->modelDownloadsStarted();
     report(command, static_cast<long long>(started) == integer(command.arg(0)), command.arg(0),
            std::to_string(started));
+  } else if (name == "expect-frame-rate" || name == "expect-position" || name == "expect-scale" ||
+             name == "expect-yaw" || name == "expect-layer") {
+    checkWorld(command);
   } else if (name == "expect-no-log") {
     const auto& entries = host_->memoryLog().entries();
     std::string found;
@@ -476,6 +492,91 @@ void ScenarioRunner::checkProgress(const ScenarioCommand& command) {
   const double tolerance = command.argCount() > 1 ? number(command.arg(1)) : 0.01;
   report(command, shown && std::abs(bar.value() - wanted) <= tolerance,
          "progress " + command.arg(0) + " within " + formatNumber(tolerance), found);
+}
+
+void ScenarioRunner::glide(const ScenarioCommand& command) {
+  struct Path {
+    int id;
+    glm::vec2 from;
+    glm::vec2 to;
+  };
+  std::vector<Path> paths;
+  for (std::size_t i = 1; i < command.argCount(); i += 3) {
+    const int id = static_cast<int>(integer(command.arg(i)));
+    const auto held = heldTouches_.find(id);
+    if (held == heldTouches_.end())
+      throw ScriptError("glide: touch " + command.arg(i) + " is not down");
+    paths.push_back(
+        {id, held->second, glm::vec2(number(command.arg(i + 1)), number(command.arg(i + 2)))});
+  }
+  const double delta = host_->steppedClock()->delta();
+  const long long steps =
+      std::max(1LL, static_cast<long long>(std::ceil(number(command.arg(0)) / delta - 1e-9)));
+  Input& input = host_->scene().input();
+  for (long long step = 1; step <= steps; ++step) {
+    const float along = static_cast<float>(step) / static_cast<float>(steps);
+    for (const Path& path : paths) {
+      const glm::vec2 point = path.from + (path.to - path.from) * along;
+      input.touchMove(path.id, point);
+      heldTouches_[path.id] = point;
+    }
+    runFrames(1);
+  }
+}
+
+void ScenarioRunner::checkWorld(const ScenarioCommand& command) {
+  const std::string& name = command.name();
+  const auto tolerance = [&](std::size_t index, double fallback) {
+    return command.argCount() > index ? number(command.arg(index)) : fallback;
+  };
+  if (name == "expect-frame-rate") {
+    const int rate = host_->scene().screen().targetFrameRate;
+    report(command, rate == integer(command.arg(0)), command.arg(0), std::to_string(rate));
+    return;
+  }
+  GameObject& object = objectAt(command.arg(0));
+  const Transform& transform = object.transform();
+  if (name == "expect-position") {
+    const glm::vec3 found = transform.position();
+    const glm::dvec3 wanted(number(command.arg(1)), number(command.arg(2)), number(command.arg(3)));
+    const double within = tolerance(4, 0.01);
+    report(command, glm::distance(glm::dvec3(found), wanted) <= within,
+           "(" + command.arg(1) + ", " + command.arg(2) + ", " + command.arg(3) + ") within " +
+               formatNumber(within),
+           "(" + formatMeasure(found.x) + ", " + formatMeasure(found.y) + ", " +
+               formatMeasure(found.z) + ")");
+  } else if (name == "expect-scale") {
+    const double found = transform.lossyScale().x;
+    const double within = tolerance(2, 0.01);
+    report(command, std::abs(found - number(command.arg(1))) <= within,
+           command.arg(1) + " within " + formatNumber(within), formatMeasure(found));
+  } else if (name == "expect-yaw") {
+    const double found = headingDegrees(transform.rotation());
+    const double within = tolerance(2, 1.0);
+    report(command, headingDistance(found, number(command.arg(1))) <= within,
+           command.arg(1) + " degrees within " + formatNumber(within),
+           formatMeasure(found) + " degrees");
+  } else if (name == "expect-layer") {
+    const LayerNames& layers = host_->scene().layers();
+    const int wanted = layers.layerOf(command.arg(1));
+    if (wanted < 0) throw ScriptError("no layer is named " + quote(command.arg(1)));
+    // The first object of the subtree, depth first, that is on another layer.
+    const GameObject* stray = nullptr;
+    std::vector<const GameObject*> pending{&object};
+    while (!pending.empty() && !stray) {
+      const GameObject* next = pending.back();
+      pending.pop_back();
+      if (next->layer() != wanted) stray = next;
+      for (std::size_t i = next->childCount(); i-- > 0;)
+        pending.push_back(&next->child(i));
+    }
+    const auto layerName = [&](int layer) {
+      return layers.name(layer).empty() ? "layer " + std::to_string(layer)
+                                        : quote(layers.name(layer));
+    };
+    report(command, !stray, "every object on " + quote(command.arg(1)),
+           stray ? stray->name() + " on " + layerName(stray->layer()) : "it");
+  }
 }
 
 int runScenarioFile(const AppOptions& options, std::ostream& out) {

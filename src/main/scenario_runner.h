@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -9,6 +10,8 @@
 #include "main/app_options.h"
 #include "main/scenario_script.h"
 #include "platform/render/headless_renderer.h"
+
+#include <glm/vec2.hpp>
 
 namespace habitaro {
 
@@ -41,6 +44,10 @@ class ScenarioRunner {
   void runFrames(long long count);
   // expect-progress VALUE [TOL] / hidden: the loading overlay's progress bar as the user sees it.
   void checkProgress(const ScenarioCommand& command);
+  // expect-frame-rate, expect-position, expect-scale, expect-yaw, expect-layer.
+  void checkWorld(const ScenarioCommand& command);
+  // glide SECONDS ID X Y...: the touches move together, one step a frame.
+  void glide(const ScenarioCommand& command);
   void waitForNetwork(const ScenarioCommand& command, double limitSeconds);
   // Draws the current frame and writes it as PNG; the renderer is made on first use, so scripts
   // without screenshots need no GPU context at all.
@@ -56,6 +63,8 @@ class ScenarioRunner {
   std::unique_ptr<AppHost> host_;
   std::unique_ptr<HeadlessRenderer> renderer_;
   int tapShots_ = 0;
+  // Where each touch the script holds down is, by id: glide starts from there.
+  std::map<int, glm::vec2> heldTouches_;
   std::function<void(AppHost&)> launchHook_;
   std::size_t logCursor_ = 0;
   int passed_ = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include "main/scenario_script.h"
@@ -18,6 +19,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct Outcome {
   int code;
@@ -79,6 +81,17 @@ TEST(ScenarioScriptTest, WrongScriptsExitWithTwoBeforeRunning) {
       {"launch\nexpect-progress high\n", "line 2: expected a number, found \"high\""},
       {"launch\nexpect-progress hidden 0.1\n", "line 2: expect-progress hidden takes no more"},
       {"launch\nexpect-model-downloads some\n", "line 2: expected a whole number"},
+      {"launch\nexpect-frame-rate fast\n", "line 2: expected a whole number"},
+      {"launch\nexpect-position UIPagesHolder 1 2\n", "takes 4 to 5 argument(s), found 3"},
+      {"launch\nexpect-scale UIPagesHolder 1 -0.1\n", "line 2: a tolerance is zero or more"},
+      {"launch\nexpect-yaw UIPagesHolder north\n", "line 2: expected a number"},
+      {"launch\nexpect-layer UIPagesHolder Nowhere\n", "line 2: error: no layer is named"},
+      {"launch\nglide 1 0 5\n", "line 2: \"glide\" takes 4"},
+      {"launch\nglide 1 0 5 5 1 6\n", "line 2: glide takes SECONDS then ID X Y"},
+      {"launch\nglide 1 0 5 5 0 6 6\n", "line 2: glide names touch 0 twice"},
+      {"launch\nglide -1 0 5 5\n", "line 2: glide takes zero or more seconds"},
+      {"launch\ntouch 3 down 1 1\ntouch 3 up\nglide 0.5 3 1 1\n",
+       "line 4: error: glide: touch 3 is not down"},
   };
   for (const auto& [script, message] : cases) {
     const Outcome outcome = runScript(script);
@@ -238,6 +251,129 @@ TEST(ScenarioScreenshotTest, WritesTheFrameAndOneAfterEveryTapWhenAsked) {
   const Outcome unwritable = runScript("launch\nscreenshot /proc/no/such/dir/x.png\n");
   EXPECT_EQ(unwritable.code, ScenarioRunner::kScriptError);
   EXPECT_THAT(unwritable.output, HasSubstr("line 2: error: cannot write"));
+}
+
+}  // namespace
+}  // namespace habitaro
+
+namespace habitaro {
+namespace {
+
+// A small tree with known poses: the base turned a quarter toward +x and scaled twice, the probe
+// beside it turned another eighth, its leaf on another layer; and two objects whose heading is
+// found the hard way (across 0/360, looking straight down).
+void buildPoseFixture(AppHost& host) {
+  Scene& scene = host.scene();
+  const auto yaw = [](float degrees) {
+    return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0));
+  };
+  GameObject& base = scene.createObject("Base");
+  base.transform().setPosition(glm::vec3(1, 0, 0));
+  base.transform().setRotation(yaw(90));
+  base.transform().setLocalScale(glm::vec3(2));
+  GameObject& probe = scene.createObject("Probe", &base);
+  probe.transform().setLocalPosition(glm::vec3(0, 0, 1));
+  probe.transform().setLocalRotation(yaw(45));
+  probe.transform().setLocalScale(glm::vec3(1.5f));
+  probe.setLayer(scene.layers().layerOf("VRScene"));
+  scene.createObject("Leaf", &probe).setLayer(scene.layers().layerOf("ArArticlesLayer"));
+  scene.createObject("Seam").transform().setRotation(yaw(359.5f));
+  scene.createObject("Down").transform().setRotation(
+      yaw(30) * glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+}
+
+TEST(ScenarioWorldTest, PoseLayerAndFrameRateChecksReportWhatTheyFound) {
+  // Each line with the failure it reports, none when it holds.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"expect-position Base/Probe 3 0 0", ""},
+      {"expect-position Base/Probe 3 0 0.02", "expected (3, 0, 0.02) within 0.01, found (3"},
+      {"expect-position Base/Probe 3 0 0.02 0.05", ""},
+      {"expect-scale Base/Probe 3", ""},
+      {"expect-scale Base/Probe 2", "expected 2 within 0.01, found 3"},
+      {"expect-scale Base 2.5 0.5", ""},
+      {"expect-yaw Base/Probe 135", ""},
+      {"expect-yaw Base/Probe 137", "expected 137 degrees within 1, found 13"},
+      {"expect-yaw Base/Probe 136.5 2", ""},
+      {"expect-yaw Seam 0.3", ""},
+      {"expect-yaw Seam 359", ""},
+      {"expect-yaw Seam 180", "found 359.5 degrees"},
+      {"expect-yaw Down 30", ""},
+      {"expect-layer Base/Probe VRScene",
+       "expected every object on \"VRScene\", found Leaf on "
+       "\"ArArticlesLayer\""},
+      {"expect-layer Base/Probe/Leaf ArArticlesLayer", ""},
+      {"expect-layer Base UI", "found Base on \"Default\""},
+  };
+  std::string script = "launch\n";
+  for (const auto& [line, failure] : cases)
+    script += line + "\n";
+  const Outcome outcome = runScript(script, {}, buildPoseFixture);
+  EXPECT_EQ(outcome.code, ScenarioRunner::kFailed);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string prefix = "line " + std::to_string(i + 2) + ": ";
+    const auto& [line, failure] = cases[i];
+    if (failure.empty()) {
+      EXPECT_THAT(outcome.output, Not(HasSubstr(prefix))) << line;
+    } else {
+      EXPECT_THAT(outcome.output, HasSubstr(prefix + line.substr(0, line.find(' ')) + ": expected"))
+          << line;
+      EXPECT_THAT(outcome.output, HasSubstr(failure)) << line;
+    }
+  }
+}
+
+TEST(ScenarioWorldTest, FrameRateIsTheEngineTarget) {
+  std::ostringstream out;
+  std::vector<ScenarioParseError> errors;
+  AppOptions options;
+  options.headless = true;
+  ScenarioRunner runner(options, out);
+  ASSERT_EQ(runner.run(*parseScenario("launch\nexpect-frame-rate 12345\n", errors)),
+            ScenarioRunner::kFailed);
+  const int target = runner.host()->scene().screen().targetFrameRate;
+  EXPECT_THAT(out.str(), HasSubstr("line 2: expect-frame-rate: expected 12345, found " +
+                                   std::to_string(target)));
+  EXPECT_EQ(runScript("launch\nexpect-frame-rate " + std::to_string(target) + "\n").code,
+            ScenarioRunner::kPassed);
+}
+
+// Records where the touches are in every frame, by id, into a list that outlives the app.
+class TouchRecorder : public Component {
+ public:
+  std::vector<std::map<int, glm::vec2>>* frames = nullptr;
+  void update() override {
+    std::map<int, glm::vec2> seen;
+    for (const Touch& touch : scene().input().touches())
+      seen[touch.fingerId] = touch.position;
+    frames->push_back(seen);
+  }
+};
+
+TEST(ScenarioGlideTest, TouchesMoveTogetherInEvenStepsOneAFrame) {
+  using Frame = std::map<int, glm::vec2>;
+  std::vector<Frame> frames;
+  const Outcome outcome = runScript(
+      "launch\n"
+      "touch 0 down 100 100\n"
+      "touch 1 down 500 500\n"
+      "frames 1\n"
+      "dt 0.25\n"
+      "glide 1 0 500 100 1 100 900\n"
+      "frames 1\n"
+      "glide 0 0 600 200\n",
+      {}, [&](AppHost& host) {
+        host.scene().createObject("Recorder").addComponent<TouchRecorder>().frames = &frames;
+      });
+  ASSERT_EQ(outcome.code, ScenarioRunner::kPassed) << outcome.output;
+  // The launch frame saw no touch; then both down, four steps of a quarter each, the touches
+  // held where the glide left them, and a glide of no time is one step.
+  EXPECT_THAT(
+      frames,
+      ElementsAre(Frame{}, Frame{{0, {100, 100}}, {1, {500, 500}}},
+                  Frame{{0, {200, 100}}, {1, {400, 600}}}, Frame{{0, {300, 100}}, {1, {300, 700}}},
+                  Frame{{0, {400, 100}}, {1, {200, 800}}}, Frame{{0, {500, 100}}, {1, {100, 900}}},
+                  Frame{{0, {500, 100}}, {1, {100, 900}}},
+                  Frame{{0, {600, 200}}, {1, {100, 900}}}));
 }
 
 }  // namespace

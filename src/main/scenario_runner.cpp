@@ -55,6 +55,17 @@ std::string formatNumber(Number value) {
   return error == std::errc() ? std::string(buffer, end) : std::string("?");
 }
 
+// A user cannot touch what is hidden: tapping it would land on whatever is drawn there instead.
+void requireActive(const GameObject& object, const std::string& path) {
+  if (object.activeInHierarchy()) return;
+  const GameObject* hidden = &object;
+  while (hidden->activeSelf() && hidden->parent())
+    hidden = hidden->parent();
+  std::string message = path + " is not active in the hierarchy";
+  if (hidden != &object) message += " (" + hidden->name() + " is inactive)";
+  throw ScriptError(message);
+}
+
 // A measured length or angle for a report: at most four decimals, so that float noise reads as 0.
 std::string formatMeasure(double value) {
   const double rounded = std::round(value * 1e4) / 1e4;
@@ -234,9 +245,11 @@ void ScenarioRunner::drive(const ScenarioCommand& command) {
     if (limit <= 0.0) throw ScriptError("wait-net takes a positive number of seconds");
     waitForNetwork(command, limit);
   } else if (name == "tap") {
+    GameObject& target = objectAt(command.arg(0));
+    requireActive(target, command.arg(0));
     // A tap on android is touch 0 going down and up.
     if (scene.platform() == PlatformFlavour::Android) heldTouches_.erase(0);
-    if (!tapObject(scene, objectAt(command.arg(0)))) {
+    if (!tapObject(scene, target)) {
       throw ScriptError(command.arg(0) + " has no rectangle to tap");
     }
     if (options_.screenshots) {

@@ -77,6 +77,9 @@ TEST(ScenarioScriptTest, WrongScriptsExitWithTwoBeforeRunning) {
       {"launch\npref token x\n", "line 2: error: pref must come before launch"},
       {"launch\nlaunch\n", "line 2: error: launch can only be given once"},
       {"launch\ntap NoSuchObject\n", "line 2: error: no object matches \"NoSuchObject\""},
+      {"launch\ntap LoginPageUI/Click_Login\n",
+       "line 2: error: LoginPageUI/Click_Login is not active in the hierarchy (LoginPageUI is "
+       "inactive)"},
       {"launch\nexpect-children UIPagesHolder/#99 0\n", "line 2: error:"},
       {"launch\nexpect-progress high\n", "line 2: expected a number, found \"high\""},
       {"launch\nexpect-progress hidden 0.1\n", "line 2: expect-progress hidden takes no more"},

@@ -1,20 +1,65 @@
 #include "main/scene_dump.h"
 
+#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "platform/scene.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
+#include "scene/icons.h"
 
 namespace habitaro {
 namespace {
 
 // Texts come from outside (records, typing): never let a broken byte sequence stop the dump.
 std::string quoted(const std::string& text) {
-  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return nlohmann::json(readableText(text))
+      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool isPrivateUse(char32_t codePoint) {
+  return (codePoint >= 0xE000 && codePoint <= 0xF8FF) ||
+         (codePoint >= 0xF0000 && codePoint <= 0x10FFFF);
+}
+
+std::string iconLabel(std::string_view utf8, char32_t codePoint) {
+  for (const auto& icon : icons::kNamed) {
+    if (utf8 == icon.utf8) return std::string("[icon:") + icon.name + "]";
+  }
+  char label[24];
+  std::snprintf(label, sizeof label, "[icon:U+%04X]", static_cast<unsigned>(codePoint));
+  return label;
 }
 
 }  // namespace
+
+std::string readableText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    // Only whole three- and four-byte sequences can be private-use characters; every other byte,
+    // broken ones included, is copied for the quoting to deal with.
+    const std::size_t length =
+        lead >= 0xF0 && lead <= 0xF4 ? 4 : (lead >= 0xE0 && lead < 0xF0 ? 3 : 1);
+    bool whole = length > 1 && i + length <= text.size();
+    char32_t codePoint = length == 4 ? lead & 0x07u : lead & 0x0Fu;
+    for (std::size_t k = 1; whole && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      whole = (next & 0xC0u) == 0x80u;
+      codePoint = (codePoint << 6) | (next & 0x3Fu);
+    }
+    if (whole && isPrivateUse(codePoint)) {
+      out += iconLabel(text.substr(i, length), codePoint);
+      i += length;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
 
 void dumpObjectTree(const GameObject& root, std::ostream& out, int depth) {
   out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << root.name();

@@ -22,4 +22,31 @@ inline constexpr const char* kCall = "\xEE\x82\xB0";          // U+E0B0
 inline constexpr const char* kExpandMore = "\xEE\x97\x8F";    // U+E5CF
 inline constexpr const char* kCheck = "\xEE\x97\x8A";         // U+E5CA
 
+// Every icon above with the name the font gives it, so that texts holding icons can be printed
+// for a reader (scene dumps) instead of as glyphs no terminal font has. A new icon goes here too.
+struct NamedIcon {
+  const char* utf8;
+  const char* name;
+};
+inline constexpr NamedIcon kNamed[] = {
+    {kHome, "home"},
+    {kStore, "store"},
+    {kFavorite, "favorite"},
+    {kPerson, "person"},
+    {kArrowBack, "arrow_back"},
+    {kWeekend, "weekend"},
+    {kHotel, "hotel"},
+    {kChildCare, "child_care"},
+    {kKitchen, "kitchen"},
+    {kCategory, "category"},
+    {kChevronRight, "chevron_right"},
+    {kSearch, "search"},
+    {kSettings, "settings"},
+    {kExitToApp, "exit_to_app"},
+    {kEmail, "email"},
+    {kCall, "call"},
+    {kExpandMore, "expand_more"},
+    {kCheck, "check"},
+};
+
 }  // namespace habitaro::icons

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "main/scenario_script.h"
+#include "main/scene_dump.h"
 #include "platform/image/picture_codec.h"
 #include "platform/temporary_directory.h"
 #include "support/files.h"
@@ -140,10 +141,26 @@ TEST(ScenarioScriptTest, ExpectLogMovesPastTheEntryItMatched) {
 }
 
 TEST(ScenarioScriptTest, DumpPrintsTheTreeWithActiveFlagsAndTexts) {
-  const Outcome outcome = runScript("launch\ndump ToastMessageUI\n");
+  const Outcome outcome = runScript("launch\ndump ToastMessageUI\ndump UIButtomMenu/GoHome\n");
   EXPECT_EQ(outcome.code, ScenarioRunner::kPassed) << outcome.output;
   EXPECT_THAT(outcome.output,
               HasSubstr("ToastMessageUI\n  messageObj (inactive)\n    txt text=\"\""));
+  EXPECT_THAT(outcome.output, HasSubstr("Icon text=\"[icon:store]\""));
+}
+
+TEST(SceneDumpTest, IconsAreWrittenByNameAndOtherTextStaysAsItIs) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"\xEE\xA2\x8A Home", "[icon:home] Home"},  // U+E88A, a named icon
+      {"a\xEE\x80\x80"
+       "b",
+       "a[icon:U+E000]b"},                     // private use, no name
+      {"\xF3\xB0\x80\x80", "[icon:U+F0000]"},  // supplementary private use
+      {"Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x9B\x8B",
+       "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x9B\x8B"},  // é € and a couch
+      {"cut \xEE\xA2", "cut \xEE\xA2"},               // a broken sequence is left alone
+  };
+  for (const auto& [text, readable] : cases)
+    EXPECT_EQ(readableText(text), readable) << readable;
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ const char* appUsage() {
   return "usage: habitaro [--headless] [--script FILE] [--endpoint URL] [--data-dir DIR]\n"
          "                [--platform android|editor] [--screen WxH] [--log FILE] [--verbose]\n"
          "                [--connect-timeout SECONDS] [--stall-timeout SECONDS]\n"
-         "                [--location LAT,LON] [--screenshots DIR] [--gallery DIR]\n";
+         "                [--location LAT,LON] [--screenshots DIR] [--gallery DIR]\n"
+         "                [--frame-pacer]\n";
 }
 
 std::optional<LocationOption> parseLocationOption(std::string_view text) {
@@ -45,6 +46,8 @@ std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std
       options.headless = true;
     } else if (option == "--verbose") {
       options.verbose = true;
+    } else if (option == "--frame-pacer") {
+      options.framePacer = true;
     } else if (option == "--help" || option == "-h") {
       options.help = true;
     } else if (option == "--script" || option == "--endpoint" || option == "--data-dir" ||

@@ -36,6 +36,8 @@ struct AppOptions {
   double connectTimeoutSeconds = 30.0;
   double stallTimeoutSeconds = 120.0;
   bool verbose = false;
+  // The scene carries the end-of-frame pacer (FPS_Regulator).
+  bool framePacer = false;
   bool help = false;
 };
 

@@ -10,6 +10,7 @@ AppLaunch launchFromOptions(const AppOptions& options) {
   launch.logFile = options.logFile;
   launch.consoleLog = options.verbose;
   if (options.endpoint) launch.settings.endpoint = *options.endpoint;
+  launch.settings.framePacer = options.framePacer;
   launch.http.connectTimeoutSeconds = options.connectTimeoutSeconds;
   launch.http.stallTimeoutSeconds = options.stallTimeoutSeconds;
   if (options.location) {

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <exception>
-#include <thread>
 
 #include "main/launch_options.h"
 #include "platform/device/gallery_sheet_picker.h"
@@ -58,8 +57,7 @@ WindowApp::WindowApp(const AppOptions& options, const WindowAppSettings& setting
     : video_(settings.videoDriver),
       window_(video_, windowFor(options)),
       host_(std::make_unique<AppHost>(launchFor(options, window_.drawableSize()))),
-      renderer_(std::make_unique<FrameRenderer>(settings.renderer)),
-      frameStart_(std::chrono::steady_clock::now()) {
+      renderer_(std::make_unique<FrameRenderer>(settings.renderer)) {
   Scene& scene = host_->scene();
   if (const int hz = window_.refreshRate(); hz > 0) scene.screen().refreshRate = hz;
   // The gallery is the desktop's own file chooser when the desktop offers one (unless a folder
@@ -116,13 +114,7 @@ void WindowApp::render(Scene& scene) {
 }
 
 void WindowApp::pace() {
-  const auto period = framePeriod(host_->scene().screen(), window_.swapIntervalHonoured());
-  if (period) {
-    std::this_thread::sleep_until(frameStart_ +
-                                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                      std::chrono::duration<double>(*period)));
-  }
-  frameStart_ = std::chrono::steady_clock::now();
+  frameWait_.wait(framePeriod(host_->scene().screen(), window_.swapIntervalHonoured()));
 }
 
 int runWindowApp(const AppOptions& options, std::ostream& errors) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "main/app_host.h"
 #include "main/app_options.h"
 #include "platform/render/frame_renderer.h"
+#include "platform/window/frame_pacing.h"
 #include "platform/window/gl_window.h"
 #include "platform/window/sdl_video.h"
 #include "platform/window/window_input.h"
@@ -39,7 +39,7 @@ std::filesystem::path desktopDataDirectory();
 // input, the screen takes the window's drawable size (the canvas scales its 1080x1920 reference
 // to it), the scene runs its frame and draws into the window, and the frame is shown. The
 // display paces the frames through the swap interval (the screen's vSyncCount); without it, the
-// frame rate the screen asks for is kept by waiting.
+// frame rate the screen asks for is kept by FrameWait (a precise sleep, then at most 1 ms of spin).
 class WindowApp {
  public:
   // Opens a options.screenWidth x screenHeight window and builds the app in it. Throws
@@ -72,7 +72,7 @@ class WindowApp {
   WindowInput input_;
   std::unique_ptr<AppHost> host_;
   std::unique_ptr<FrameRenderer> renderer_;
-  std::chrono::steady_clock::time_point frameStart_;
+  FrameWait frameWait_;
 };
 
 // Runs the window until it is closed (or SDL turns SIGINT / SIGTERM into a quit). 0 then; 1 with

@@ -44,6 +44,21 @@ RoutineHandle Component::startRoutine(Routine routine) {
   return RoutineHandle(owner_->scene().routines().start(*this, std::move(routine)));
 }
 
+RoutineHandle Component::startRoutine(std::string name, Routine routine) {
+  RoutineHandle handle = startRoutine(std::move(routine));
+  // A routine that ended before its first wait is not running: it needs no name.
+  if (auto state = handle.lock()) state->name = std::move(name);
+  return handle;
+}
+
+RoutineHandle Component::routineNamed(std::string_view name) const {
+  for (const auto& state : routines_) {
+    if (state->name == name && !state->finished && !state->stopRequested)
+      return RoutineHandle(state);
+  }
+  return {};
+}
+
 void Component::stopRoutine(const RoutineHandle& handle) {
   auto state = handle.lock();
   if (state && state->owner == this) owner_->scene().routines().stop(*state);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ref.h"
@@ -59,6 +61,10 @@ class Component : public Entity {
   // Routines are owned by the component that starts them. They stop when its object becomes
   // inactive in the hierarchy or is destroyed, not when the component is merely disabled.
   RoutineHandle startRoutine(Routine routine);
+  // The same, under a name by which routineNamed finds it while it runs.
+  RoutineHandle startRoutine(std::string name, Routine routine);
+  // The first routine of this component started under `name` that still runs; none otherwise.
+  RoutineHandle routineNamed(std::string_view name) const;
   void stopRoutine(const RoutineHandle& handle);
   void stopAllRoutines();
 

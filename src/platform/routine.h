@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,7 @@ struct RoutineState {
   std::shared_ptr<RoutineState> awaiting;  // the routine this one waits for
   std::vector<std::weak_ptr<RoutineState>> waiters;  // routines waiting for this one
   std::function<bool()> condition;
+  std::string name;              // empty unless started under a name (Component::startRoutine)
   std::uint64_t waitSerial = 0;  // tells current timer entries from stale ones
   RoutineWait wait = RoutineWait::None;
   bool running = false;

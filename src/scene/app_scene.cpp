@@ -14,6 +14,7 @@
 #include "scene/theme.h"
 #include "scene/ui_builder.h"
 #include "shell/button_menu_script.h"
+#include "shell/fps_regulator.h"
 #include "shell/loading_logo_rotator.h"
 #include "shell/loading_page_script.h"
 #include "shell/toast_message.h"
@@ -167,6 +168,8 @@ AppScene buildAppScene(Scene& scene, const AppSettings& settings) {
 
   // The event system is made first so that taps are turned into clicks before any other update.
   scene.createObject("EventSystem").addComponent<EventSystem>();
+  // Made before the shell, so that the shell's own frame rate, set when it starts, is what stays.
+  if (settings.framePacer) scene.createObject("FPS_Regulator").addComponent<FPS_Regulator>();
 
   GameObject& shellObject = scene.createObject("UIManager");
   shellObject.setTag(UIManager::kTag);

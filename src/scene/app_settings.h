@@ -13,6 +13,8 @@ struct AppSettings {
   // The guest account the entry page signs in with; it must exist on the backend.
   std::string guestEmail = "guest@habitaro.app";
   std::string guestPassword = "Gu3stHabit4r";
+  // The scene carries an FPS_Regulator, which paces every frame by sleeping and then spinning.
+  bool framePacer = false;
 };
 
 }  // namespace habitaro

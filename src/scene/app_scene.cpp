@@ -7,11 +7,13 @@
 #include "pages/catalogue/gps_script.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
+#include "scene/ar_objects.h"
 #include "scene/content_objects.h"
 #include "scene/error_picture.h"
 #include "scene/icons.h"
 #include "scene/pages/page_context.h"
 #include "scene/theme.h"
+#include "scene/tools/mode_tool_pages.h"
 #include "scene/ui_builder.h"
 #include "shell/button_menu_script.h"
 #include "shell/fps_regulator.h"
@@ -111,14 +113,18 @@ void buildBottomMenu(UiBuilder& ui, GameObject& canvas, UIManager& shell) {
       ui, menu, "OnUIScene",
       {{"GoMainArticlesHome", "Home", icons::kHome, &UIManager::GoMainArticlesHome},
        {"GoHome", "Stores", icons::kStore, &UIManager::GoHome},
+       {"Click_Add_or_Ar", "Room", icons::kViewInAr, &UIManager::Click_Add_or_Ar},
        {"Click_Favorites", "Favourites", icons::kFavorite, &UIManager::Click_Favorites},
        {"GoProfile", "Profile", icons::kPerson, &UIManager::GoProfile},
        {"Click_back", "Back", icons::kArrowBack, &UIManager::Click_back}},
       shell);
+  // Over the camera view: back to the pages to choose an article, or home, stores and profile.
   GameObject& arGroup = buildButtonGroup(
       ui, menu, "OnArScene",
-      {{"GoMainArticlesHome", "Home", icons::kHome, &UIManager::GoMainArticlesHome},
-       {"GoHome", "Stores", icons::kStore, &UIManager::GoHome}},
+      {{"Click_Add_or_Ar", "Add Article", icons::kAdd, &UIManager::Click_Add_or_Ar},
+       {"GoMainArticlesHome", "Home", icons::kHome, &UIManager::GoMainArticlesHome},
+       {"GoHome", "Stores", icons::kStore, &UIManager::GoHome},
+       {"GoProfile", "Profile", icons::kPerson, &UIManager::GoProfile}},
       shell);
   arGroup.setActive(false);
   script.OnArScene = arGroup;
@@ -186,6 +192,10 @@ AppScene buildAppScene(Scene& scene, const AppSettings& settings) {
   gpsObject.addComponent<GPSScript>().uim = shell;
 
   MyArApi& models = buildContentObjects(scene, api);
+  const ArObjects ar = buildArObjects(scene, models);
+  shell.ArSessionObject = ar.session;
+  shell.ArSessionOriginObject = ar.origin;
+  shell.ArSceneObjects = ar.sceneObjects;
 
   GameObject& canvas = scene.createObject("Canvas");
   canvas.setLayer(scene.layers().layerOf("UI"));
@@ -199,9 +209,11 @@ AppScene buildAppScene(Scene& scene, const AppSettings& settings) {
   buildBottomMenu(ui, canvas, shell);
 
   GameObject& selectionTools = ui.panel("SelectionToolsPageUI", canvas);
+  buildSelectionToolsPage(ui, selectionTools, shell, models);
   selectionTools.setActive(false);
   shell.SelectionToolsPageUI = selectionTools;
   GameObject& viewerTools = ui.panel("VrSceneToolsPageUI", canvas);
+  buildViewerToolsPage(ui, viewerTools, shell);
   viewerTools.setActive(false);
   shell.VrSceneToolsPageUI = viewerTools;
 
@@ -211,7 +223,7 @@ AppScene buildAppScene(Scene& scene, const AppSettings& settings) {
   shell.ToastMessageUI = buildToast(ui, canvas, "ToastMessageUI", theme::kToast, theme::kOnToast);
 
   scene.endBuild();
-  return AppScene{shell, api, canvas, models};
+  return AppScene{shell, api, canvas, models, ar.camera};
 }
 
 }  // namespace habitaro

@@ -3,6 +3,7 @@
 #include "backend/my_api.h"
 #include "content/my_ar_api.h"
 #include "platform/scene.h"
+#include "platform/world/camera.h"
 #include "scene/app_settings.h"
 #include "shell/ui_manager.h"
 
@@ -14,6 +15,8 @@ struct AppScene {
   Ref<MyApi> myApi;
   Ref<GameObject> canvas;
   Ref<MyArApi> myArApi;
+  // The camera of the AR session origin ("ArCamera"), which the viewer turns off while it shows.
+  Ref<Camera> arCamera;
 };
 
 // Builds every object of the app, wires the components' fields and wakes them. Names follow the

@@ -21,6 +21,8 @@ inline constexpr const char* kEmail = "\xEE\x82\xBE";         // U+E0BE
 inline constexpr const char* kCall = "\xEE\x82\xB0";          // U+E0B0
 inline constexpr const char* kExpandMore = "\xEE\x97\x8F";    // U+E5CF
 inline constexpr const char* kCheck = "\xEE\x97\x8A";         // U+E5CA
+inline constexpr const char* kViewInAr = "\xEE\xA7\xBE";      // U+E9FE
+inline constexpr const char* kAdd = "\xEE\x85\x85";           // U+E145
 
 // Every icon above with the name the font gives it, so that texts holding icons can be printed
 // for a reader (scene dumps) instead of as glyphs no terminal font has. A new icon goes here too.

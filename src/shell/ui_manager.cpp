@@ -1,18 +1,36 @@
 #include "shell/ui_manager.h"
 
+#include <charconv>
+
 #include "platform/scene.h"
 #include "platform/text/replace_all.h"
+#include "shell/button_menu_script.h"
 #include "shell/home_pages.h"
 #include "shell/toast_message.h"
 
 namespace habitaro {
+namespace {
+
+// A float's default text: general form with at most 7 significant digits, "." whatever the
+// locale (60 -> "60", 59.99999 -> "59.99999", 1/0.0166 -> "60.24096").
+std::string defaultText(float value) {
+  char buffer[32];
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
+  return error == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+}  // namespace
 
 void UIManager::start() {
+  SetFrameRate();
   scene().screen().fullScreen = false;
   ResetToFirstPage();
+  SwitchBackAndToAr(true);
 }
 
 void UIManager::update() {
+  updateFrameRateReadout();
   // The device Back key: a step for every frame in which it is held, as the platform reports it.
   if (scene().platform() == PlatformFlavour::Android && scene().input().key(Key::Escape)) {
     BackToPreviousPage(false);
@@ -45,6 +63,10 @@ void UIManager::SetActivePageTo(GameObject* desiredPage, bool trackPage, bool tu
 void UIManager::BackToPreviousPage(bool forceBack) {
   if (LoadingPageUI && LoadingPageUI->activeSelf() && !forceBack) {
     GreenToastMessage("It's so close, just a little more time (^_^)", 2.0f);
+    return;
+  }
+  if (VrSceneToolsPageUI && VrSceneToolsPageUI->activeSelf()) {
+    ExitVrScene();
     return;
   }
   if (PagesTracker.empty()) return;
@@ -83,6 +105,7 @@ void UIManager::GoHome() {
     if (stores) stores->getStores();
     return;
   }
+  SwitchBackAndToAr(true);
   SetActivePageTo(StoresPageUI.get(), true, true, true);
   ClearPagesTracks();
 }
@@ -93,11 +116,13 @@ void UIManager::GoMainArticlesHome() {
     if (feed) feed->getMainArticles();
     return;
   }
+  SwitchBackAndToAr(true);
   SetActivePageTo(MainArticlesPageUI.get(), true, true, true);
   ClearPagesTracks();
 }
 
 void UIManager::GoProfile() {
+  SwitchBackAndToAr(true);
   SetActivePageTo(ProfilePageUI.get(), true, true, true);
 }
 
@@ -107,6 +132,95 @@ void UIManager::Click_Favorites() {
 
 void UIManager::SearchingOn() {
   SetActivePageTo(SearchingPageUI.get(), true, false, true);
+}
+
+void UIManager::SwitchBackAndToAr(bool forceUI) {
+  if (!UIPagesHolder) {
+    scene().log().error("UIManager: UIPagesHolder is not wired; the display mode stays");
+    return;
+  }
+  UIPagesHolder->setActive(forceUI || !UIPagesHolder->activeSelf());
+  const bool ar = !UIPagesHolder->activeSelf();
+  for (const Ref<GameObject>* object : {&ArSessionObject, &ArSceneObjects, &SelectionToolsPageUI}) {
+    if (*object) (*object)->setActive(ar);
+  }
+  resetPlanesTrackables();
+  if (auto* menu = UIButtomMenu ? UIButtomMenu->getComponent<ButtonMenuScript>() : nullptr) {
+    menu->setArTo(ar);
+  }
+  if (!ar) {
+    HandleButtomMenu(ActivePageTracker.get());
+  } else if (UIButtomMenu) {
+    UIButtomMenu->setActive(true);
+  }
+  SetFrameRate();
+}
+
+void UIManager::Click_Add_or_Ar() {
+  SwitchBackAndToAr(false);
+  if (UIPagesHolder && UIPagesHolder->activeSelf()) {
+    GreenToastMessage("Choose an article to view it in 3D.", 1.0f);
+  } else {
+    GreenToastMessage(
+        "To try an article in your room, click 'Add Article' and navigate to the desired "
+        "article.",
+        5.0f);
+  }
+}
+
+void UIManager::resetPlanesTrackables() {
+  if (!ArSessionObject || !ArSessionObject->activeSelf() || !SelectionToolsPageUI) return;
+  // The selection tools page carries its scanning hint once AR placement exists.
+  if (auto* hint = SelectionToolsPageUI->getComponent<ScanningHint>()) {
+    hint->resetScanningAnimation();
+  }
+}
+
+void UIManager::GoToVrScene() {
+  if (VrSceneToolsPageUI) VrSceneToolsPageUI->setActive(true);
+  if (VrScene) {
+    VrScene->gameObject().setActive(true);
+    VrScene->ActivateVrScene();
+  } else {
+    scene().log().warning("UIManager: VrScene is not wired; the viewer shows nothing");
+  }
+  if (UIPagesHolder) UIPagesHolder->setActive(false);
+}
+
+void UIManager::ExitVrScene() {
+  if (VrSceneToolsPageUI) VrSceneToolsPageUI->setActive(false);
+  if (VrScene) {
+    VrScene->DeActivateVrScene();
+    VrScene->gameObject().setActive(false);
+  }
+  if (UIPagesHolder) UIPagesHolder->setActive(true);
+}
+
+void UIManager::SetFrameRate() {
+  Screen& screen = scene().screen();
+  scene().log().info("frameRate: " + std::to_string(screen.refreshRate) +
+                     "  ## deviceframerate: " + std::to_string(DeviceframeRate));
+  if (DeviceframeRate < 0) DeviceframeRate = screen.refreshRate + 1;
+  screen.vSyncCount = 0;
+  screen.targetFrameRate = DeviceframeRate;
+}
+
+void UIManager::updateFrameRateReadout() {
+  const double duration = scene().time().deltaTime;
+  // A frame of no duration has no rate; counted, it would make the average infinite for good.
+  if (!(duration > 0.0)) return;
+  const float frameRate = 1.0f / static_cast<float>(duration);
+  // Summed in double: the float product fpsAvg * fpsNum loses the new sample within hours.
+  fpsAvg =
+      static_cast<float>((static_cast<double>(fpsAvg) * static_cast<double>(fpsNum) + frameRate) /
+                         static_cast<double>(fpsNum + 1));
+  ++fpsNum;
+  // A text shorter than five characters (60 frames a second reads "60") leaves the readout as
+  // it was for this frame.
+  const std::string average = defaultText(fpsAvg);
+  const std::string current = defaultText(frameRate);
+  if (!fpsCounter || average.size() < 5 || current.size() < 5) return;
+  fpsCounter->text = average.substr(0, 5) + "-" + current.substr(0, 5);
 }
 
 void UIManager::DelayFunction(float duration, std::function<void()> callback) {
@@ -160,6 +274,7 @@ void UIManager::remapRefs(const EntityRemap& remap) {
   for (auto& page : PagesTracker)
     page.remap(remap);
   fpsCounter.remap(remap);
+  VrScene.remap(remap);
 }
 
 std::vector<std::string> UIManager::getErrorMessages(const JsonValue& errorsJson) const {

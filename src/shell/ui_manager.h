@@ -7,6 +7,7 @@
 #include "platform/game_object.h"
 #include "platform/json/json_value.h"
 #include "platform/ui/text.h"
+#include "shell/mode_participants.h"
 
 namespace habitaro {
 
@@ -15,6 +16,10 @@ namespace habitaro {
 //
 // Pages are the direct children of UIPagesHolder. Overlays (toasts, loading, bottom menu, tool
 // pages) are siblings after the pages holder, so page changes never hide them.
+//
+// Display modes are not stored: UI mode is the pages holder being active, viewer mode the
+// viewer tools page being active, AR mode both being inactive. SwitchBackAndToAr moves between
+// UI and AR mode, GoToVrScene and ExitVrScene in and out of the viewer.
 class UIManager : public Component {
  public:
   static constexpr const char* kTag = "UIManager";
@@ -50,6 +55,8 @@ class UIManager : public Component {
   Ref<GameObject> AddNewArticlePageUI;
   Ref<GameObject> SelectionToolsPageUI;
   Ref<GameObject> VrSceneToolsPageUI;
+  // The viewer root's controller; its object is the viewer root. May be unwired.
+  Ref<ViewerCameraSwitch> VrScene;
   Ref<GameObject> LoadingPageUI;
   Ref<GameObject> SearchingPageUI;
   Ref<GameObject> FavoritePageUI;
@@ -76,6 +83,22 @@ class UIManager : public Component {
   // Starts any routine on the shell object, for code that has no active object of its own.
   RoutineHandle RunRoutine(Routine routine) { return startRoutine(std::move(routine)); }
 
+  // Display modes.
+  // Toggles between UI and AR mode, or forces UI mode; keeps the bottom menu's button group in
+  // step and sets the frame rate again.
+  void SwitchBackAndToAr(bool forceUI = false);
+  // The AR/UI button: toggles the mode and says with a green toast what to do in the new one.
+  void Click_Add_or_Ar();
+  // Restarts the plane-scanning hint of the selection tools page while the AR session is on.
+  void resetPlanesTrackables();
+  // Viewer mode over the current mode; the AR objects and the bottom menu stay as they are.
+  void GoToVrScene();
+  // Back to the pages from the viewer: the page shown before is visible again.
+  void ExitVrScene();
+  // Vertical sync off and the target frame rate at the screen's refresh rate + 1, fixed at the
+  // first call.
+  void SetFrameRate();
+
   // Feedback.
   void ToastMessage(const std::string& message, float duration);
   void GreenToastMessage(const std::string& message, float duration);
@@ -90,6 +113,8 @@ class UIManager : public Component {
 
  private:
   Routine delayRoutine(float duration, std::function<void()> callback);
+  // fpsAvg and the fpsCounter text, once a frame.
+  void updateFrameRateReadout();
   void showToastOn(const Ref<GameObject>& toast, const std::string& message, float duration);
 };
 

@@ -70,7 +70,13 @@ void ArticlePageScript::Click_addArticleToScene(int VrOrAr) {
     if (uim) uim->ToastMessage(kNo3dToast, 3.0f);
     return;
   }
-  if (VrOrAr == 1 && uim) uim->GreenToastMessage("Activating camera...", 0.1f);
+  // The mode changes before the model is asked for, so that its progress shows over the camera
+  // view or the viewer.
+  if (uim && VrOrAr == 2) uim->GoToVrScene();
+  if (uim && VrOrAr == 1) {
+    uim->SwitchBackAndToAr(false);
+    uim->GreenToastMessage("Activating camera...", 0.1f);
+  }
   if (uim) uim->LoadingOn();
   if (!api || !api->arapi) {
     scene().log().error("ArticlePageScript: MyApi has no arapi to load the model with");

@@ -38,7 +38,7 @@ class ArticlePageScript : public Component {
   void ClearAllImages();
   // Adds one picture item for the URL string `img`.
   void AddImage(const JsonValue& img);
-  // 1 asks for the model in the room (AR mode), 2 in the 3D viewer.
+  // 1 shows the model in the room (AR mode), 2 in the 3D viewer; the mode changes first.
   void Click_addArticleToScene(int VrOrAr);
   // Requests the owner store of the shown article and opens its page.
   void Click_GoToOwnerStore();

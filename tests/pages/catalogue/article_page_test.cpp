@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -79,17 +80,21 @@ TEST_F(ArticlePageTest, RecordWithoutPicturesStillShowsItsTexts) {
   EXPECT_EQ(page().priceText->text, "10DH");
 }
 
-TEST_F(ArticlePageTest, ModelButtonsCheckTheUrlFirst) {
+TEST_F(ArticlePageTest, ModelButtonsCheckTheUrlFirstThenSwitchTheMode) {
   struct Case {
     const char* url;
     int vrOrAr;
     const char* toastText;
     const char* greenText;
+    bool pages, ar, viewer;  // what shows afterwards
   };
-  for (const Case& c : {Case{"", 1, kNo3d, ""}, Case{"ar", 1, kNo3d, ""},
-                        Case{"/media/a.glb", 2, kNo3d, ""}, Case{"http://a b/c.glb", 1, kNo3d, ""},
-                        Case{"https://x.org/a.glb", 1, "", "Activating camera..."},
-                        Case{"https://x.org/a.glb", 2, "", ""}}) {
+  for (const Case& c :
+       {Case{"", 1, kNo3d, "", true, false, false}, Case{"ar", 1, kNo3d, "", true, false, false},
+        Case{"/media/a.glb", 2, kNo3d, "", true, false, false},
+        Case{"http://a b/c.glb", 1, kNo3d, "", true, false, false},
+        Case{"https://x.org/a.glb", 1, "", "Activating camera...", false, true, false},
+        Case{"https://x.org/a.glb", 2, "", "", false, false, true},
+        Case{"https://x.org/a.glb", 3, "", "", true, false, false}}) {
     SCOPED_TRACE(std::string(c.url) + " " + std::to_string(c.vrOrAr));
     host_.reset();
     SetUp();
@@ -97,12 +102,23 @@ TEST_F(ArticlePageTest, ModelButtonsCheckTheUrlFirst) {
     page().Click_addArticleToScene(c.vrOrAr);
     EXPECT_EQ(toast(), c.toastText);
     EXPECT_EQ(greenToast(), c.greenText);
-    EXPECT_TRUE(ui().UIPagesHolder->activeSelf());
+    EXPECT_EQ(ui().UIPagesHolder->activeSelf(), c.pages);
+    EXPECT_EQ(ui().ArSessionObject->activeSelf(), c.ar);
+    EXPECT_EQ(ui().VrSceneToolsPageUI->activeSelf(), c.viewer);
     // A model URL turns the loading overlay on and goes to the model dispatcher.
     const bool requested = *c.toastText == '\0';
     EXPECT_EQ(loading(), requested);
-    EXPECT_EQ(::testing::Matches(::testing::Contains("3D is a .GLB"))(logTexts()), requested);
-    EXPECT_THAT(logTexts(), ::testing::Contains(std::string("Ar article url: ") + c.url));
+    const std::vector<std::string> log = logTexts();
+    const auto request = std::find(log.begin(), log.end(), "3D is a .GLB");
+    EXPECT_EQ(request != log.end(), requested);
+    EXPECT_THAT(log, ::testing::Contains(std::string("Ar article url: ") + c.url));
+    if (c.ar) {
+      // The camera view was on before the model was asked for: its frame-rate line comes first.
+      const auto switched = std::find_if(log.rbegin(), log.rend(), [](const std::string& line) {
+        return line.starts_with("frameRate: ");
+      });
+      EXPECT_LT(log.rend() - switched - 1, request - log.begin());
+    }
   }
 }
 
@@ -198,6 +214,9 @@ TEST_F(ArticleRoadTest, SofaWithoutModelThenAModelledArticleThenItsStore) {
   EXPECT_TRUE(loading());
   // The model request ends, whatever its outcome, with the overlay off.
   ASSERT_TRUE(runUntil([&] { return !loading(); }));
+  // From the camera view back to the article page, as the AR menu's button does.
+  tap("UIButtomMenu/OnArScene/Click_Add_or_Ar");
+  ASSERT_EQ(activePage(), "ArticlePageUI");
 
   const std::string storeId = *page().activeArticle["StoreOwner"]["id"].text();
   tap("ArticlePageUI/Click_GoToOwnerStore");

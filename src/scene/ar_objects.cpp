@@ -1,0 +1,28 @@
+#include "scene/ar_objects.h"
+
+namespace habitaro {
+
+ArObjects buildArObjects(Scene& scene, MyArApi& models) {
+  ArObjects ar;
+  GameObject& session = scene.createObject("ArSessionObject");
+  session.setActive(false);
+  ar.session = session;
+
+  GameObject& origin = scene.createObject("ArSessionOriginObject");
+  ar.origin = origin;
+  GameObject& cameraObject = scene.createObject("ArCamera", &origin);
+  auto& camera = cameraObject.addComponent<Camera>();
+  const LayerNames& layers = scene.layers();
+  camera.cullingMask = layers.maskOf("Default") | layers.maskOf("ArArticlesLayer");
+  // Until the camera picture is drawn behind the models, the view is a plain dark room.
+  camera.clearColor = Color{0.16f, 0.16f, 0.17f, 1.0f};
+  ar.camera = camera;
+
+  GameObject& sceneObjects = scene.createObject("ArSceneObjects");
+  sceneObjects.setActive(false);
+  ar.sceneObjects = sceneObjects;
+  if (models.ArSceneHolder) models.ArSceneHolder->setParent(&sceneObjects, false);
+  return ar;
+}
+
+}  // namespace habitaro

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "content/my_ar_api.h"
+#include "platform/scene.h"
+#include "platform/world/camera.h"
+
+namespace habitaro {
+
+// The camera view's side of the scene.
+struct ArObjects {
+  Ref<GameObject> session;       // the AR session: active only in AR mode
+  Ref<GameObject> origin;        // the session origin, carrying the AR camera; never switched
+  Ref<GameObject> sceneObjects;  // holds what is placed in the room; active only in AR mode
+  Ref<Camera> camera;            // "ArCamera": draws the room and the placed models
+};
+
+// Builds the AR session, the session origin with its camera and the AR content holder, and makes
+// the placed models' parent (`models.ArSceneHolder`) a child of that holder, so that placed models
+// show only in AR mode.
+ArObjects buildArObjects(Scene& scene, MyArApi& models);
+
+}  // namespace habitaro

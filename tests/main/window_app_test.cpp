@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,19 @@ TEST_F(WindowAppTest, DrawsTheAppIntoAWindowWhoseSizeTheScreenFollows) {
   const glm::vec2 units = canvas->size();
   EXPECT_NEAR(units.x / units.y, 720.0f / 960.0f, 1e-4f);  // the canvas widened with the window
   EXPECT_GT(canvas->scaleFactor(), 0.5f);
+}
+
+TEST_F(WindowAppTest, LogOptionWritesTheWindowsLogToItsFile) {
+  options.logFile = data.path() / "window.jsonl";
+  {
+    WindowApp app(options, settings);
+    ASSERT_TRUE(app.runFrame());
+  }
+  std::ifstream file(*options.logFile);
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_NE(text.str().find(R"({"level":"info","text":"window: offscreen)"), std::string::npos)
+      << text.str();
 }
 
 TEST_F(WindowAppTest, QueuedMouseEventsReachTheSceneFlippedAndClosingEndsTheLoop) {

@@ -114,7 +114,9 @@ void WindowApp::render(Scene& scene) {
 }
 
 void WindowApp::pace() {
-  frameWait_.wait(framePeriod(host_->scene().screen(), window_.swapIntervalHonoured()));
+  const Screen& screen = host_->scene().screen();
+  frameWait_.wait(
+      framePeriod(screen, window_.swapIntervalHonoured()).value_or(swapFloorPeriod(screen)));
 }
 
 int runWindowApp(const AppOptions& options, std::ostream& errors) {

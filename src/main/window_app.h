@@ -40,6 +40,7 @@ std::filesystem::path desktopDataDirectory();
 // to it), the scene runs its frame and draws into the window, and the frame is shown. The
 // display paces the frames through the swap interval (the screen's vSyncCount); without it, the
 // frame rate the screen asks for is kept by FrameWait (a precise sleep, then at most 1 ms of spin).
+// A swap that claims to wait for the display but does not is held to swapFloorPeriod.
 class WindowApp {
  public:
   // Opens a options.screenWidth x screenHeight window and builds the app in it. Throws

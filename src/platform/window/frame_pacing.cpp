@@ -1,5 +1,6 @@
 #include "platform/window/frame_pacing.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <ctime>
@@ -11,15 +12,24 @@
 
 namespace habitaro {
 
+namespace {
+constexpr int kFallbackRate = 60;
+}  // namespace
+
 std::optional<double> framePeriod(const Screen& screen, bool displayPaces) {
   if (screen.vSyncCount > 0 && displayPaces) return std::nullopt;
-  constexpr int kFallbackRate = 60;
   int rate = screen.targetFrameRate;
   if (screen.vSyncCount > 0 || rate <= 0) {
     rate = (screen.refreshRate > 0 ? screen.refreshRate : kFallbackRate) /
            (screen.vSyncCount > 1 ? screen.vSyncCount : 1);
   }
   return 1.0 / (rate > 0 ? rate : 1);
+}
+
+double swapFloorPeriod(const Screen& screen) {
+  constexpr double kHeadroom = 1.25;
+  const int refresh = screen.refreshRate > 0 ? screen.refreshRate : kFallbackRate;
+  return std::max(screen.vSyncCount, 1) / (refresh * kHeadroom);
 }
 
 void cpuRelax() {

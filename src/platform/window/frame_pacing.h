@@ -13,6 +13,12 @@ namespace habitaro {
 // rate holds, and the default (-1) is the refresh rate, so an idle window never spins a core.
 std::optional<double> framePeriod(const Screen& screen, bool displayPaces);
 
+// The shortest a frame may be when the display paces the frames. A swap that says it waits for
+// the display may not (an offscreen surface, a hidden window, a driver set not to wait); this
+// floor, the display's rate plus a quarter, then keeps the loop from spinning a core, while frames
+// that a swap does pace come too far apart ever to meet it.
+double swapFloorPeriod(const Screen& screen);
+
 // One turn of a busy-wait: tells the processor that the thread is spinning, which spares the
 // other hardware thread of its core and power.
 void cpuRelax();

@@ -41,6 +41,25 @@ TEST(FramePacingTest, WaitsOnlyWhenTheDisplayDoesNotPace) {
   }
 }
 
+TEST(FramePacingTest, ASwapThatDoesNotWaitIsHeldToAQuarterAboveTheDisplaysRate) {
+  const struct {
+    int vSyncCount;
+    int refreshRate;
+    double floor;
+  } cases[] = {
+      {1, 60, 1.0 / 75},
+      {2, 120, 2.0 / 150},  // every second refresh
+      {1, 0, 1.0 / 75},     // the display's rate unknown: 60
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "vsync " << c.vSyncCount << " refresh " << c.refreshRate);
+    Screen screen;
+    screen.vSyncCount = c.vSyncCount;
+    screen.refreshRate = c.refreshRate;
+    EXPECT_DOUBLE_EQ(swapFloorPeriod(screen), c.floor);
+  }
+}
+
 // Time moves only when the wait sleeps or spins, or when the test says the frame worked.
 class FakeTimer final : public WaitTimer {
  public:
@@ -148,6 +167,19 @@ TEST_F(FrameWaitTest, ANewPeriodOrAPacingDisplayStartsTheScheduleAgain) {
   const double start = timer->time;
   frame(5 * kMs, 2 * kPeriod);
   EXPECT_NEAR(timer->time, start + 2 * kPeriod, 2 * FakeTimer::kTurn);
+}
+
+// On the real clock only what cannot depend on the machine's load: nothing returns early.
+TEST(MonotonicFrameWaitTest, NeitherTheSleepNorTheWaitEndsBeforeItsTime) {
+  MonotonicWaitTimer timer;
+  const double wake = timer.now() + 0.002;
+  timer.sleepUntil(wake);
+  EXPECT_GE(timer.now(), wake);
+  FrameWait wait;
+  for (int i = 0; i < 3; ++i) {
+    wait.wait(0.002);
+    EXPECT_GE(timer.now(), wait.lastDeadline());
+  }
 }
 
 }  // namespace

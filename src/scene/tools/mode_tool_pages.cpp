@@ -19,9 +19,9 @@ void buildSelectionToolsPage(UiBuilder& ui, GameObject& page, UIManager& shell, 
                              theme::kCaptionSize * 0.75f, kOnCameraView, TextAlign::MiddleRight);
 
   GameObject& notice = ui.card("ArUnavailableNotice", page, glm::vec2(0.5f), glm::vec2(0.0f),
-                               glm::vec2(1080.0f - 2.0f * theme::kPageMargin, 340.0f));
+                               glm::vec2(1080.0f - 2.0f * theme::kPageMargin, 280.0f));
   Text& text = ui.label("txt", notice,
-                        "Placing articles in your room is not available yet.\n"
+                        "Room placement is not available yet.\n"
                         "To see an article in 3D, open it and choose \"3D view\".",
                         theme::kBodySize, theme::kText);
   text.alignment = TextAlign::MiddleCenter;

@@ -8,7 +8,10 @@ ArObjects buildArObjects(Scene& scene, MyArApi& models) {
   session.setActive(false);
   ar.session = session;
 
-  GameObject& origin = scene.createObject("ArSessionOriginObject");
+  // The origin is wired beside the session and never switched, but it sits below the session so
+  // that its camera draws only while the session runs: in UI mode the opaque pages cover the
+  // whole view, and a full-screen 3D pass under them would cost most of a frame for nothing.
+  GameObject& origin = scene.createObject("ArSessionOriginObject", &session);
   ar.origin = origin;
   GameObject& cameraObject = scene.createObject("ArCamera", &origin);
   auto& camera = cameraObject.addComponent<Camera>();

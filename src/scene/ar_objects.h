@@ -9,7 +9,7 @@ namespace habitaro {
 // The camera view's side of the scene.
 struct ArObjects {
   Ref<GameObject> session;       // the AR session: active only in AR mode
-  Ref<GameObject> origin;        // the session origin, carrying the AR camera; never switched
+  Ref<GameObject> origin;        // the session origin below the session, carrying the AR camera
   Ref<GameObject> sceneObjects;  // holds what is placed in the room; active only in AR mode
   Ref<Camera> camera;            // "ArCamera": draws the room and the placed models
 };

@@ -42,11 +42,14 @@ class DisplayModesTest : public testing::AppFixture {
     if (ui().UIPagesHolder->activeSelf()) return "ui";
     return ui().VrSceneToolsPageUI->activeSelf() ? "viewer" : "ar";
   }
-  // What the camera view's objects and the bottom menu show, as one line a case can compare.
+  // What the camera view's objects show, as one line a case can compare; the AR camera draws
+  // only while it is active in the hierarchy.
   std::string arObjects() {
     const auto on = [](const Ref<GameObject>& object) { return object->activeSelf() ? "1" : "0"; };
+    const bool cameraDraws = host_->app().arCamera->gameObject().activeInHierarchy();
     return std::string("session ") + on(ui().ArSessionObject) + " content " +
-           on(ui().ArSceneObjects) + " tools " + on(ui().SelectionToolsPageUI);
+           on(ui().ArSceneObjects) + " tools " + on(ui().SelectionToolsPageUI) + " camera " +
+           (cameraDraws ? "1" : "0");
   }
   std::string menu() {
     auto& script = *ui().UIButtomMenu->getComponent<ButtonMenuScript>();
@@ -67,7 +70,7 @@ class DisplayModesTest : public testing::AppFixture {
 
 TEST_F(DisplayModesTest, StartsInUiModeWithTheFrameRateSet) {
   EXPECT_EQ(mode(), "ui");
-  EXPECT_EQ(arObjects(), "session 0 content 0 tools 0");
+  EXPECT_EQ(arObjects(), "session 0 content 0 tools 0 camera 0");
   EXPECT_EQ(scene().screen().targetFrameRate, 61);
   EXPECT_EQ(scene().screen().vSyncCount, 0);
   EXPECT_THAT(logTexts(), ::testing::Contains("frameRate: 60  ## deviceframerate: -1"));
@@ -82,13 +85,13 @@ TEST_F(DisplayModesTest, SwitchBackAndToArTogglesOrForcesUiModeAndKeepsTheMenuIn
     const char* menu;
   };
   const Step steps[] = {
-      {"MainArticlesPageUI", false, "ar", "session 1 content 1 tools 1", "ar group"},
-      {nullptr, false, "ui", "session 0 content 0 tools 0", "ui group"},
-      {nullptr, true, "ui", "session 0 content 0 tools 0", "ui group"},
+      {"MainArticlesPageUI", false, "ar", "session 1 content 1 tools 1 camera 1", "ar group"},
+      {nullptr, false, "ui", "session 0 content 0 tools 0 camera 0", "ui group"},
+      {nullptr, true, "ui", "session 0 content 0 tools 0 camera 0", "ui group"},
       // The article page has no menu: AR mode shows it, UI mode hides it again.
-      {"ArticlePageUI", false, "ar", "session 1 content 1 tools 1", "ar group"},
-      {nullptr, true, "ui", "session 0 content 0 tools 0", "hidden"},
-      {nullptr, true, "ui", "session 0 content 0 tools 0", "hidden"},
+      {"ArticlePageUI", false, "ar", "session 1 content 1 tools 1 camera 1", "ar group"},
+      {nullptr, true, "ui", "session 0 content 0 tools 0 camera 0", "hidden"},
+      {nullptr, true, "ui", "session 0 content 0 tools 0 camera 0", "hidden"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(std::string(step.page ? step.page : "") + (step.forceUI ? " forced" : ""));
@@ -175,7 +178,7 @@ TEST_F(DisplayModesTest, TheViewerIsEnteredOverThePageAndLeftWithBackKeepingTheH
   show("ArticlePageUI");
   ui().GoToVrScene();
   EXPECT_EQ(mode(), "viewer");
-  EXPECT_EQ(arObjects(), "session 0 content 0 tools 0");
+  EXPECT_EQ(arObjects(), "session 0 content 0 tools 0 camera 0");
   EXPECT_THAT(viewer.calls, ElementsAre("on (root active)"));
 
   tap("VrSceneToolsPageUI/Click_back");

@@ -15,6 +15,7 @@
 #include "scene/theme.h"
 #include "scene/tools/mode_tool_pages.h"
 #include "scene/ui_builder.h"
+#include "scene/viewer_objects.h"
 #include "shell/button_menu_script.h"
 #include "shell/fps_regulator.h"
 #include "shell/loading_logo_rotator.h"
@@ -196,6 +197,9 @@ AppScene buildAppScene(Scene& scene, const AppSettings& settings) {
   shell.ArSessionObject = ar.session;
   shell.ArSessionOriginObject = ar.origin;
   shell.ArSceneObjects = ar.sceneObjects;
+  VRObjectController& viewer = buildViewerObjects(scene, *models.VrSceneHolder);
+  viewer.ArCamera = ar.camera;
+  shell.VrScene = viewer;
 
   GameObject& canvas = scene.createObject("Canvas");
   canvas.setLayer(scene.layers().layerOf("UI"));

@@ -90,14 +90,6 @@ class RecordingPlacement : public ArPlacementHandOff {
   std::vector<Ref<GameObject>> received;
 };
 
-class RecordingViewer : public ViewerHandOff {
- public:
-  void resetVrScene(Ref<GameObject> gasset) override { received.push_back(gasset); }
-  void ActivateVrScene() override {}
-  void DeActivateVrScene() override {}
-  std::vector<Ref<GameObject>> received;
-};
-
 Bytes bytesOf(const std::string& text) {
   return Bytes(text.begin(), text.end());
 }
@@ -381,12 +373,12 @@ TEST_F(ModelLoadingTest, HoldingAEndsTheDownloadWaitAsAFailure) {
 }
 
 TEST_F(ModelLoadingTest, TemplateGoesToTheViewerWhenItsRootIsActiveWhenReady) {
-  auto& viewer = dispatcher->VrSceneHolder->addComponent<RecordingViewer>();
   request("/a.glb");
   dispatcher->VrSceneHolder->setActive(true);  // the viewer opened while the model loaded
   finish();
-  ASSERT_EQ(viewer.received.size(), 1u);
-  EXPECT_TRUE(viewer.received[0]);
+  // The viewer shows a copy of it.
+  ASSERT_EQ(dispatcher->VrSceneHolder->childCount(), 1u);
+  EXPECT_TRUE(dispatcher->VrSceneHolder->child(0).activeSelf());
   EXPECT_TRUE(placement->received.empty());
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/ref.h"
+
+namespace habitaro {
+
+// Keeps the viewer's studio set (the floor it stands on and the backdrop it curves into) level
+// with the bottom of the model. The viewer moves the model's centre to the world origin, so
+// where its bottom is depends on the model and on the user's scaling: after every frame's
+// fitting, centering and gestures (late update) the set's height becomes the lowest point of
+// the model's renderers, where the contact shadow is drawn too. Its other coordinates stay.
+class StudioFloor : public Component {
+ public:
+  // The viewer root whose model the floor follows.
+  Ref<GameObject> modelRoot;
+
+  void lateUpdate() override;
+  void remapRefs(const EntityRemap& remap) override { modelRoot.remap(remap); }
+};
+
+}  // namespace habitaro

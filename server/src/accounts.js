@@ -31,11 +31,15 @@ function isEmail(text) {
   return typeof text === 'string' && text.length <= 254 && EMAIL.test(text);
 }
 
+/** The shortest password accepted: the app's own form lets six characters (UTF-16 units, as
+ * String.length counts them) through. */
+const MIN_PASSWORD_LENGTH = 6;
+
 /** What is wrong with a new password (empty when it is acceptable). */
 function passwordProblems(password) {
   const problems = [];
-  if (password.length < 8) {
-    problems.push(problem('This password is too short. It must contain at least 8 characters.', 'password_too_short'));
+  if (password.length < MIN_PASSWORD_LENGTH) {
+    problems.push(problem(`This password is too short. It must contain at least ${MIN_PASSWORD_LENGTH} characters.`, 'password_too_short'));
   }
   if (/^\d+$/.test(password)) problems.push(problem('This password is entirely numeric.', 'password_entirely_numeric'));
   return problems;

@@ -32,7 +32,7 @@ function resetForm(token, problems) {
     `${errors}
 <form method="post" action="reset">
 <input type="hidden" name="token" value="${escape(token)}">
-<label>New password <input type="password" name="password" minlength="8" required autocomplete="new-password"></label>
+<label>New password <input type="password" name="password" minlength="6" required autocomplete="new-password"></label>
 <button type="submit">Set password</button>
 </form>`,
   );

@@ -67,7 +67,8 @@ describe('accounts', () => {
     const cases = [
       [{ email: 'a1@example.com', password1: 'Abcdefgh1', password2: 'Abcdefgh2' }, { password2: ['password_mismatch'] }],
       [{ email: 'a2@example.com', password1: 'Ab1' }, { password2: ['password_too_short'] }],
-      [{ email: 'a3@example.com', password1: '1234567' }, { password2: ['password_too_short', 'password_entirely_numeric'] }],
+      [{ email: 'a3@example.com', password1: '12345' }, { password2: ['password_too_short', 'password_entirely_numeric'] }],
+      [{ email: 'a6@example.com', password1: 'Abcd5' }, { password2: ['password_too_short'] }],
       [{ email: 'a4@example.com', password1: '123456789' }, { password2: ['password_entirely_numeric'] }],
       [{ email: 'not-an-address', password1: 'Abcdefgh1' }, { email: ['invalid'] }],
       [{ email: h.GUEST.email, password1: 'Abcdefgh1' }, { email: ['unique'], username: ['unique'] }],
@@ -82,6 +83,14 @@ describe('accounts', () => {
     const taken = await register(server, { email: h.GUEST.email, password1: 'Abcdefgh1' });
     assert.equal(taken.errors.username[0].message, 'A user with that username already exists.');
     assert.equal(h.mails(server, 'a1@example.com', 'verify').length, 0);
+  });
+
+  it('accepts the passwords the app lets through: six characters and more', async () => {
+    // Counted in UTF-16 units, as the app counts them: six accented letters are six.
+    for (const password of ['Abc12x', 'Abc123x', 'éàèùâç']) {
+      const result = await register(server, { email: `len${password.length}-${password.charCodeAt(0)}@example.com`, password1: password });
+      assert.deepEqual(result, { success: true, errors: null }, password);
+    }
   });
 
   it('reports two sign-ups that race for one address against the address', async () => {

@@ -8,6 +8,7 @@
 #include "pages/catalogue/gps_script.h"
 #include "platform/scene.h"
 #include "platform/ui/grid_layout_group.h"
+#include "platform/ui/text.h"
 #include "shell/ui_manager.h"
 
 namespace habitaro {
@@ -29,6 +30,9 @@ void StoresPageScript::getStores(const std::string& q) {
 void StoresPageScript::query(bool search, const std::string& q) {
   if (uim) uim->LoadingOn();
   ClearAllStores();
+  showNoStores(false);
+  searching_ = search;
+  searchText_ = q;
   search ? ActivateSearchUI() : DeActivateSearchUI();
   if (!api) {
     scene().log().error("The stores page has no backend client to ask");
@@ -65,6 +69,7 @@ void StoresPageScript::WhenGotStoresResults(const std::string& jsonString) {
     description = stores.jsonText();
   } else {
     AlreadyGotStores = true;
+    showNoStores(stores.size() == 0);
     return;
   }
   scene().log().warning(message + "\n" + description);
@@ -90,6 +95,17 @@ bool StoresPageScript::AddStore(const JsonValue& store) {
   GameObject& item = instantiateListItem(scene(), *StoreButton, *ContentHolderUI.get());
   fillStoreItem(*this, api.get(), item, store, *name, *id, store["image"].text());
   return true;
+}
+
+void StoresPageScript::showNoStores(bool shown) {
+  if (!NoStoresText) return;
+  if (shown) {
+    if (auto* text = NoStoresText->getComponent<Text>()) {
+      text->text =
+          searching_ ? kNoStoresMatch + ("\u201C" + searchText_ + "\u201D.") : kNoStoresNearby;
+    }
+  }
+  NoStoresText->setActive(shown);
 }
 
 void StoresPageScript::ClearAllStores() {
@@ -125,6 +141,7 @@ void StoresPageScript::remapRefs(const EntityRemap& remap) {
   ContentHolderUI.remap(remap);
   resetSearchButton.remap(remap);
   panelButton.remap(remap);
+  NoStoresText.remap(remap);
 }
 
 }  // namespace habitaro

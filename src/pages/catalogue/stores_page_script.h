@@ -21,6 +21,9 @@ class StoresPageScript : public Component, public StoresHomePage {
  public:
   static constexpr const char* kFailureToast = "Please check your internet connection";
   static constexpr float kFailureToastSeconds = 3.0f;
+  static constexpr const char* kNoStoresNearby = "There are no stores near you yet.";
+  // Followed by the search text in quotes.
+  static constexpr const char* kNoStoresMatch = "No store matches ";
 
   Ref<UIManager> uim;
   Ref<MyApi> api;
@@ -31,6 +34,9 @@ class StoresPageScript : public Component, public StoresHomePage {
   Ref<GameObject> ContentHolderUI;
   Ref<GameObject> resetSearchButton;
   Ref<GameObject> panelButton;
+  // A line with a text widget over the empty grid: shown when a reply holds no store, so that
+  // a search without match says so instead of leaving a blank page.
+  Ref<GameObject> NoStoresText;
 
   // Finds the shell, the backend client and the location service by their tags.
   void awake() override;
@@ -62,6 +68,11 @@ class StoresPageScript : public Component, public StoresHomePage {
 
  private:
   void query(bool search, const std::string& q);
+  void showNoStores(bool shown);
+
+  // What the grid is being filled with: a search for searchText_, or the nearby list.
+  bool searching_ = false;
+  std::string searchText_;
 };
 
 }  // namespace habitaro

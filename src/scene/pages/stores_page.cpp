@@ -46,10 +46,17 @@ void buildStoresPage(PageContext& context, GameObject& page) {
 
   GameObject& holder = ui.gridList("StoresList", page, kCell);
 
+  GameObject& none =
+      ui.text("NoStoresText", page, "", glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(984.0f, 240.0f),
+              theme::kBodySize, theme::kMutedText, TextAlign::MiddleCenter)
+          .gameObject();
+  none.setActive(false);
+
   script.StoreButton = buildStoreButton(ui, page);
   script.ContentHolderUI = holder;
   script.panelButton = search.gameObject();
   script.resetSearchButton = reset.gameObject();
+  script.NoStoresText = none;
 }
 
 }  // namespace habitaro

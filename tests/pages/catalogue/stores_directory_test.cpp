@@ -110,19 +110,23 @@ TEST_F(StoresDirectoryTest, RepliesThatCannotBeShownToastAndLeaveTheDirectoryUnl
   }
 }
 
-TEST_F(StoresDirectoryTest, AnEmptyListCountsAsLoadedAndALaterFailureKeepsThat) {
+TEST_F(StoresDirectoryTest, AnEmptyListCountsAsLoadedSaysSoAndALaterFailureKeepsThat) {
   answerWith(R"({"data":{"stors":[]}})");
   page().getStores();
   ASSERT_TRUE(settle());
   EXPECT_TRUE(page().AlreadyGotStores);
   EXPECT_EQ(page().ContentHolderUI->childCount(), 0u);
   EXPECT_EQ(toast(), "");
+  ASSERT_TRUE(page().NoStoresText->activeSelf());
+  EXPECT_EQ(page().NoStoresText->getComponent<Text>()->text, StoresPageScript::kNoStoresNearby);
 
+  // A failure is the toast's to tell: the grid does not claim that there are no stores.
   answerWith("not json");
   page().getStores();
   ASSERT_TRUE(settle());
   EXPECT_TRUE(page().AlreadyGotStores);
   EXPECT_EQ(toast(), kToast);
+  EXPECT_FALSE(page().NoStoresText->activeSelf());
 }
 
 TEST_F(StoresDirectoryTest, QueriesCarryThePositionTheLocationServiceHoldsNow) {

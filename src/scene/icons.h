@@ -49,6 +49,8 @@ inline constexpr NamedIcon kNamed[] = {
     {kCall, "call"},
     {kExpandMore, "expand_more"},
     {kCheck, "check"},
+    {kViewInAr, "view_in_ar"},
+    {kAdd, "add"},
 };
 
 }  // namespace habitaro::icons

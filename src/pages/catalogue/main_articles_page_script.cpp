@@ -44,6 +44,8 @@ void MainArticlesPageScript::getMainArticles() {
   if (uim) uim->LoadingOn();
   ClearAllArticles();
   DeActivateSearchUI();
+  lastFilter_.reset();
+  if (LoadFailedUI) LoadFailedUI->setActive(false);
   if (!api) return;
   api->GetMainArticles([page = Ref<MainArticlesPageScript>(this)](const std::string& response) {
     if (page) page->WhenGotMainArticlesResults(response);
@@ -54,6 +56,8 @@ void MainArticlesPageScript::getMainArticles(const std::string& f) {
   if (uim) uim->LoadingOn();
   ClearAllArticles();
   ActivateSearchUI();
+  lastFilter_ = f;
+  if (LoadFailedUI) LoadFailedUI->setActive(false);
   if (!api) return;
   api->GetMainArticles(f, [page = Ref<MainArticlesPageScript>(this)](const std::string& response) {
     if (page) page->WhenGotMainArticlesFiltred(response);
@@ -72,6 +76,9 @@ void MainArticlesPageScript::whenGotArticles(const std::string& jsonString, cons
   if (uim) uim->LoadingOff();
   std::string parseError;
   const JsonValue response = JsonValue::parse(jsonString, &parseError);
+  // A reply that cannot be read leaves the grid empty: the page offers to ask again.
+  const bool readable = response.present() && response["data"][member].isArray() && Scroll;
+  if (LoadFailedUI) LoadFailedUI->setActive(!readable);
   if (!response.present()) {
     warnAndToast("The articles response is not JSON", parseError);
     return;
@@ -114,6 +121,10 @@ void MainArticlesPageScript::Click_FilterButton(int v) {
 void MainArticlesPageScript::Click_Reset_Search() {
   DeActivateSearchUI();
   getMainArticles();
+}
+
+void MainArticlesPageScript::Click_TryAgain() {
+  lastFilter_ ? getMainArticles(std::string(*lastFilter_)) : getMainArticles();
 }
 
 GameObject* MainArticlesPageScript::buildItem(GameObject& parent) {
@@ -197,6 +208,7 @@ void MainArticlesPageScript::remapRefs(const EntityRemap& remap) {
   ContentHolderUI.remap(remap);
   resetSearchButton.remap(remap);
   Scroll.remap(remap);
+  LoadFailedUI.remap(remap);
 }
 
 }  // namespace habitaro

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ class MainArticlesPageScript : public Component, public FeedHomePage {
   Ref<GameObject> resetSearchButton;
   std::array<std::string, kRoomTypeCount> RoomTypes = roomTypeKeys();
   Ref<InifinitScrollContentManager> Scroll;
+  // Shown over the empty grid when a reply could not be read, with a button that asks again.
+  Ref<GameObject> LoadFailedUI;
 
   // Finds the shell and the backend client by their tags, then InitViewScroll().
   void awake() override;
@@ -41,6 +44,8 @@ class MainArticlesPageScript : public Component, public FeedHomePage {
   void WhenGotMainArticlesFiltred(const std::string& jsonString);
   void Click_FilterButton(int v);
   void Click_Reset_Search();
+  // Sends the last request again: the random selection, or the same room type.
+  void Click_TryAgain();
 
   // Builds the item of record `idx` under `parent`; null when no item can be made (no template,
   // no such record). A record with missing texts still gets its item, and the failure is kept
@@ -66,6 +71,8 @@ class MainArticlesPageScript : public Component, public FeedHomePage {
   void warnAndToast(const std::string& message, const std::string& description);
 
   std::vector<std::string> fillFailures_;
+  // The room type of the last request; empty for the random selection.
+  std::optional<std::string> lastFilter_;
 };
 
 }  // namespace habitaro

@@ -63,6 +63,22 @@ MyScrollRect& buildFeedScroll(UiBuilder& ui, GameObject& page) {
   return scroll;
 }
 
+// Over the empty grid when the articles could not be loaded: a line and a button that asks
+// again. Hidden until a reply fails.
+GameObject& buildLoadFailed(UiBuilder& ui, GameObject& page, MainArticlesPageScript& script) {
+  GameObject& panel =
+      ui.box("LoadFailedUI", page, glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(984.0f, 320.0f));
+  ui.text("LoadFailedText", panel, "The articles could not be loaded.", glm::vec2(0.5f, 1.0f),
+          glm::vec2(0.0f, -60.0f), glm::vec2(984.0f, 120.0f), theme::kBodySize, theme::kMutedText,
+          TextAlign::MiddleCenter);
+  Button& again =
+      ui.button("Click_TryAgain", panel, "Try again", glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, 80.0f),
+                glm::vec2(360.0f, 120.0f), ButtonStyle::Primary);
+  again.onClick.addListener(script, &MainArticlesPageScript::Click_TryAgain);
+  panel.setActive(false);
+  return panel;
+}
+
 }  // namespace
 
 // The home feed: the room filters above a two-column grid of article items.
@@ -117,6 +133,8 @@ void buildMainArticlesPage(PageContext& context, GameObject& page) {
   reset.onClick.addListener(script, &MainArticlesPageScript::Click_Reset_Search);
   reset.gameObject().setActive(false);
   script.resetSearchButton = reset.gameObject();
+
+  script.LoadFailedUI = buildLoadFailed(ui, page, script);
 }
 
 }  // namespace habitaro

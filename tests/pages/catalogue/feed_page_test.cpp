@@ -129,7 +129,8 @@ TEST_F(FeedPageTest, NoConnectionEndsInTheConnectionToast) {
   EXPECT_EQ(toast(), "Please check your internet connection");
 }
 
-// A record that lacks its texts still gets its item, but the user hears of it.
+// A record that lacks its texts still gets its item, but the user hears of it. The feed itself
+// was loaded: asking again would bring the same record, so no "Try again" is offered.
 TEST_F(FeedPageTest, RecordWithoutNameIsBuiltAndReported) {
   answerWith(R"({"data":{"ArticlesRand":[{"id":"x","price":"5","imageArticle":[]}]}})");
   feed().getMainArticles();
@@ -137,6 +138,37 @@ TEST_F(FeedPageTest, RecordWithoutNameIsBuiltAndReported) {
   EXPECT_EQ(grid().childCount(), 1u);
   EXPECT_EQ(toast(), "Please check your internet connection");
   EXPECT_TRUE(logged("A feed item could not be filled\n"));
+  EXPECT_FALSE(feed().LoadFailedUI->activeSelf());
+}
+
+// A feed whose reply could not be read offers "Try again", which asks for the same selection.
+TEST_F(FeedPageTest, AFailedFeedOffersTryAgainWhichAsksForTheSameSelection) {
+  const struct {
+    int filter;  // -1: the random selection
+    const char* member;
+    const char* sent;
+  } cases[] = {{-1, "ArticlesRand", "MainArticles"}, {2, "FilterAricle", "Kids"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.member);
+    host_.reset();
+    SetUp();
+    const std::size_t first = graphqlBodies().size();  // the backend serves every case
+    answerWith("<html>busy</html>");
+    c.filter < 0 ? feed().getMainArticles() : feed().Click_FilterButton(c.filter);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(object("MainArticlesPageUI/Click_TryAgain").activeInHierarchy());
+    EXPECT_EQ(grid().childCount(), 0u);
+
+    answerWith(articlesResponse(c.member, 3, ""));
+    tap("MainArticlesPageUI/Click_TryAgain");
+    EXPECT_FALSE(feed().LoadFailedUI->activeSelf());  // gone as soon as the request is made
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(grid().childCount(), 3u);
+    EXPECT_FALSE(feed().LoadFailedUI->activeSelf());
+    ASSERT_EQ(graphqlBodies().size(), first + 2);
+    EXPECT_EQ(graphqlBodies()[first + 1], graphqlBodies()[first]);
+    EXPECT_THAT(graphqlBodies()[first + 1], HasSubstr(c.sent));
+  }
 }
 
 TEST_F(FeedPageTest, FilterShowsResetAtOnceAndClearsBeforeTheAnswer) {

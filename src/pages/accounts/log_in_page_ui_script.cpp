@@ -59,6 +59,12 @@ void LogInPageUIScript::WhenLoginReturns(const std::string& jsonString) {
   }
 }
 
+void LogInPageUIScript::startWithAddress(const std::string& email) {
+  if (username) username->setText(email);
+  if (password) password->setText(std::string());
+  if (ErrorMessageText) ErrorMessageText->setActive(false);
+}
+
 void LogInPageUIScript::remapRefs(const EntityRemap& remap) {
   uim.remap(remap);
   api.remap(remap);

@@ -30,6 +30,10 @@ class LogInPageUIScript : public Component {
   void Click_ResetPassword();
   void WhenLoginReturns(const std::string& jsonString);
 
+  // The page as a newly registered user meets it: their address in the e-mail field, an empty
+  // password field and no error line from an earlier attempt.
+  void startWithAddress(const std::string& email);
+
   void remapRefs(const EntityRemap& remap) override;
 };
 

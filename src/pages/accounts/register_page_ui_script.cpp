@@ -2,6 +2,7 @@
 
 #include "backend/my_api.h"
 #include "pages/accounts/email_check.h"
+#include "pages/accounts/log_in_page_ui_script.h"
 #include "pages/accounts/registration_checks.h"
 #include "platform/scene.h"
 #include "shell/ui_manager.h"
@@ -68,6 +69,11 @@ void RegisterPageUIScript::WhenRegisterReturns(const std::string& jsonString) {
   if (success.boolean() == true) {
     if (uim) {
       uim->GreenToastMessage(kRegistered, 6.0f);
+      // What an earlier attempt left on the sign-in page belongs to another account.
+      if (auto* signIn =
+              uim->LoginPageUI ? uim->LoginPageUI->getComponent<LogInPageUIScript>() : nullptr) {
+        signIn->startWithAddress(emailField ? emailField->text() : std::string());
+      }
       uim->SetActivePageTo(uim->LoginPageUI.get(), false, true, true);
     }
     return;

@@ -90,23 +90,21 @@ void VRObjectController::resetVrScene(Ref<GameObject> g) {
 }
 
 void VRObjectController::ActivateVrScene() {
-  if (camera) {
-    camera->setEnabled(true);
-  } else {
-    scene().log().warning("VRObjectController: no camera wired");
-  }
-  if (ArCamera) ArCamera->setEnabled(false);
-  if (studio) studio->setActive(true);
+  showViewer(true);
 }
 
 void VRObjectController::DeActivateVrScene() {
+  showViewer(false);
+}
+
+void VRObjectController::showViewer(bool on) {
   if (camera) {
-    camera->setEnabled(false);
+    camera->setEnabled(on);
   } else {
     scene().log().warning("VRObjectController: no camera wired");
   }
-  if (ArCamera) ArCamera->setEnabled(true);
-  if (studio) studio->setActive(false);
+  if (ArCamera) ArCamera->setEnabled(!on);
+  if (studio) studio->setActive(on);
 }
 
 void VRObjectController::update() {

@@ -88,6 +88,8 @@ class VRObjectController : public ViewerHandOff {
  private:
   // Steps 5 to 7 of the touch and mouse input: choose a gesture mode, then turn or scale.
   void applyGesture();
+  // The viewer camera and the studio on and the AR camera off, or the reverse.
+  void showViewer(bool on);
   void warnOnce(bool& warned, const char* text);
 
   bool warnedNoCamera_ = false;

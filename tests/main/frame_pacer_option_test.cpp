@@ -32,16 +32,19 @@ TEST(FramePacerOptionTest, TheSceneCarriesThePacerOnlyWhenAskedFor) {
     Scene& scene = host.scene();
     GameObject* object = scene.findByName("FPS_Regulator");
     ASSERT_EQ(object != nullptr, c.paced);
-    const double before = scene.clock().realTime();
+    auto* regulator = object ? object->getComponent<FPS_Regulator>() : nullptr;
+    ASSERT_EQ(regulator != nullptr, c.paced);
+    const double created = regulator ? regulator->currentFrameTime : 0.0;
     // On the scenario's stepped clock the pacer sleeps and spins that clock: frames still end.
     for (int i = 0; i < 3; ++i)
       scene.runFrame();
-    if (!c.paced) continue;
-    auto* regulator = object->getComponent<FPS_Regulator>();
-    ASSERT_NE(regulator, nullptr);
-    EXPECT_TRUE(regulator->routineNamed(FPS_Regulator::kPacerRoutine).running());
+    // The shell's frame rate stays, over the pacer's MaxRate too: the refresh rate + 1.
     EXPECT_EQ(scene.screen().vSyncCount, 0);
-    EXPECT_GE(scene.clock().realTime(), before + 3 * (1.0 / 60));
+    EXPECT_EQ(scene.screen().targetFrameRate, 61);
+    if (!regulator) continue;
+    EXPECT_TRUE(regulator->routineNamed(FPS_Regulator::kPacerRoutine).running());
+    // It still paces to its own 60 frames per second.
+    EXPECT_NEAR(regulator->currentFrameTime, created + 3 * (1.0 / 60), 1e-9);
     EXPECT_GE(scene.clock().realTime(), regulator->currentFrameTime);
   }
 }

@@ -125,13 +125,32 @@ void ByRoomsPageScript::showRoomFailure(const std::string& description) {
 
 void ByRoomsPageScript::SendEmail_click() {
   if (StoreObject* store = activeStore.get()) {
-    scene().urlOpener().open("mailto:" + textOf(store->StoreProperties, "emailStore"));
+    const std::string email = textOf(store->StoreProperties, "emailStore");
+    openLink("mailto:" + email, kNoMailApp + email);
   }
 }
 
 void ByRoomsPageScript::CallPhone_click() {
   if (StoreObject* store = activeStore.get()) {
-    scene().urlOpener().open("tel://" + textOf(store->StoreProperties, "phone"));
+    const std::string phone = textOf(store->StoreProperties, "phone");
+    openLink("tel://" + phone, kNoPhoneApp + phone);
+  }
+}
+
+void ByRoomsPageScript::openLink(const std::string& url, const std::string& unopenedToast) {
+  scene().urlOpener().open(url);
+  startRoutine(toastUnlessOpened(url, unopenedToast));
+}
+
+// A desktop learns only when its opener program ends whether the link was opened.
+Routine ByRoomsPageScript::toastUnlessOpened(std::string url, std::string unopenedToast) {
+  UrlOpener& opener = scene().urlOpener();
+  while (opener.lastUrl() == url && opener.lastState() == UrlOpenState::Opening) {
+    co_await nextFrame();
+  }
+  // A later link handed over since is that link's to report.
+  if (opener.lastUrl() == url && opener.lastState() == UrlOpenState::Failed && uim) {
+    uim->ToastMessage(unopenedToast, kUnopenedToastSeconds);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/game_object.h"
 #include "platform/json/json_value.h"
 #include "platform/ref.h"
+#include "platform/routine.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/text.h"
 
@@ -28,6 +29,10 @@ class ByRoomsPageScript : public Component {
   static constexpr std::size_t kRoomCount = kRoomTypeCount;
   static constexpr const char* kFailureToast = "Please check your internet connection";
   static constexpr float kFailureToastSeconds = 3.0f;
+  // Followed by the address or the number.
+  static constexpr const char* kNoMailApp = "No mail app could be opened. The store's e-mail: ";
+  static constexpr const char* kNoPhoneApp = "No phone app could be opened. The store's number: ";
+  static constexpr float kUnopenedToastSeconds = 6.0f;
 
   Ref<UIManager> uim;
   Ref<MyApi> api;
@@ -56,6 +61,8 @@ class ByRoomsPageScript : public Component {
   // Opens the articles page with the data.Articles of a room reply; false when the reply holds
   // none (nothing is opened then).
   bool renderArticles(const std::string& jsonString);
+  // Hand the store's mailto: or tel:// link to the device; when it cannot open it, a toast
+  // shows the address or the number instead.
   void SendEmail_click();
   void CallPhone_click();
 
@@ -68,6 +75,8 @@ class ByRoomsPageScript : public Component {
   // are texts.
   static bool holdsAShowableArticle(const JsonValue& articles);
   void showRoomFailure(const std::string& description);
+  void openLink(const std::string& url, const std::string& unopenedToast);
+  Routine toastUnlessOpened(std::string url, std::string unopenedToast);
 };
 
 }  // namespace habitaro

@@ -50,8 +50,12 @@ void ConfiguredPermissionService::poll() {
 
 bool RecordingUrlOpener::open(std::string_view url) {
   last_ = std::string(url);
+  state_ = UrlOpenState::Failed;
   if (!mayOpenUrl(url, log_)) return false;
-  ++opened_;
+  if (deviceOpens_) {
+    ++opened_;
+    state_ = UrlOpenState::Opened;
+  }
   return true;
 }
 

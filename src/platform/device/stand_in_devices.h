@@ -74,11 +74,16 @@ class RecordingUrlOpener final : public UrlOpener {
 
   bool open(std::string_view url) override;
   const std::string& lastUrl() const override { return last_; }
+  UrlOpenState lastState() override { return state_; }
   int opened() const { return opened_; }
+  // A device without a program for the links: they are handed over, then not opened.
+  void setDeviceOpensLinks(bool opens) { deviceOpens_ = opens; }
 
  private:
   Log* log_;
   std::string last_;
+  UrlOpenState state_ = UrlOpenState::None;
+  bool deviceOpens_ = true;
   int opened_ = 0;
 };
 

@@ -200,6 +200,29 @@ TEST_F(RoomPagesTest, MailAndPhoneButtonsOpenTheRecordsTextsExactly) {
   page().CallPhone_click();
   EXPECT_EQ(opener.lastUrl(), "tel://+212 522 44 08 39");
   EXPECT_EQ(opener.opened(), 2);
+  frames(2);
+  EXPECT_EQ(toast(), "");
+}
+
+// A device that cannot open the link (a desktop without a mail program or a dialler): the toast
+// gives the user the address or the number to use some other way.
+TEST_F(RoomPagesTest, ALinkTheDeviceCannotOpenShowsItsAddressOrNumberInAToast) {
+  openStorePage(server.url("/graphql"));
+  dynamic_cast<RecordingUrlOpener&>(scene().urlOpener()).setDeviceOpensLinks(false);
+  const struct {
+    void (ByRoomsPageScript::*click)();
+    const char* toast;
+  } cases[] = {
+      {&ByRoomsPageScript::SendEmail_click,
+       "No mail app could be opened. The store's e-mail: dar tazi@x.ma"},
+      {&ByRoomsPageScript::CallPhone_click,
+       "No phone app could be opened. The store's number: +212 522 44 08 39"},
+  };
+  for (const auto& c : cases) {
+    (page().*c.click)();
+    frames(2);
+    EXPECT_EQ(toast(), c.toast);
+  }
 }
 
 }  // namespace

@@ -112,8 +112,47 @@ TEST_F(DesktopUrlOpenerTest, RefusedUrlsStartNothingAndAreLogged) {
 TEST_F(DesktopUrlOpenerTest, AMissingProgramIsReportedAsFailure) {
   DesktopUrlOpener opener(log, (folder.path() / "no-such-program").string());
   EXPECT_FALSE(opener.open("mailto:a@b.c"));
+  EXPECT_EQ(opener.lastState(), UrlOpenState::Failed);
   ASSERT_EQ(memory->entries().size(), 1u);
   EXPECT_EQ(memory->entries()[0].level, LogLevel::Error);
+}
+
+// The opener program's exit status is the desktop's answer: xdg-open exits with 3 when no program
+// handles the link's scheme, 4 when that program failed.
+TEST_F(DesktopUrlOpenerTest, TheProgramsExitStatusTellsWhetherTheLinkWasOpened) {
+  const struct {
+    const char* body;
+    UrlOpenState state;
+    const char* logged;
+  } cases[] = {
+      {"exit 0", UrlOpenState::Opened, nullptr},
+      {"exit 3", UrlOpenState::Failed, "exited with status 3"},
+      {"kill -9 $$", UrlOpenState::Failed, "ended by signal 9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    {
+      std::ofstream script(program);
+      script << "#!/bin/sh\n" << c.body << "\n";
+    }
+    memory->clear();
+    DesktopUrlOpener opener(log, program.string());
+    ASSERT_TRUE(opener.open("tel://0522"));
+    UrlOpenState state = opener.lastState();
+    for (int i = 0; i < 500 && state == UrlOpenState::Opening; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      state = opener.lastState();
+    }
+    EXPECT_EQ(state, c.state);
+    if (c.logged) {
+      ASSERT_EQ(memory->entries().size(), 1u);
+      EXPECT_EQ(memory->entries()[0].level, LogLevel::Warning);
+      EXPECT_THAT(memory->entries()[0].text, HasSubstr("tel://0522"));
+      EXPECT_THAT(memory->entries()[0].text, HasSubstr(c.logged));
+    } else {
+      EXPECT_TRUE(memory->entries().empty());
+    }
+  }
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ void buildViewerToolsPage(UiBuilder& ui, GameObject& page, UIManager& shell) {
   ui.backButton("Click_back", page).onClick.addListener(shell, &UIManager::Click_back);
 
   ui.text("Hint", page, "Drag sideways to turn it, up or down to resize it", glm::vec2(0.5f, 0.0f),
-          glm::vec2(0.0f, 300.0f), glm::vec2(1000.0f, 64.0f), theme::kCaptionSize,
-          theme::kMutedText, TextAlign::MiddleCenter);
+          glm::vec2(0.0f, 300.0f), glm::vec2(1000.0f, 64.0f), theme::kCaptionSize, theme::kText,
+          TextAlign::MiddleCenter);
 
   // The same article in the room: out of the viewer onto its article page, then the page's own
   // AR button, so the mode switch, the toast and the model hand-off are the page's.

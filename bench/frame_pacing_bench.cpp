@@ -9,11 +9,11 @@
 // Counters: dev_p50_ms, dev_p99_ms, dev_max_ms: how far frame starts lie from the schedule (the
 // deadline the wait aimed at; late and early alike); spin_cpu_ms and spin_cpu_max_ms: CPU time
 // the wait spends per frame, which is all spinning, since a sleeping thread uses none (for the
-// pacer: the frame's CPU time beyond the work and the sleep call, so the nearly empty scene's own
-// frame is counted with it); slept_ms: wall time slept per frame; late_frames: frames whose work
-// ended after their deadline (the wait then did nothing). The window's wait adds spun_max_ms, the
-// longest spin in wall time, and rebased, the frames after which its schedule started again.
-// One iteration is the whole 10 s run.
+// pacer: the CPU time from the end of one frame's work to the start of the next one's, less the
+// sleep call's, so the nearly empty scene's own frame tail is counted with it); slept_ms: wall time
+// slept per frame; late_frames: frames whose work ended after their deadline (the wait then did
+// nothing). The window's wait adds spun_max_ms, the longest spin in wall time, and rebased, the
+// frames after which its schedule started again. One iteration is the whole 10 s run.
 
 #include <time.h>
 
@@ -93,11 +93,13 @@ struct FrameFigures {
 // The frame's work, inside the scene's updates.
 struct Worker : Component {
   double seconds = 0.0;
-  double cpu = 0.0;  // what the last update cost
+  // The thread's CPU time when the last work began and ended.
+  double cpuStart = 0.0;
+  double cpuEnd = 0.0;
   void update() override {
-    const double before = threadCpuSeconds();
+    cpuStart = threadCpuSeconds();
     work(seconds);
-    cpu = threadCpuSeconds() - before;
+    cpuEnd = threadCpuSeconds();
   }
 };
 
@@ -143,18 +145,24 @@ void FpsRegulatorPacer(benchmark::State& state) {
     regulator.wait = sleep;
     scene.endBuild();
 
+    // Each frame's figures are those of the wait before it, at the end of the frame before:
+    // nothing is measured between that wait and the frame's start but the frame's own clock.
     FrameFigures figures;
+    double lastWorkEnd = 0.0;
     for (std::size_t i = 0; i < workSeconds.size(); ++i) {
       worker.seconds = workSeconds[i];
-      const double start = scene.clock().realTime();
       const double due = regulator.currentFrameTime;  // where the last wait aimed
+      const double slept = sleep->slept;
+      const double sleepCpu = sleep->sleepCpu;
+      const bool waited = sleep->calls > 0 || sleep->turns > 0;
       sleep->clear();
-      const double cpu = threadCpuSeconds();
       scene.runFrame();
-      const double frameCpu = threadCpuSeconds() - cpu;
+      const double start = scene.time().realTime;  // as the frame itself saw it
+      // From the end of the last work to the start of this one: the pacer and a frame's tail.
+      const double spinCpu = worker.cpuStart - lastWorkEnd - sleepCpu;
+      lastWorkEnd = worker.cpuEnd;
       if (i < kSettleFrames + 1) continue;  // the first frame's start was aimed at by nobody
-      const bool late = sleep->calls == 0 && sleep->turns == 0;
-      figures.add(start - due, frameCpu - worker.cpu - sleep->sleepCpu, sleep->slept, late);
+      figures.add(start - due, spinCpu, slept, !waited);
     }
     figures.report(state);
   }
@@ -174,8 +182,8 @@ void WindowFrameWait(benchmark::State& state) {
       work(workSeconds[i]);
       const double cpu = threadCpuSeconds();
       const FrameWaitResult result = wait.wait(1.0 / kRate);
-      const double spinCpu = threadCpuSeconds() - cpu;
       const double start = timer.now();
+      const double spinCpu = threadCpuSeconds() - cpu;
       if (i < kSettleFrames) continue;
       const bool late = result.slept == 0.0 && result.spun == 0.0;
       figures.add(start - wait.lastDeadline(), spinCpu, result.slept, late);

@@ -177,6 +177,14 @@ TEST_F(VRObjectControllerTest, ReplacingTheContentLeavesOneCopyAtTheOriginOnTheV
   EXPECT_TRUE(controller_->activateCenteringScaling);
 }
 
+TEST_F(VRObjectControllerTest, ItsOwnCopyHandedBackGoesWithTheOldContentAndLeavesNothing) {
+  controller_->resetVrScene(makeTemplate("first", glm::vec3(1.0f)));
+  controller_->resetVrScene(copy());
+  EXPECT_EQ(root_->childCount(), 0u);
+  frames(2);  // nothing to fit or turn, and nothing freed is touched
+  EXPECT_TRUE(controller_->activateCenteringScaling);
+}
+
 TEST_F(VRObjectControllerTest, HoldingTheKeyAEndsTheDestroyingLoopEarly) {
   controller_->resetVrScene(makeTemplate("first", glm::vec3(1.0f)));
   scene_.createObject("another", root_);

@@ -15,7 +15,7 @@ const char* appUsage() {
   return "usage: habitaro [--headless] [--script FILE] [--endpoint URL] [--data-dir DIR]\n"
          "                [--platform android|editor] [--screen WxH] [--log FILE] [--verbose]\n"
          "                [--connect-timeout SECONDS] [--stall-timeout SECONDS]\n"
-         "                [--location LAT,LON] [--screenshots DIR] [--gallery DIR]\n"
+         "                [--location LAT,LON] [--screenshots DIR] [--gallery DIR] [--seed N]\n"
          "                [--frame-pacer]\n";
 }
 
@@ -53,7 +53,8 @@ std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std
     } else if (option == "--script" || option == "--endpoint" || option == "--data-dir" ||
                option == "--platform" || option == "--screen" || option == "--log" ||
                option == "--connect-timeout" || option == "--stall-timeout" ||
-               option == "--location" || option == "--screenshots" || option == "--gallery") {
+               option == "--location" || option == "--screenshots" || option == "--gallery" ||
+               option == "--seed") {
       auto given = value();
       if (!given) return fail(std::string(option) + " needs a value");
       if (option == "--script") options.script = std::filesystem::path(*given);
@@ -62,6 +63,15 @@ std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std
       if (option == "--data-dir") options.dataDir = std::filesystem::path(*given);
       if (option == "--gallery") options.gallery = std::filesystem::path(*given);
       if (option == "--log") options.logFile = std::filesystem::path(*given);
+      if (option == "--seed") {
+        std::uint32_t seed = 0;
+        const char* end = given->data() + given->size();
+        if (std::from_chars(given->data(), end, seed).ptr != end || given->empty()) {
+          return fail("--seed takes a whole number from 0 to 4294967295, not " +
+                      std::string(*given));
+        }
+        options.seed = seed;
+      }
       if (option == "--location") {
         options.location = parseLocationOption(*given);
         if (!options.location) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,6 +34,9 @@ struct AppOptions {
   std::optional<std::filesystem::path> logFile;
   // The position the desktop's location service reports; none: its default.
   std::optional<LocationOption> location;
+  // Seeds the app's random choices (the entry page's piece of furniture); none: a fixed seed in
+  // scenario runs, a fresh one in the window.
+  std::optional<std::uint32_t> seed;
   double connectTimeoutSeconds = 30.0;
   double stallTimeoutSeconds = 120.0;
   bool verbose = false;

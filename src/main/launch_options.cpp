@@ -1,6 +1,18 @@
 #include "main/launch_options.h"
 
+#include <system_error>
+
 namespace habitaro {
+namespace {
+
+// The build writes the app's furniture beside the executable.
+std::filesystem::path furnitureBesideExecutable() {
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : executable.parent_path() / "furniture.bundle";
+}
+
+}  // namespace
 
 AppLaunch launchFromOptions(const AppOptions& options) {
   AppLaunch launch;
@@ -11,6 +23,8 @@ AppLaunch launchFromOptions(const AppOptions& options) {
   launch.consoleLog = options.verbose;
   if (options.endpoint) launch.settings.endpoint = *options.endpoint;
   launch.settings.framePacer = options.framePacer;
+  launch.settings.furnitureBundle = furnitureBesideExecutable();
+  if (options.seed) launch.settings.turntableSeed = *options.seed;
   launch.http.connectTimeoutSeconds = options.connectTimeoutSeconds;
   launch.http.stallTimeoutSeconds = options.stallTimeoutSeconds;
   if (options.location) {

@@ -343,10 +343,11 @@ void ScenarioRunner::waitForNetwork(const ScenarioCommand& command, double limit
   constexpr auto kFrameEvery = std::chrono::milliseconds(100);
   auto lastFrame = Clock::now();
   // A model is not done when its bytes have arrived: its load and build run on for some frames
-  // (the loading on worker threads, in real time).
+  // (the loading on worker threads, in real time). The entry page's furniture loads so too.
   auto modelsBusy = [&] {
     const Ref<MyArApi>& models = host_->app().myArApi;
-    return models && models->modelWorkInProgress() > 0;
+    const Ref<TurntableShowcase>& turntable = host_->app().turntable;
+    return (models && models->modelWorkInProgress() > 0) || (turntable && !turntable->loaded());
   };
   while (http.inFlight() > 0 || modelsBusy()) {
     if (Clock::now() >= deadline) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <random>
 
 #include "main/launch_options.h"
 #include "platform/device/gallery_sheet_picker.h"
@@ -23,6 +24,8 @@ AppLaunch launchFor(const AppOptions& options, glm::ivec2 drawableSize) {
   launch.keepLogInMemory = false;
   launch.devices.openUrlsOnDesktop = true;
   launch.devices.scriptedGallery = false;
+  // Each start shows another piece of furniture unless --seed asks for one run again.
+  if (!options.seed) launch.settings.turntableSeed = std::random_device{}();
   return launch;
 }
 

@@ -227,7 +227,10 @@ AppScene buildAppScene(Scene& scene, const AppSettings& settings) {
   shell.ToastMessageUI = buildToast(ui, canvas, "ToastMessageUI", theme::kToast, theme::kOnToast);
 
   scene.endBuild();
-  return AppScene{shell, api, canvas, models, ar.camera};
+  GameObject* turntable = scene.findByName("Turntable");
+  return AppScene{shell,     api,
+                  canvas,    models,
+                  ar.camera, turntable ? turntable->getComponent<TurntableShowcase>() : nullptr};
 }
 
 }  // namespace habitaro

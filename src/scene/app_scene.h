@@ -6,6 +6,7 @@
 #include "platform/world/camera.h"
 #include "scene/app_settings.h"
 #include "shell/ui_manager.h"
+#include "viewer/turntable_showcase.h"
 
 namespace habitaro {
 
@@ -17,6 +18,8 @@ struct AppScene {
   Ref<MyArApi> myArApi;
   // The camera of the AR session origin ("ArCamera"), which the viewer turns off while it shows.
   Ref<Camera> arCamera;
+  // The entry page's turntable; its furniture loads for a while after the start.
+  Ref<TurntableShowcase> turntable;
 };
 
 // Builds every object of the app, wires the components' fields and wakes them. Names follow the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "backend/operation_catalogue.h"
@@ -15,6 +17,11 @@ struct AppSettings {
   std::string guestPassword = "Gu3stHabit4r";
   // The scene carries an FPS_Regulator, which paces every frame by sleeping and then spinning.
   bool framePacer = false;
+  // The furniture the entry page's turntable shows (the build writes furniture.bundle beside the
+  // executable); none: the turntable stays empty.
+  std::filesystem::path furnitureBundle;
+  // Seeds the turntable's choice of the piece it shows, so that a run can be repeated exactly.
+  std::uint32_t turntableSeed = 1;
 };
 
 }  // namespace habitaro

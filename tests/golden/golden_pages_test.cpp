@@ -33,6 +33,8 @@ namespace {
 constexpr int kScreenWidth = 360;
 constexpr int kScreenHeight = 640;
 constexpr int kFeedItems = 6;
+// The turntable's choice with this seed among the shipped furniture.
+constexpr std::uint32_t kArmchairSeed = 5;
 
 // A 96x96 picture per feed item: a diagonal two-colour split with a light frame, so a picture
 // drawn flipped, stretched or in another item's place shows in the frame.
@@ -64,12 +66,21 @@ class GoldenPagesTest : public testing::AppFixture {
     settings.screen.width = kScreenWidth;
     settings.screen.height = kScreenHeight;
     settings.settings.endpoint = server_.endpoint();
+    // The entry page's turntable with the armchair, from the moment its furniture is in place:
+    // the spin then stands at the same angle after the same number of frames.
+    settings.settings.furnitureBundle = HABITARO_FURNITURE_BUNDLE;
+    settings.settings.turntableSeed = kArmchairSeed;
     launch(settings);
+    ASSERT_TRUE(runUntil([&] { return host_->app().turntable->loaded(); }));
     frames(2);
   }
 
   Texture frame() {
-    renderer_->render(scene());
+    // The first frame a model is seen copies it to the GPU; it is drawn once all of it is there.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      renderer_->render(scene());
+      if (renderer_->frame().worldStats().waitingRenderers == 0) break;
+    }
     std::optional<Texture> pixels = renderer_->readPixels();
     return pixels ? std::move(*pixels) : Texture{};
   }
@@ -86,8 +97,15 @@ class GoldenPagesTest : public testing::AppFixture {
   std::unique_ptr<HeadlessRenderer> renderer_;
 };
 
-TEST_F(GoldenPagesTest, EntryPage) {
+TEST_F(GoldenPagesTest, EntryPageWithItsTurntable) {
   ASSERT_EQ(activePage(), "FirstPageUI");
+  const GameObject& root = object("TurntableRoot");
+  ASSERT_TRUE(root.activeInHierarchy());
+  ASSERT_EQ(root.childCount(), 4u);
+  ASSERT_TRUE(object("TurntableRoot/armchair").activeSelf());
+  // A second and a half of the spin: the armchair turned a little to the side, as a showroom
+  // shows it.
+  frames(88);
   expectGolden("entry");
 }
 

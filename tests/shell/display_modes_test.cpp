@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "content/model_hand_off.h"
 #include "shell/button_menu_script.h"
 #include "shell/mode_participants.h"
 #include "shell/toast_message.h"
@@ -29,6 +30,11 @@ class CountingHint : public ScanningHint {
  public:
   int restarts = 0;
   void resetScanningAnimation() override { ++restarts; }
+};
+
+class NoPlacement : public ArPlacementHandOff {
+ public:
+  void SetObjectToInstantiateTo(Ref<GameObject>) override {}
 };
 
 class DisplayModesTest : public testing::AppFixture {
@@ -170,6 +176,19 @@ TEST_F(DisplayModesTest, HomeButtonsLeaveArModeAsTheirPagesNeed) {
     EXPECT_EQ(menu(), std::string(c.mode) == "ar" ? "ar group" : "ui group");
   }
   EXPECT_TRUE(loading());
+}
+
+TEST_F(DisplayModesTest, TheCameraViewSaysSoWhileNothingCanBePlacedInTheRoom) {
+  GameObject& notice = object("SelectionToolsPageUI/ArUnavailableNotice");
+  show("MainArticlesPageUI", false);
+  ui().SwitchBackAndToAr(false);
+  EXPECT_TRUE(notice.activeInHierarchy());
+  ui().SwitchBackAndToAr(false);
+  // Once a placement takes the models, the next visit to the camera view has no notice.
+  host_->app().myArApi->artp = scene().createObject("Placement").addComponent<NoPlacement>();
+  ui().SwitchBackAndToAr(false);
+  EXPECT_FALSE(notice.activeInHierarchy());
+  EXPECT_EQ(mode(), "ar");
 }
 
 TEST_F(DisplayModesTest, TheViewerIsEnteredOverThePageAndLeftWithBackKeepingTheHistory) {

@@ -11,10 +11,13 @@
 // the wait spends per frame, which is all spinning, since a sleeping thread uses none (for the
 // pacer: the CPU time from the end of one frame's work to the start of the next one's, so the
 // nearly empty scene's own frame tail is counted with it; for both, less what the sleep calls
-// themselves cost, sleep_call_cpu_ms); slept_ms: wall time
-// slept per frame; late_frames: frames whose work ended after their deadline (the wait then did
-// nothing). The window's wait adds spun_max_ms, the longest spin in wall time, and rebased, the
-// frames after which its schedule started again. One iteration is the whole 10 s run.
+// themselves cost, sleep_call_cpu_ms); slept_ms: wall time slept per frame; late_frames: frames
+// whose work ended after their deadline (the wait then did nothing). The window's wait adds
+// spun_max_ms, the longest spin in wall time (a spin the thread was preempted in counts the time
+// it was away), and rebased, the frames after which its schedule started again. After a frame
+// that came very late (the machine busy), the pacer runs the next ones without waiting until
+// it has caught up with its schedule, and every one of them counts as that far from it; the
+// window's wait starts its schedule again instead. One iteration is the whole 10 s run.
 
 #include <time.h>
 

@@ -12,6 +12,8 @@ struct FrameStats {
   int shapingCalls = 0;    // hb_shape calls: zero on a frame that shows no new text
   int textureUploads = 0;  // pictures copied to the GPU (once per Texture object)
   int glyphUploads = 0;    // glyphs rasterised into the atlas
+  int objectsWalked = 0;   // objects active in the hierarchy the walk visited
+  int itemsSkipped = 0;    // scroll view items outside their viewport, skipped unwalked
   // Wall time of the frame on the CPU: walking the scene and building the quads, then handing
   // them to GL up to the last draw call (the driver may still be rasterising afterwards).
   double buildMilliseconds = 0.0;

@@ -9,6 +9,7 @@
 #include <glm/common.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/render/pixel_rect.h"
 #include "platform/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -101,11 +102,12 @@ void UiRenderer::render(Scene& scene, const FrameTarget&) {
 
   const WallClock::time_point build = WallClock::now();
   batch_.clear(width_, height_);
-  viewports_.clear();
+  clips_ = {};
+  DrawState outside;
+  outside.frame.local = {glm::vec2(0.0f),
+                         glm::vec2(static_cast<float>(width_), static_cast<float>(height_))};
   for (std::size_t i = 0; i < scene.rootCount(); ++i)
-    collectViewports(scene.root(i), viewports_);
-  for (std::size_t i = 0; i < scene.rootCount(); ++i)
-    drawTree(scene.root(i), DrawState{});
+    drawTree(scene.root(i), outside);
   stats_.buildMilliseconds = millisecondsSince(build);
 
   const WallClock::time_point submit = WallClock::now();
@@ -116,41 +118,83 @@ void UiRenderer::render(Scene& scene, const FrameTarget&) {
 
 void UiRenderer::drawTree(const GameObject& object, DrawState state) {
   if (!object.activeInHierarchy()) return;
-  if (const Canvas* canvas = object.getComponent<Canvas>()) {
-    if (!canvas->enabled()) return;
-    state.canvas = canvas;
+  ++stats_.objectsWalked;
+  clips_.enter(object);
+  const Canvas* ownCanvas = nullptr;
+  for (std::size_t i = 0; i < object.componentCount(); ++i) {
+    const Component& component = object.component(i);
+    if (component.isDestroyed()) continue;
+    if (const auto* canvas = dynamic_cast<const Canvas*>(&component)) {
+      ownCanvas = canvas;
+      break;
+    }
+  }
+  if (ownCanvas) {
+    if (!ownCanvas->enabled()) return;
+    state.canvas = ownCanvas;
+    state.mapping = CanvasMapping::of(*ownCanvas);
+    state.frame = canvasFrame(*ownCanvas);
   }
   if (const InputField* field = object.getComponent<InputField>()) state.field = field;
-  const RectTransform* rect = state.canvas ? object.getComponent<RectTransform>() : nullptr;
-  if (rect && &state.canvas->gameObject() != &object) {
+  const RectTransform* rect = state.canvas ? rectTransformOf(object) : nullptr;
+  if (rect && !ownCanvas) {
+    state.frame = rect->frameIn(state.frame);
     const glm::quat& rotation = object.transform().localRotation();
     if (rotation.z != 0.0f) {
-      const glm::vec2 pivot = state.canvas->canvasToScreen(rect->frame().origin);
+      const glm::vec2 pivot = state.mapping.toScreen(state.frame.origin);
       state.transform =
           state.transform.after(RigidTransform2D::rotationAbout(pivot, zAngle(rotation)));
     }
   }
-  if (rect && viewports_.contains(&object)) {
-    state.scissor =
-        clipTo(state.scissor, state.transform.bounds(rect->screenRect()), width_, height_);
+  if (rect && clips_.clips(object)) {
+    const Rect onScreen = state.mapping.toScreen(state.frame.canvasRect());
+    state.scissor = clipTo(state.scissor, state.transform.bounds(onScreen), width_, height_);
     // Nested viewports only cut it further: nothing in this subtree can draw.
     if (state.scissor.width == 0 || state.scissor.height == 0) return;
   }
   if (state.canvas) {
-    for (const Graphic* graphic : object.getComponents<Graphic>()) {
-      if (graphic->enabled()) drawGraphic(*graphic, state);
+    for (std::size_t i = 0; i < object.componentCount(); ++i) {
+      const Component& component = object.component(i);
+      if (component.isDestroyed() || !component.enabled()) continue;
+      if (const auto* graphic = dynamic_cast<const Graphic*>(&component)) {
+        drawGraphic(*graphic, state);
+      }
     }
   }
-  for (std::size_t i = 0; i < object.childCount(); ++i)
-    drawTree(object.child(i), state);
+  drawChildren(object, state);
+}
+
+void UiRenderer::drawChildren(const GameObject& object, const DrawState& state) {
+  if (!state.canvas || !state.scissor.enabled || !clips_.holdsItems(object)) {
+    for (std::size_t i = 0; i < object.childCount(); ++i)
+      drawTree(object.child(i), state);
+    return;
+  }
+  // The items of a scroll view: those wholly outside the clip are skipped unwalked. Their quads
+  // would reach a pixel further for the anti-aliased edge (QuadBatch::addShape), so the clip
+  // does too.
+  const Rect scissor =
+      PixelRect{state.scissor.x, state.scissor.y, state.scissor.width, state.scissor.height}
+          .toRect();
+  const Rect clip{scissor.min - 1.0f, scissor.max + 1.0f};
+  for (std::size_t i = 0; i < object.childCount(); ++i) {
+    const GameObject& child = object.child(i);
+    if (const std::optional<Rect> item = itemRect(child, state.frame)) {
+      const Rect onScreen = state.mapping.toScreen(*item);
+      if (!state.transform.bounds(onScreen).overlaps(clip)) {
+        ++stats_.itemsSkipped;
+        continue;
+      }
+    }
+    drawTree(child, state);
+  }
 }
 
 void UiRenderer::drawGraphic(const Graphic& graphic, const DrawState& state) {
-  const RectTransform* rectTransform = graphic.rectTransform();
-  if (!rectTransform || graphic.color.a <= 0.0f) return;
-  const RectFrame frame = rectTransform->frame();
-  const float canvasScale = state.canvas->scaleFactor();
-  const Rect rect = state.canvas->canvasToScreen(frame.canvasRect());
+  if (graphic.color.a <= 0.0f || !rectTransformOf(graphic.gameObject())) return;
+  const RectFrame& frame = state.frame;
+  const float canvasScale = state.mapping.scale;
+  const Rect rect = state.mapping.toScreen(frame.canvasRect());
   batch_.setScissor(state.scissor);
   batch_.setTransform(state.transform);
   if (rect.width() <= 0.0f || rect.height() <= 0.0f || !batch_.visible(rect)) return;

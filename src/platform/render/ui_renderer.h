@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <unordered_set>
 
 #include "platform/render/atlas_pages.h"
 #include "platform/render/field_text_drawer.h"
@@ -14,8 +13,11 @@
 #include "platform/render/text_drawer.h"
 #include "platform/render/texture_cache.h"
 #include "platform/render/ui_pipeline.h"
+#include "platform/ui/canvas_mapping.h"
 #include "platform/ui/color.h"
 #include "platform/ui/rect.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_clips.h"
 #include "platform/ui/texture.h"
 
 namespace habitaro {
@@ -43,7 +45,9 @@ struct UiRendererSettings {
 // each enabled Image, RawImage and Text, in component order on one object. A disabled canvas
 // hides its subtree. Graphics outside any canvas are not drawn. The viewports of ScrollRects clip
 // their subtree (nested ones intersected), as they clip the pointer in EventSystem: pixels whose
-// centres lie inside the viewport's rect.
+// centres lie inside the viewport's rect. The items of a scroll view's content that lie wholly
+// outside its viewport are skipped without a walk (see ScrollClips): a list costs what its
+// visible items cost.
 //
 // Batching: glyphs and pictures up to settings.atlasPictureSide share atlas pages, so a page of
 // cards is drawn with one call per scroll view (its scissor) plus one for what is around it; a
@@ -87,12 +91,15 @@ class UiRenderer : public RenderPass {
  private:
   struct DrawState {
     const Canvas* canvas = nullptr;
+    CanvasMapping mapping;
+    RectFrame frame;  // of the nearest rect on the way down (this object's, once known)
     ScissorBox scissor;
     RigidTransform2D transform;         // the rotations of the objects on the way down, in pixels
     const InputField* field = nullptr;  // the nearest input field on the way down
   };
 
   void drawTree(const GameObject& object, DrawState state);
+  void drawChildren(const GameObject& object, const DrawState& state);
   void drawGraphic(const Graphic& graphic, const DrawState& state);
   // The `uv` part of `texture` tinted by `color` over `rect` (fitted inside it in the picture's
   // proportions when `preserveAspect`), its corners rounded by `cornerRadius` canvas units at
@@ -109,7 +116,7 @@ class UiRenderer : public RenderPass {
   const GpuPictures* gpuPictures_ = nullptr;
   TextDrawer text_;
   FieldTextDrawer fields_;
-  std::unordered_set<const GameObject*> viewports_;
+  ScrollClips clips_;
   FrameStats stats_;
   int width_ = 0;
   int height_ = 0;

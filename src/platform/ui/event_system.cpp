@@ -1,14 +1,15 @@
 #include "platform/ui/event_system.h"
 
 #include <initializer_list>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/scene.h"
+#include "platform/ui/canvas_mapping.h"
 #include "platform/ui/control.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_clips.h"
 #include "platform/ui/scroll_rect.h"
 
 namespace habitaro {
@@ -26,35 +27,68 @@ T* nearestEnabled(GameObject* object) {
   return nullptr;
 }
 
+// What a hit test carries down the tree.
+struct HitState {
+  RectFrame frame;           // of the nearest rect above (this object's, once known)
+  CanvasMapping mapping;     // of the nearest canvas above
+  std::optional<Rect> clip;  // the viewports above, intersected, in screen pixels
+};
+
+Rect intersection(const Rect& a, const Rect& b) {
+  const Rect cut{glm::max(a.min, b.min), glm::min(a.max, b.max)};
+  return {cut.min, glm::max(cut.min, cut.max)};
+}
+
 // Depth first in draw order, so the last hit seen is the top-most.
-void hitTree(GameObject& object, glm::vec2 point,
-             const std::unordered_set<const GameObject*>& viewports, GameObject*& top) {
+void hitTree(GameObject& object, glm::vec2 point, HitState state, ScrollClips& clips,
+             GameObject*& top) {
   if (!object.activeInHierarchy()) return;
-  if (viewports.contains(&object)) {
-    const RectTransform* clip = object.getComponent<RectTransform>();
-    if (clip && !clip->screenRect().contains(point)) return;
+  clips.enter(object);
+  const RectTransform* rect = rectTransformOf(object);
+  if (const Canvas* ownCanvas = object.getComponent<Canvas>()) {
+    state.mapping = CanvasMapping::of(*ownCanvas);
+    state.frame = canvasFrame(*ownCanvas);
+  } else if (rect) {
+    state.frame = rect->frameIn(state.frame);
+  }
+  const auto onScreen = [&state](const Rect& canvasRect) {
+    return state.mapping.toScreen(canvasRect);
+  };
+  const Rect own = onScreen(state.frame.canvasRect());
+  if (rect && clips.clips(object)) {
+    if (!own.contains(point)) return;
+    state.clip = state.clip ? intersection(*state.clip, own) : own;
   }
   for (const Graphic* graphic : object.getComponents<Graphic>()) {
-    if (graphic->raycastTarget && graphic->isActiveAndEnabled() &&
-        graphic->screenRect().contains(point)) {
+    if (graphic->raycastTarget && graphic->isActiveAndEnabled() && rect && own.contains(point)) {
       top = &object;
       break;
     }
   }
-  for (std::size_t i = 0; i < object.childCount(); ++i)
-    hitTree(object.child(i), point, viewports, top);
+  const bool items = state.clip && clips.holdsItems(object);
+  for (std::size_t i = 0; i < object.childCount(); ++i) {
+    GameObject& child = object.child(i);
+    // An item wholly outside its viewport is not drawn, so it takes no pointer either.
+    if (items) {
+      const std::optional<Rect> item = itemRect(child, state.frame);
+      if (item && !onScreen(*item).overlaps(*state.clip)) continue;
+    }
+    hitTree(child, point, state, clips, top);
+  }
 }
 
 }  // namespace
 
 GameObject* EventSystem::hitTest(glm::vec2 screenPoint) const {
-  const Scene& owner = scene();
-  std::unordered_set<const GameObject*> viewports;
-  for (std::size_t i = 0; i < owner.rootCount(); ++i)
-    collectViewports(owner.root(i), viewports);
+  Scene& owner = scene();
+  const Screen& screen = owner.screen();
+  HitState outside;
+  outside.frame.local = {glm::vec2(0.0f), glm::vec2(static_cast<float>(screen.width),
+                                                    static_cast<float>(screen.height))};
+  ScrollClips clips;
   GameObject* top = nullptr;
   for (std::size_t i = 0; i < owner.rootCount(); ++i)
-    hitTree(owner.root(i), screenPoint, viewports, top);
+    hitTree(owner.root(i), screenPoint, outside, clips, top);
   return top;
 }
 

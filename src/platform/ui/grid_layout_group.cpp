@@ -1,7 +1,6 @@
 #include "platform/ui/grid_layout_group.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "platform/game_object.h"
 #include "platform/ui/rect_transform.h"
@@ -9,12 +8,13 @@
 namespace habitaro {
 
 void GridLayoutGroup::layoutNow() {
-  std::vector<RectTransform*> cells;
+  std::vector<RectTransform*>& cells = cells_;
+  cells.clear();
   const GameObject& group = gameObject();
   for (std::size_t i = 0; i < group.childCount(); ++i) {
     GameObject& child = group.child(i);
     if (!child.activeSelf()) continue;
-    if (auto* rect = child.getComponent<RectTransform>()) cells.push_back(rect);
+    if (auto* rect = rectTransformOf(child)) cells.push_back(rect);
   }
 
   const int columns = std::max(1, constraintCount);

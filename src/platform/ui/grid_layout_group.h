@@ -1,10 +1,14 @@
 #pragma once
 
+#include <vector>
+
 #include <glm/vec2.hpp>
 
 #include "platform/component.h"
 
 namespace habitaro {
+
+class RectTransform;
 
 // Lays the object's children out in a grid of constraintCount columns, row by row from the upper
 // left corner inside the padding. Every child gets the cell size and is anchored to the group's
@@ -33,6 +37,9 @@ class GridLayoutGroup : public Component {
 
   void layoutNow();
   void layout() override { layoutNow(); }
+
+ private:
+  std::vector<RectTransform*> cells_;  // only during layoutNow; kept to reuse its memory
 };
 
 }  // namespace habitaro

@@ -1,6 +1,7 @@
 #include "platform/ui/rect_transform.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/game_object.h"
 #include "platform/scene.h"
@@ -9,12 +10,6 @@
 namespace habitaro {
 
 namespace {
-
-RectFrame canvasFrame(const Canvas& canvas) {
-  RectFrame frame;
-  frame.local = canvas.rect();
-  return frame;
-}
 
 RectFrame screenFrame(Scene& scene) {
   const Screen& screen = scene.screen();
@@ -25,6 +20,22 @@ RectFrame screenFrame(Scene& scene) {
 }
 
 }  // namespace
+
+RectFrame canvasFrame(const Canvas& canvas) {
+  RectFrame frame;
+  frame.local = canvas.rect();
+  return frame;
+}
+
+RectTransform* rectTransformOf(const GameObject& object) {
+  if (object.componentCount() > 0) {
+    Component& first = object.component(0);
+    if (typeid(first) == typeid(RectTransform) && !first.isDestroyed()) {
+      return static_cast<RectTransform*>(&first);
+    }
+  }
+  return object.getComponent<RectTransform>();
+}
 
 Rect RectFrame::canvasRect() const {
   const glm::vec2 a = toCanvas(local.min);
@@ -42,7 +53,10 @@ RectFrame RectTransform::parentFrame() const {
 
 RectFrame RectTransform::frame() const {
   if (const Canvas* own = gameObject().getComponent<Canvas>()) return canvasFrame(*own);
-  const RectFrame parent = parentFrame();
+  return frameIn(parentFrame());
+}
+
+RectFrame RectTransform::frameIn(const RectFrame& parent) const {
   const glm::vec2 parentSize = parent.local.size();
   const glm::vec2 areaMin = parent.local.min + parentSize * anchorMin;
   const glm::vec2 areaSize = parentSize * (anchorMax - anchorMin);

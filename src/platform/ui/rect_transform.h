@@ -48,6 +48,10 @@ class RectTransform : public Component {
   // Size of the rect in its own local units (before any scale).
   glm::vec2 size() const;
   RectFrame frame() const;
+  // frame() given the frame of the rect this one is anchored in (parentFrame()): a walk down the
+  // tree computes each frame once from its parent's instead of climbing to the canvas each time.
+  // The object must not carry a Canvas (a canvas's frame is its own rect).
+  RectFrame frameIn(const RectFrame& parent) const;
   // Frame of the rect this one is anchored in.
   RectFrame parentFrame() const;
 
@@ -63,5 +67,11 @@ class RectTransform : public Component {
   // Nearest Canvas on this object or above; null when there is none.
   Canvas* canvas() const;
 };
+
+// The RectTransform of `object`, or null: getComponent<RectTransform>() with a shortcut for the
+// usual case of a UI object whose first component is its rect, for walks over long lists.
+RectTransform* rectTransformOf(const GameObject& object);
+// The frame of `canvas`'s own rect: origin at the canvas's corner, one canvas unit per unit.
+RectFrame canvasFrame(const Canvas& canvas);
 
 }  // namespace habitaro

@@ -278,13 +278,4 @@ void ScrollRect::remapRefs(const EntityRemap& remap) {
   onValueChanged.remapRefs(remap);
 }
 
-void collectViewports(const GameObject& object, std::unordered_set<const GameObject*>& viewports) {
-  if (!object.activeInHierarchy()) return;
-  for (const ScrollRect* scroll : object.getComponents<ScrollRect>()) {
-    if (const RectTransform* view = scroll->viewport.get()) viewports.insert(&view->gameObject());
-  }
-  for (std::size_t i = 0; i < object.childCount(); ++i)
-    collectViewports(object.child(i), viewports);
-}
-
 }  // namespace habitaro

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <unordered_set>
-
 #include <glm/vec2.hpp>
 
 #include "platform/component.h"
@@ -102,9 +100,5 @@ class ScrollRect : public Component {
   bool dragging_ = false;
   bool scrolling_ = false;
 };
-
-// Adds the viewport of every scroll view active in the tree below `object`, itself included: the
-// objects whose rects clip what is drawn, and what can be hit, below them.
-void collectViewports(const GameObject& object, std::unordered_set<const GameObject*>& viewports);
 
 }  // namespace habitaro

@@ -210,6 +210,41 @@ TEST_F(UiRendererTest, ScrollViewportsClipTheirContentNestedOnesIntersected) {
   EXPECT_TRUE(near(at(280, 120), {255, 0, 0, 255}));
 }
 
+// A list's items are judged by their own rects: one wholly outside the viewport is skipped with
+// everything below it (its child reaching into the view included), one scrolled into view is
+// drawn, and items far away cost no walk however many there are.
+TEST_F(UiRendererTest, ScrollItemsOutsideTheViewportAreNeitherDrawnNorWalked) {
+  GameObject& view = box("View", {50, 100}, {300, 100}).gameObject();
+  auto& scroll = view.addComponent<ScrollRect>();
+  scroll.viewport = Ref<RectTransform>(view.getComponent<RectTransform>());
+  scroll.movementType = ScrollRect::MovementType::Unrestricted;
+  RectTransform& content = box("Content", {0, 0}, {300, 100}, &view);
+  scroll.content = content;
+  GameObject& list = content.gameObject();
+  filled("Shown", {200, 20}, {100, 60}, kRed, &list);
+  GameObject& below = filled("Below", {0, -200}, {300, 50}, kBlue, &list).gameObject();
+  filled("Reach", {0, 250}, {100, 40}, kGreen, &below);  // 150..190 on the screen: in the view
+  frame();
+  EXPECT_TRUE(near(at(300, 150), {255, 0, 0, 255}));
+  EXPECT_TRUE(near(at(100, 170), kBlack));
+  EXPECT_EQ(renderer->stats().itemsSkipped, 1);
+
+  const int walked = renderer->stats().objectsWalked;
+  for (int i = 0; i < 500; ++i)
+    filled("Far " + std::to_string(i), {0, -1000.0f - 60.0f * i}, {300, 50}, kBlue, &list);
+  frame();
+  EXPECT_EQ(renderer->stats().objectsWalked, walked);
+  EXPECT_EQ(renderer->stats().itemsSkipped, 501);
+
+  // Scrolled up by 260: "Below" reaches into the view from 160 up, "Shown" leaves it.
+  content.anchoredPosition.y += 260.0f;
+  frame();
+  expectPixels({{{200, 180}, {0, 0, 255, 255}},  // the item's own colour, its child gone up
+                {{200, 155}, kBlack},            // below the item, inside the view
+                {{300, 205}, kBlack}});          // above the view: clipped
+  EXPECT_EQ(renderer->stats().itemsSkipped, 501);
+}
+
 TEST_F(UiRendererTest, DrawsInHierarchyOrderOnlyWhatIsActiveAndEnabledWithAlpha) {
   Image& back = filled("Back", {0, 0}, {200, 200}, kRed);
   filled("Child", {50, 50}, {50, 50}, kGreen, &back.gameObject());  // over its parent

@@ -68,6 +68,29 @@ TEST_F(UiTest, ScrollViewportClipsWhatCanBeHit) {
   EXPECT_EQ(events->hitTest({50, 600}), &back);  // the item sticks out above the viewport
 }
 
+// An item outside its viewport is not drawn, so nothing of it takes the pointer, not even a child
+// that reaches into the view; scrolled into view, it does.
+TEST_F(UiTest, TapsNeverReachScrollItemsOutsideTheirViewport) {
+  GameObject& back = panel("Back", {0, 0}, {1080, 1920});
+  GameObject& view = panel("Scroll", {0, 0}, {1080, 500});
+  auto& scroll = view.addComponent<ScrollRect>();
+  scroll.viewport = view.getComponent<RectTransform>();
+  RectTransform& content = box("Content", {0, 0}, {1080, 500}, &view);
+  scroll.content = content;
+  GameObject& shown = panel("Shown", {500, 100}, {200, 200}, &content.gameObject());
+  GameObject& below = panel("Below", {0, -400}, {1080, 300}, &content.gameObject());
+  panel("Reach", {0, 500}, {200, 100}, &below);  // 100..200 on the screen: in the view
+
+  EXPECT_EQ(events->hitTest({600, 200}), &shown);
+  EXPECT_EQ(events->hitTest({100, 150}), &view);
+  EXPECT_EQ(events->hitTest({100, 1000}), &back);
+
+  content.anchoredPosition.y += 500.0f;  // "Below" now 100..400, its child 600..700
+  EXPECT_EQ(events->hitTest({100, 150}), &below);
+  EXPECT_EQ(events->hitTest({100, 650}), &back);   // outside the view: clipped
+  EXPECT_EQ(events->hitTest({600, 200}), &below);  // "Shown" went up to 600..800
+}
+
 TEST_F(UiTest, TapFiresOnceOnTheRelease) {
   int clicks = 0;
   button("Button", {100, 100}, {200, 100}, clicks);

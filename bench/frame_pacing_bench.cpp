@@ -9,15 +9,11 @@
 // Counters: dev_p50_ms, dev_p99_ms, dev_max_ms: how far frame starts lie from the schedule (the
 // deadline the wait aimed at; late and early alike); spin_cpu_ms and spin_cpu_max_ms: CPU time
 // the wait spends per frame, which is all spinning, since a sleeping thread uses none (for the
-// pacer: the CPU time from the end of one frame's work to the start of the next one's, so the
-// nearly empty scene's own frame tail is counted with it; for both, less what the sleep calls
-// themselves cost, sleep_call_cpu_ms); slept_ms: wall time slept per frame; late_frames: frames
-// whose work ended after their deadline (the wait then did nothing). The window's wait adds
-// spun_max_ms, the longest spin in wall time (a spin the thread was preempted in counts the time
-// it was away), and rebased, the frames after which its schedule started again. After a frame
-// that came very late (the machine busy), the pacer runs the next ones without waiting until
-// it has caught up with its schedule, and every one of them counts as that far from it; the
-// window's wait starts its schedule again instead. One iteration is the whole 10 s run.
+// pacer: the CPU time from the end of one frame's work to the start of the next one's, less the
+// sleep call's, so the nearly empty scene's own frame tail is counted with it); slept_ms: wall time
+// slept per frame; late_frames: frames whose work ended after their deadline (the wait then did
+// nothing). The window's wait adds spun_max_ms, the longest spin in wall time, and rebased, the
+// frames after which its schedule started again. One iteration is the whole 10 s run.
 
 #include <time.h>
 
@@ -68,15 +64,12 @@ struct FrameFigures {
   std::vector<double> deviation;  // seconds, absolute
   double spinCpu = 0.0;
   double spinCpuMax = 0.0;
-  double sleepCallCpu = 0.0;
   double slept = 0.0;
   int late = 0;
 
-  void add(double frameDeviation, double frameSpinCpu, double frameSleepCallCpu, double frameSlept,
-           bool lateFrame) {
+  void add(double frameDeviation, double frameSpinCpu, double frameSlept, bool lateFrame) {
     deviation.push_back(std::abs(frameDeviation));
     spinCpu += frameSpinCpu;
-    sleepCallCpu += frameSleepCallCpu;
     spinCpuMax = std::max(spinCpuMax, frameSpinCpu);
     slept += frameSlept;
     late += lateFrame ? 1 : 0;
@@ -92,7 +85,6 @@ struct FrameFigures {
     state.counters["dev_max_ms"] = deviation.back() * 1e3;
     state.counters["spin_cpu_ms"] = spinCpu / frames * 1e3;
     state.counters["spin_cpu_max_ms"] = spinCpuMax * 1e3;
-    state.counters["sleep_call_cpu_ms"] = sleepCallCpu / frames * 1e3;
     state.counters["slept_ms"] = slept / frames * 1e3;
     state.counters["late_frames"] = late;
   }
@@ -170,49 +162,31 @@ void FpsRegulatorPacer(benchmark::State& state) {
       const double spinCpu = worker.cpuStart - lastWorkEnd - sleepCpu;
       lastWorkEnd = worker.cpuEnd;
       if (i < kSettleFrames + 1) continue;  // the first frame's start was aimed at by nobody
-      figures.add(start - due, spinCpu, sleepCpu, slept, !waited);
+      figures.add(start - due, spinCpu, slept, !waited);
     }
     figures.report(state);
   }
 }
 BENCHMARK(FpsRegulatorPacer)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
-// The window's real timer, with the CPU time its sleeps cost noted.
-class TimedTimer final : public WaitTimer {
- public:
-  double now() const override { return real_.now(); }
-  void sleepUntil(double time) override {
-    const double cpu = threadCpuSeconds();
-    real_.sleepUntil(time);
-    sleepCpu += threadCpuSeconds() - cpu;
-  }
-  void spinTurn() override { real_.spinTurn(); }
-
-  double sleepCpu = 0.0;
-
- private:
-  MonotonicWaitTimer real_;
-};
-
 void WindowFrameWait(benchmark::State& state) {
   const std::vector<double> workSeconds = workSequence();
   for (auto _ : state) {
-    auto owned = std::make_unique<TimedTimer>();
-    TimedTimer& timer = *owned;
+    auto owned = std::make_unique<MonotonicWaitTimer>();
+    const MonotonicWaitTimer& timer = *owned;
     FrameWait wait(std::move(owned));
     FrameFigures figures;
     int rebased = 0;
     double spunMax = 0.0;
     for (std::size_t i = 0; i < workSeconds.size(); ++i) {
       work(workSeconds[i]);
-      timer.sleepCpu = 0.0;
       const double cpu = threadCpuSeconds();
       const FrameWaitResult result = wait.wait(1.0 / kRate);
       const double start = timer.now();
-      const double spinCpu = threadCpuSeconds() - cpu - timer.sleepCpu;
+      const double spinCpu = threadCpuSeconds() - cpu;
       if (i < kSettleFrames) continue;
       const bool late = result.slept == 0.0 && result.spun == 0.0;
-      figures.add(start - wait.lastDeadline(), spinCpu, timer.sleepCpu, result.slept, late);
+      figures.add(start - wait.lastDeadline(), spinCpu, result.slept, late);
       rebased += result.rebased ? 1 : 0;
       spunMax = std::max(spunMax, result.spun);
     }

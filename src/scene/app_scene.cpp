@@ -2,12 +2,14 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pages/catalogue/gps_script.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "scene/ar_objects.h"
+#include "scene/chosen_highlight.h"
 #include "scene/content_objects.h"
 #include "scene/error_picture.h"
 #include "scene/icons.h"
@@ -100,6 +102,44 @@ GameObject& buildButtonGroup(UiBuilder& ui, GameObject& menu, const char* name,
   return group;
 }
 
+// The menu's tabs by the page shown: the feed is Home's; the directory, a store and its rooms are
+// Stores'; the profile with the seller's pages and forms below it is Profile's.
+void highlightMenuTab(GameObject& group, UIManager& shell) {
+  const std::vector<std::pair<Ref<GameObject>, std::string>> tabOfPage = {
+      {shell.MainArticlesPageUI, "GoMainArticlesHome"},
+      {shell.StoresPageUI, "GoHome"},
+      {shell.SearchingPageUI, "GoHome"},
+      {shell.ByRoomPageUI, "GoHome"},
+      {shell.ArticlesPageUI, "GoHome"},
+      {shell.ProfilePageUI, "GoProfile"},
+      {shell.SettingsPageUI, "GoProfile"},
+      {shell.YourStoresUI, "GoProfile"},
+      {shell.YourArticlesUI, "GoProfile"},
+      {shell.AddNewStorePageUI, "GoProfile"},
+      {shell.AddNewArticlePageUI, "GoProfile"},
+  };
+  std::vector<std::pair<Ref<GameObject>, int>> tabIndexOfPage;
+  auto& highlight = group.addComponent<ChosenHighlight>();
+  highlight.chosenText = theme::kPrimary;
+  for (std::size_t i = 0; i < group.childCount(); ++i) {
+    GameObject& button = group.child(i);
+    std::vector<Graphic*> texts;
+    for (std::size_t j = 0; j < button.childCount(); ++j)
+      texts.push_back(button.child(j).getComponent<Text>());
+    highlight.addOption(nullptr, texts);
+    for (const auto& [page, tab] : tabOfPage) {
+      if (tab == button.name()) tabIndexOfPage.emplace_back(page, static_cast<int>(i));
+    }
+  }
+  highlight.chosen = [shell = Ref<UIManager>(&shell), tabIndexOfPage]() -> std::optional<int> {
+    if (!shell) return std::nullopt;
+    for (const auto& [page, tab] : tabIndexOfPage) {
+      if (page && page == shell->ActivePageTracker.get()) return tab;
+    }
+    return std::nullopt;
+  };
+}
+
 void buildBottomMenu(UiBuilder& ui, GameObject& canvas, UIManager& shell) {
   GameObject& menu =
       ui.box("UIButtomMenu", canvas, glm::vec2(0.5f, 0.0f),
@@ -119,6 +159,7 @@ void buildBottomMenu(UiBuilder& ui, GameObject& canvas, UIManager& shell) {
        {"GoProfile", "Profile", icons::kPerson, &UIManager::GoProfile},
        {"Click_back", "Back", icons::kArrowBack, &UIManager::Click_back}},
       shell);
+  highlightMenuTab(*script.OnUIScene, shell);
   // Over the camera view: back to the pages to choose an article, or home, stores and profile.
   GameObject& arGroup = buildButtonGroup(
       ui, menu, "OnArScene",
@@ -151,6 +192,23 @@ GameObject& buildToast(UiBuilder& ui, GameObject& canvas, const char* name, Colo
   component.messageObj = message;
   message.setActive(false);
   return toast;
+}
+
+// In a window wider than a phone the app is a centred column; the surround fills either side of
+// it in a quiet colour and takes the taps that land there.
+void buildSurround(UiBuilder& ui, GameObject& canvas) {
+  constexpr float kFar = 64.0f;  // column widths: past any window's edge
+  struct Side {
+    const char* name;
+    float from, to;
+  };
+  for (const Side& side : {Side{"SurroundLeft", -kFar, 0.0f}, Side{"SurroundRight", 1.0f, kFar}}) {
+    GameObject& bar = ui.panel(side.name, canvas);
+    auto& rect = *bar.getComponent<RectTransform>();
+    rect.anchorMin = glm::vec2(side.from, 0.0f);
+    rect.anchorMax = glm::vec2(side.to, 1.0f);
+    ui.fill(bar, theme::kSurround);
+  }
 }
 
 GameObject& buildLoadingOverlay(UiBuilder& ui, GameObject& canvas) {
@@ -204,7 +262,7 @@ AppScene buildAppScene(Scene& scene, const AppSettings& settings) {
   GameObject& canvas = scene.createObject("Canvas");
   canvas.setLayer(scene.layers().layerOf("UI"));
   canvas.addComponent<RectTransform>();
-  canvas.addComponent<Canvas>();
+  canvas.addComponent<Canvas>().fit = ScreenFit::PortraitColumn;
 
   GameObject& holder = ui.panel("UIPagesHolder", canvas);
   shell.UIPagesHolder = holder;
@@ -225,6 +283,7 @@ AppScene buildAppScene(Scene& scene, const AppSettings& settings) {
   shell.GreenToastMessageUI =
       buildToast(ui, canvas, "GreenToastMessageUI", theme::kGreenToast, theme::kOnGreenToast);
   shell.ToastMessageUI = buildToast(ui, canvas, "ToastMessageUI", theme::kToast, theme::kOnToast);
+  buildSurround(ui, canvas);
 
   scene.endBuild();
   GameObject* turntable = scene.findByName("Turntable");

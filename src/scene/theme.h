@@ -13,13 +13,15 @@ inline constexpr Color kBackground{0.957f, 0.961f, 0.969f, 1.0f};
 inline constexpr Color kSurface{1.0f, 1.0f, 1.0f, 1.0f};
 // Text fields and other quiet wells on the background.
 inline constexpr Color kFieldSurface{0.914f, 0.925f, 0.941f, 1.0f};
-inline constexpr Color kPrimary{0.055f, 0.447f, 0.427f, 1.0f};
+inline constexpr Color kPrimary{0.039f, 0.384f, 0.365f, 1.0f};
 inline constexpr Color kOnPrimary{1.0f, 1.0f, 1.0f, 1.0f};
 // The accent at a light tint: secondary buttons, selected chips, picture placeholders.
 inline constexpr Color kPrimaryTint{0.867f, 0.937f, 0.929f, 1.0f};
 inline constexpr Color kText{0.102f, 0.118f, 0.141f, 1.0f};
-inline constexpr Color kMutedText{0.420f, 0.447f, 0.502f, 1.0f};
-inline constexpr Color kDanger{0.757f, 0.204f, 0.231f, 1.0f};
+// Secondary text and placeholders: dark enough for 4.5:1 on every surface it sits on, the text
+// fields' wells and a pressed button included.
+inline constexpr Color kMutedText{0.345f, 0.369f, 0.416f, 1.0f};
+inline constexpr Color kDanger{0.702f, 0.180f, 0.208f, 1.0f};
 inline constexpr Color kMenu{1.0f, 1.0f, 1.0f, 1.0f};
 // A hairline under the bottom menu's top edge and between sections.
 inline constexpr Color kDivider{0.871f, 0.882f, 0.902f, 1.0f};
@@ -28,6 +30,8 @@ inline constexpr Color kToast{0.988f, 0.851f, 0.859f, 1.0f};
 inline constexpr Color kOnToast{0.102f, 0.118f, 0.141f, 1.0f};
 inline constexpr Color kGreenToast{0.682f, 0.890f, 0.741f, 1.0f};
 inline constexpr Color kOnGreenToast{0.102f, 0.118f, 0.141f, 1.0f};
+// Beside the app's column in a window wider than a phone: a step darker than the background.
+inline constexpr Color kSurround{0.882f, 0.890f, 0.906f, 1.0f};
 inline constexpr Color kScrim{0.059f, 0.071f, 0.090f, 0.55f};
 inline constexpr Color kClear{0.0f, 0.0f, 0.0f, 0.0f};
 

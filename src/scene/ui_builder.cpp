@@ -244,6 +244,8 @@ GridLayoutGroup& UiBuilder::grid(ScrollRect& view, int columns, glm::vec2 cellSi
   layout.cellSize = cellSize;
   layout.spacing = spacing;
   layout.fitContentHeight = true;
+  // A wheel notch moves a grid by a third of a row of cards.
+  if (view.vertical) view.scrollSensitivity = (cellSize.y + spacing.y) / 3.0f;
   return layout;
 }
 

@@ -92,7 +92,8 @@ class UiBuilder {
   // drag that starts between items still scrolls; the content hangs from the view's top edge (and
   // its left edge when it scrolls sideways) and grows with what it holds.
   RectTransform& scrollContent(ScrollRect& scroll, bool vertical);
-  // A grid on a scroll view's content: `columns` cells a row, the content as tall as its rows.
+  // A grid on a scroll view's content: `columns` cells a row, the content as tall as its rows;
+  // a wheel notch scrolls a third of a row.
   GridLayoutGroup& grid(ScrollRect& view, int columns, glm::vec2 cellSize, glm::vec2 spacing);
 
  private:

@@ -22,7 +22,6 @@ constexpr float kLargestGestureScale = 8.0f;
 // stay far inside it: at 60 frames per second an error of 10^6 world units is an exponent of 17.
 constexpr float kLargestFittingExponent = 20.0f;
 
-// The shortest text that reads back as the same float: "3.4641016".
 std::string numberText(float value) {
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -66,7 +65,6 @@ void VRObjectController::warnOnce(bool& warned, const char* text) {
 void VRObjectController::resetVrScene(Ref<GameObject> g) {
   GameObject& root = gameObject();
   if (g) {
-    // Holding "a" ends the loop after the child it has just destroyed.
     while (root.childCount() > 0) {
       scene().log().info("childs:" + std::to_string(root.childCount()));
       scene().destroyImmediate(root.child(0));

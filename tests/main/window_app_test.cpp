@@ -71,9 +71,9 @@ TEST_F(WindowAppTest, DrawsTheAppIntoAWindowWhoseSizeTheScreenFollows) {
   EXPECT_EQ(app.scene().screen().width, 720);
   EXPECT_EQ(app.scene().screen().height, 960);
   EXPECT_EQ(app.renderer().readPixels()->width, 720);
-  const glm::vec2 units = canvas->size();
-  EXPECT_NEAR(units.x / units.y, 720.0f / 960.0f, 1e-4f);  // the canvas widened with the window
-  EXPECT_GT(canvas->scaleFactor(), 0.5f);
+  // Wider than a phone: the app stays a portrait column in the middle of the window.
+  EXPECT_EQ(canvas->screenArea(), (Rect{{90.0f, 0.0f}, {630.0f, 960.0f}}));
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 0.5f);
 }
 
 TEST_F(WindowAppTest, LogOptionWritesTheWindowsLogToItsFile) {

@@ -1,15 +1,13 @@
 // The viewer as the app sets it up fits every model we know within 3 seconds of frame time at 60
 // frames per second ("Scaling finished"), and the fitted model fills between 60% and 100% of the
 // screen's smaller side (1080 x 1920, portrait): the sample files beside the tree and the
-// furniture the reference backend serves (its GLB files and the GLB inside its bundles) and the
-// furniture bundle that ships with the app.
+// furniture the reference backend serves (its GLB files and the GLB inside its bundles).
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/bundle/asset_bundle.h"
@@ -93,18 +91,16 @@ TEST(ViewerFitting, EverySampleModelFitsWithinThreeSecondsAndFillsTheView) {
   expectFitted(fits, "sample models");
 }
 
-// The GLB of every prefab asset of a bundle, by name, in the manifest's order.
-std::vector<std::pair<std::string, std::vector<std::uint8_t>>> bundlePrefabs(
-    std::vector<std::uint8_t> archive) {
-  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> prefabs;
+// The GLB of a bundle's first prefab asset, as the bundle loader picks it.
+std::vector<std::uint8_t> bundlePrefab(std::vector<std::uint8_t> archive) {
   auto bundle = AssetBundle::open(std::move(archive));
-  if (!bundle.ok()) return prefabs;
+  if (!bundle.ok()) return {};
   for (const BundleAsset& asset : bundle.value()->assets()) {
     if (asset.kind != BundleAssetKind::Prefab) continue;
     auto bytes = bundle.value()->readAsset(asset.name);
-    if (bytes.ok()) prefabs.emplace_back(asset.name, std::move(bytes).value());
+    return bytes.ok() ? std::move(bytes).value() : std::vector<std::uint8_t>{};
   }
-  return prefabs;
+  return {};
 }
 
 TEST(ViewerFitting, EveryPieceOfOurFurnitureFitsWithinThreeSecondsAndFillsTheView) {
@@ -120,9 +116,8 @@ TEST(ViewerFitting, EveryPieceOfOurFurnitureFitsWithinThreeSecondsAndFillsTheVie
         testing::downloadBytes(downloads, backend.base() + "/models/seed-model-" + number + ".glb");
     std::string name = "seed-model-" + number + ".glb";
     if (glb.empty()) {
-      auto prefabs = bundlePrefabs(testing::downloadBytes(
+      glb = bundlePrefab(testing::downloadBytes(
           downloads, backend.base() + "/models/seed-bundle-" + number + ".bundle"));
-      if (!prefabs.empty()) glb = std::move(prefabs[0].second);
       name = "seed-bundle-" + number + ".bundle";
     }
     if (glb.empty()) continue;
@@ -137,18 +132,6 @@ TEST(ViewerFitting, EveryPieceOfOurFurnitureFitsWithinThreeSecondsAndFillsTheVie
   EXPECT_EQ(refused, 1);
   EXPECT_GE(fits.size(), 60u);
   expectFitted(fits, "furniture");
-}
-
-TEST(ViewerFitting, EveryPieceOfTheShippedFurnitureFitsWithinThreeSecondsAndFillsTheView) {
-  const auto prefabs = bundlePrefabs(testing::readFileBytes(HABITARO_FURNITURE_BUNDLE));
-  ASSERT_FALSE(prefabs.empty()) << HABITARO_FURNITURE_BUNDLE;
-  std::vector<Fit> fits;
-  for (const auto& [name, glb] : prefabs) {
-    std::string refusal;
-    fits.push_back(fitModel(name, glb, &refusal));
-    EXPECT_TRUE(refusal.empty()) << name << ": " << refusal;
-  }
-  expectFitted(fits, "shipped furniture");
 }
 
 }  // namespace

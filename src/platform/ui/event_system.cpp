@@ -247,6 +247,7 @@ void EventSystem::pointerPressed(int pointerId, glm::vec2 position) {
   if (editing && press.control != static_cast<Control*>(editing)) editing->unfocus();
 
   press_ = press;
+  if (Control* control = press_->control.get()) control->setPressed(true);
   if (ScrollRect* scroll = press_->scroll.get())
     scroll->onInitializePotentialDrag(eventAt(position));
 }
@@ -257,6 +258,7 @@ void EventSystem::pointerMoved(glm::vec2 position) {
   if (!press_->dragging && press_->scroll &&
       glm::length(position - press_->pressPosition) > dragThreshold) {
     press_->dragging = true;
+    if (Control* control = press_->control.get()) control->setPressed(false);
     press_->scroll->onBeginDrag(event);
   }
   if (!press_) return;  // a callback ended the press
@@ -274,6 +276,7 @@ void EventSystem::pointerReleased(glm::vec2 position) {
   const Press press = *press_;
   const PointerEvent event = eventAt(position);
   press_.reset();
+  if (Control* control = press.control.get()) control->setPressed(false);
   if (press.dragging) {
     if (ScrollRect* scroll = press.scroll.get(); scroll && scroll->isActiveAndEnabled()) {
       scroll->onEndDrag(event);
@@ -291,6 +294,7 @@ void EventSystem::cancelPress() {
   const Press press = *press_;
   const PointerEvent event = eventAt(press.lastPosition);
   press_.reset();
+  if (Control* control = press.control.get()) control->setPressed(false);
   if (ScrollRect* scroll = press.scroll.get();
       press.dragging && scroll && scroll->isActiveAndEnabled()) {
     scroll->onEndDrag(event);

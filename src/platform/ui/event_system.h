@@ -30,7 +30,9 @@ class ScrollRect;
 // it. Once the pointer is more than dragThreshold pixels from where it went down, the scroll view
 // gets onBeginDrag and the tap is off; then onDrag each frame the pointer moves and onEndDrag at
 // the release (or when the touch is cancelled). A release without a drag over the same control
-// taps it (Control::tap); a control that is not interactable takes the tap and ignores it.
+// taps it (Control::tap); a control that is not interactable takes the tap and ignores it. From
+// the press until its release, its drag or its cancellation the control looks pressed
+// (Control::setPressed).
 //
 // The mouse wheel scrolls the scroll view under the mouse. While an input field is focused the
 // editing keys go to it (Backspace, Delete, Left, Right, Home, End; Return ends the editing) and

@@ -1,6 +1,8 @@
 #include <array>
+#include <memory>
 
 #include "pages/catalogue/by_rooms_page_script.h"
+#include "scene/chosen_highlight.h"
 #include "scene/icons.h"
 #include "scene/pages/page_context.h"
 #include "scene/theme.h"
@@ -51,15 +53,33 @@ void buildByRoomPage(PageContext& context, GameObject& page) {
       {"Kitchen", icons::kKitchen},
       {"Other", icons::kCategory},
   }};
+  // The room last opened stays tinted while the page shows the same store.
+  struct Opened {
+    int typeN = -1;
+    Ref<StoreObject> store;
+  };
+  auto opened = std::make_shared<Opened>();
+  auto& highlight = page.addComponent<ChosenHighlight>();
+  highlight.chosenBackground = theme::kPrimaryTint;
+  highlight.chosenText = theme::kPrimary;
+  highlight.chosen = [page = Ref<ByRoomsPageScript>(script), opened]() -> std::optional<int> {
+    if (!page || opened->typeN < 0 || !opened->store || opened->store != page->activeStore.get())
+      return std::nullopt;
+    return opened->typeN;
+  };
   for (std::size_t i = 0; i < kRooms.size(); ++i) {
     const int typeN = static_cast<int>(i);
     const float top = 1190.0f + (theme::kRowHeight - 8.0f) * static_cast<float>(i);
     Button& tab = ui.listRow("Click_Room_Type:" + std::to_string(typeN), page, kRooms[i].icon,
                              kRooms[i].caption, glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, -top),
                              glm::vec2(984.0f, theme::kRowHeight - 16.0f));
-    tab.onClick.addListener([page = Ref<ByRoomsPageScript>(script), typeN] {
-      if (page) page->Click_Room_Type(typeN);
+    tab.onClick.addListener([page = Ref<ByRoomsPageScript>(script), typeN, opened] {
+      if (!page) return;
+      *opened = {typeN, page->activeStore};
+      page->Click_Room_Type(typeN);
     });
+    GameObject& row = tab.gameObject();
+    highlight.addOption(row.getComponent<Image>(), {row.getComponentInChildren<Text>()});
   }
 }
 

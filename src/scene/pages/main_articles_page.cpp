@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 
 #include "pages/catalogue/article_object.h"
@@ -6,6 +7,7 @@
 #include "pages/catalogue/main_articles_page_script.h"
 #include "pages/catalogue/my_scroll_rect.h"
 #include "platform/scene.h"
+#include "scene/chosen_highlight.h"
 #include "scene/pages/page_context.h"
 #include "scene/theme.h"
 
@@ -110,6 +112,17 @@ void buildMainArticlesPage(PageContext& context, GameObject& page) {
       {"Living room", 236.0f}, {"Bedroom", 196.0f}, {"Kids", 132.0f},
       {"Kitchen", 180.0f},     {"Other", 156.0f},
   };
+  // The chip of the room in force is filled with the accent while the reset button shows.
+  auto& highlight = page.addComponent<ChosenHighlight>();
+  highlight.chosenBackground = theme::kPrimary;
+  highlight.chosenText = theme::kOnPrimary;
+  auto lastFilter = std::make_shared<int>(-1);
+  highlight.chosen = [page = Ref<MainArticlesPageScript>(script),
+                      lastFilter]() -> std::optional<int> {
+    const bool filtered = page && page->resetSearchButton && page->resetSearchButton->activeSelf();
+    if (!filtered) return std::nullopt;
+    return *lastFilter;
+  };
   float left = 24.0f;
   for (int v = 0; v < 5; ++v) {
     const Filter& filter = kFilters[v];
@@ -123,9 +136,11 @@ void buildMainArticlesPage(PageContext& context, GameObject& page) {
     caption.fontSize = theme::kCaptionSize;
     caption.gameObject().getComponent<RectTransform>()->setInsetFromEdges(
         theme::space(1), theme::space(1), 0.0f, 0.0f);
-    chip.onClick.addListener([page = Ref<MainArticlesPageScript>(script), v] {
+    chip.onClick.addListener([page = Ref<MainArticlesPageScript>(script), v, lastFilter] {
+      *lastFilter = v;
       if (page) page->Click_FilterButton(v);
     });
+    highlight.addOption(chip.gameObject().getComponent<Image>(), {&caption});
   }
   Button& reset =
       ui.button("resetSearchButton", page, "Show all", glm::vec2(1.0f, 1.0f),

@@ -150,5 +150,38 @@ TEST_F(UiTest, ScreenRectIsTheCanvasRectInPixels) {
   expectRect(full.screenRect(), {0, 0}, {1600, 960});
 }
 
+TEST_F(UiTest, PortraitColumnKeepsTheReferenceShapeCentredOnWideScreens) {
+  struct ScreenCase {
+    int width, height;
+    Rect area;  // screen pixels
+  };
+  const std::vector<ScreenCase> cases = {
+      {1080, 1920, {{0, 0}, {1080, 1920}}},    // the reference itself
+      {540, 960, {{0, 0}, {540, 960}}},        // the same shape, smaller
+      {1080, 2400, {{0, 0}, {1080, 2400}}},    // taller than the reference: whole, as before
+      {600, 1920, {{0, 0}, {600, 1920}}},      // narrower
+      {1000, 700, {{303, 0}, {697, 700}}},     // a landscape window: 394 px wide in the middle
+      {2560, 1440, {{875, 0}, {1685, 1440}}},  // a wide monitor
+      {1000, 1000, {{218, 0}, {781, 1000}}},   // 562.5 px rounds up; the odd pixel goes right
+  };
+  canvas->fit = ScreenFit::PortraitColumn;
+  RectTransform& full = box("Full", {0, 0}, {0, 0});
+  full.stretch();
+  for (const ScreenCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+    scene.screen().width = c.width;
+    scene.screen().height = c.height;
+    EXPECT_EQ(canvas->screenArea(), c.area);
+    // The layout sees the reference's shape at most, and fills exactly the area.
+    EXPECT_LE(canvas->size().x / canvas->size().y, 1080.0f / 1920.0f + 1e-3f);
+    expectRect(full.screenRect(), c.area.min, c.area.max);
+    // Points go in and out through the column's corner.
+    EXPECT_EQ(canvas->canvasToScreen(glm::vec2(0.0f)), c.area.min);
+    const glm::vec2 middle = c.area.center();
+    EXPECT_NEAR(glm::distance(canvas->canvasToScreen(canvas->screenToCanvas(middle)), middle), 0,
+                1e-3f);
+  }
+}
+
 }  // namespace
 }  // namespace habitaro

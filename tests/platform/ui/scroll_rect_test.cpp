@@ -250,5 +250,51 @@ TEST_F(ScrollTest, MouseWheelScrollsTheViewUnderThePointer) {
   EXPECT_NEAR(position(), 400.0f, 1e-3f);
 }
 
+TEST_F(ScrollTest, AHeldItemLooksPressedUntilItsReleaseOrADrag) {
+  Graphic& look = *item->gameObject().getComponent<Graphic>();
+  const Color rest{0.9f, 0.95f, 1.0f, 1.0f};
+  look.color = rest;
+  const Color pressed = Control::pressedColor(rest);
+  ASSERT_NE(pressed, rest);
+
+  // Held: pressed for as long as the finger stays; the release restores it and taps.
+  dragBy({540, 550}, 0.0f, 3);
+  EXPECT_EQ(look.color, pressed);
+  release();
+  EXPECT_EQ(look.color, rest);
+  EXPECT_EQ(clicks, 1);
+
+  // A press that turns into a drag is no tap any more, and no longer looks pressed.
+  dragBy({540, 550}, 20.0f, 2);
+  EXPECT_TRUE(scroll->dragging());
+  EXPECT_EQ(look.color, rest);
+  release();
+
+  // A colour given while held (a highlight) is kept when the press ends.
+  const Color chosen{0.2f, 0.4f, 0.4f, 1.0f};
+  dragBy({540, 550}, 0.0f, 1);
+  look.color = chosen;
+  release();
+  EXPECT_EQ(look.color, chosen);
+
+  // A control that is not interactable shows no press.
+  look.color = rest;
+  item->interactable = false;
+  dragBy({540, 550}, 0.0f, 1);
+  EXPECT_EQ(look.color, rest);
+  release();
+}
+
+TEST(PressedColor, DarkensAnyColourAndShadesAClearOne) {
+  const std::vector<Color> rests = {kColorWhite, {0.04f, 0.38f, 0.36f, 1.0f}, kColorClear};
+  for (const Color& rest : rests) {
+    const Color pressed = Control::pressedColor(rest);
+    EXPECT_GT(pressed.a, 0.0f);  // drawn even where the rest colour is clear
+    EXPECT_LT(relativeLuminance(pressed) * pressed.a + (1.0f - pressed.a),
+              relativeLuminance(rest) * rest.a + (1.0f - rest.a))
+        << "over white";
+  }
+}
+
 }  // namespace
 }  // namespace habitaro

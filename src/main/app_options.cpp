@@ -66,7 +66,8 @@ std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std
       if (option == "--seed") {
         std::uint32_t seed = 0;
         const char* end = given->data() + given->size();
-        if (std::from_chars(given->data(), end, seed).ptr != end || given->empty()) {
+        const auto [stop, fault] = std::from_chars(given->data(), end, seed);
+        if (fault != std::errc() || stop != end) {
           return fail("--seed takes a whole number from 0 to 4294967295, not " +
                       std::string(*given));
         }

@@ -181,7 +181,9 @@ void TurntableShowcase::frame(const GameObject& model) {
     glm::vec2 low(1e9f), high(-1e9f);
     for (const glm::vec3& point : rim) {
       const glm::vec3 fromEye = point - eye;
-      const float depth = std::max(glm::dot(fromEye, forward), camera.nearPlane);
+      // The camera stands outside the cylinder from the first round on; the floor keeps a
+      // point that lies in its plane from dividing by nothing.
+      const float depth = std::max(glm::dot(fromEye, forward), 1e-3f);
       const glm::vec2 ndc(glm::dot(fromEye, right) / (depth * tanHalf * aspect),
                           glm::dot(fromEye, up) / (depth * tanHalf));
       low = glm::min(low, ndc);

@@ -38,6 +38,15 @@ class Builder {
     parts_[role].add(roundedCylinder(radius, height, shape), place);
     return *this;
   }
+  // The same with the texture laid flat from above, as the planks of a round top run straight
+  // across it (a lathe's coordinates would run the grain round it in rings of spokes).
+  Builder& plank(Role role, const Place& place, float radius, float height, CylinderShape shape) {
+    Mesh mesh = roundedCylinder(radius, height, shape);
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i)
+      mesh.uvs[i] = glm::vec2(mesh.positions[i].x, mesh.positions[i].z) / tileOf(role) + 0.5f;
+    parts_[role].add(mesh, place);
+    return *this;
+  }
   // A horizontal rod along x, centred at `place`.
   Builder& rodX(Role role, const Place& place, float radius, float length) {
     return cylinder(role, place.rz(-kHalfPi).move(0, -length / 2, 0), radius, length);
@@ -115,7 +124,7 @@ Parts sideTable() {
   top.rim = 0.01f;
   top.segments = 96;
   top.rimSteps = 6;
-  p.cylinder(Role::Wood, at(0, kHeight - 0.032f, 0), kRadius, 0.032f, top);
+  p.plank(Role::Wood, at(0, kHeight - 0.032f, 0), kRadius, 0.032f, top);
   for (int i = 0; i < 3; ++i) {
     const float a = static_cast<float>(i) * 2.0f * kPi / 3.0f;
     CylinderShape leg;

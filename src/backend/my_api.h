@@ -15,6 +15,7 @@
 #include "platform/json/json_value.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
+#include "platform/ui/color.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/texture.h"
 
@@ -41,6 +42,9 @@ class MyApi : public Component {
   JsonValue profileUser;
   std::string currentToken_;
   std::shared_ptr<const Texture> ErrorImg;
+  // The cache keeps JPEG files, which have no transparency: what a picture shows through its
+  // clear parts is flattened onto this colour, the surface of the cards that show it.
+  Color cacheBackdrop = kColorWhite;
 
   // Largest backend answer and picture accepted; a bigger one counts as no response.
   std::size_t backendResponseLimitBytes = std::size_t{64} << 20;

@@ -1,6 +1,8 @@
 // The picture half of MyApi: remote pictures shown in raw images through a file cache under
 // "Textures" in the data directory, one JPEG a URL.
 
+#include <algorithm>
+#include <cmath>
 #include <span>
 
 #include "backend/my_api.h"
@@ -108,7 +110,11 @@ PictureMemoryCache& MyApi::pictureMemory() {
 void MyApi::SetTextureToCache(const std::string& url, const Texture& imgtext) {
   // The file is about to change; what was decoded from it before no longer stands for it.
   pictureMemory().erase(cacheFileName(url));
-  const std::vector<std::uint8_t> jpeg = encodeJpeg(imgtext, kCacheJpegQuality);
+  auto channel = [](float value) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+  };
+  const Rgb8 backdrop{channel(cacheBackdrop.r), channel(cacheBackdrop.g), channel(cacheBackdrop.b)};
+  const std::vector<std::uint8_t> jpeg = encodeJpeg(imgtext, kCacheJpegQuality, backdrop);
   // The data directory writes to a temporary name and renames, so a crash never leaves half a
   // picture behind; a name it refuses (an empty one) leaves the URL uncached.
   if (jpeg.empty() || !scene().dataDirectory().writeFileAtomic(cacheFileName(url), jpeg)) {

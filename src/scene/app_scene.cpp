@@ -245,6 +245,7 @@ AppScene buildAppScene(Scene& scene, const AppSettings& settings) {
   auto& api = apiObject.addComponent<MyApi>();
   api.MyReference.endpoint = settings.endpoint;
   api.ErrorImg = makeErrorPicture();
+  api.cacheBackdrop = theme::kSurface;
 
   GameObject& gpsObject = scene.createObject("GPS");
   gpsObject.setTag(GPSScript::kTag);

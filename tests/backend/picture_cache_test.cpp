@@ -12,6 +12,7 @@
 #include "platform/image/picture_codec.h"
 #include "support/app_fixture.h"
 #include "support/test_http_server.h"
+#include "support/test_pictures.h"
 
 namespace habitaro {
 namespace {
@@ -195,16 +196,57 @@ TEST_F(PictureCacheTest, ARewrittenCacheFileIsWhatTheNextReadShows) {
   EXPECT_EQ(api().GetTextureFromCache(url), nullptr);
 }
 
-TEST_F(PictureCacheTest, TransparencyShowsAfterDownloadButNotFromTheCache) {
-  server_.route("/glass.png", TestHttpResponse::text(200, pngBody(checkerboard(16, 90))));
+// A picture whose parts are clear (black underneath, as PNG files usually carry them), half clear
+// and opaque, a quadrant each and one left over, each 16 pixels a side.
+struct Quadrant {
+  int x, y;
+  testing::Rgba pixel;  // in the download
+  testing::Rgba flat;   // in the cache, over the white of the cards
+};
+const Quadrant kQuadrants[] = {
+    {0, 0, {0, 0, 0, 0}, {255, 255, 255, 255}},
+    {16, 16, {200, 40, 40, 255}, {200, 40, 40, 255}},
+    {0, 16, {0, 0, 200, 128}, {127, 127, 228, 255}},
+    {16, 0, {0, 160, 0, 64}, {191, 231, 191, 255}},
+};
+
+Texture quadrants() {
+  Texture picture;
+  picture.width = picture.height = 32;
+  picture.rgba.resize(32 * 32 * 4);
+  for (const Quadrant& q : kQuadrants) {
+    for (int y = q.y; y < q.y + 16; ++y) {
+      for (int x = q.x; x < q.x + 16; ++x) {
+        std::uint8_t* at = &picture.rgba[(std::size_t(y) * 32 + x) * 4];
+        at[0] = q.pixel.r, at[1] = q.pixel.g, at[2] = q.pixel.b, at[3] = q.pixel.a;
+      }
+    }
+  }
+  return picture;
+}
+
+TEST_F(PictureCacheTest, TransparencyShowsAfterDownloadAndTheCacheFlattensItOntoTheCards) {
+  server_.route("/glass.png", TestHttpResponse::text(200, pngBody(quadrants())));
   const std::string url = server_.url("/glass.png");
   show(url);
   ASSERT_NE(widget_->texture, nullptr);
-  EXPECT_EQ(widget_->texture->rgba[3], 90);
+  const Texture& downloaded = *widget_->texture;
+  for (const Quadrant& q : kQuadrants) {
+    EXPECT_EQ(testing::pixelAt(downloaded, q.x + 8, q.y + 8), q.pixel);
+  }
+
   widget_->texture = nullptr;
   show(url);
   ASSERT_NE(widget_->texture, nullptr);
-  EXPECT_EQ(widget_->texture->rgba[3], 255);
+  const Texture& cached = *widget_->texture;
+  for (const Quadrant& q : kQuadrants) {
+    SCOPED_TRACE(::testing::Message() << "quadrant at " << q.x << ", " << q.y);
+    const testing::Rgba at = testing::pixelAt(cached, q.x + 8, q.y + 8);
+    EXPECT_EQ(at.a, 255);
+    EXPECT_NEAR(at.r, q.flat.r, 3);
+    EXPECT_NEAR(at.g, q.flat.g, 3);
+    EXPECT_NEAR(at.b, q.flat.b, 3);
+  }
 }
 
 // A large download is held, shown and cached at the largest side only; every widget showing the

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/catalogue/article_page_script.h"
 #include "pages/catalogue/store_object.h"
 #include "pages/catalogue/stores_page_script.h"
 #include "platform/ui/canvas.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/grid_layout_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
 #include "scene/theme.h"
 #include "support/app_fixture.h"
@@ -183,6 +185,57 @@ TEST_F(AppLookTest, AWideWindowShowsTheAppAsAColumnWithAQuietSurround) {
       object("FirstPageUI/Click_Login").getComponent<RectTransform>()->screenRect().center());
   ASSERT_NE(login, nullptr);
   EXPECT_EQ(login->name(), "Click_Login");
+}
+
+TEST_F(AppLookTest, ALonePictureIsCentredAndDotsShowWhichOfSeveralIsInView) {
+  launchAgainst(kNowhere);
+  show(ui().ArticlePageUI);
+  auto& page = *ui().ArticlePageUI->getComponent<ArticlePageScript>();
+  GameObject& pictures = object("ArticlePageUI/Pictures/ContentHolderUI");
+  GameObject& dots = object("ArticlePageUI/PictureDots");
+  auto shownDots = [&] {
+    int count = 0;
+    for (std::size_t i = 0; i < dots.childCount(); ++i)
+      count += dots.child(i).activeSelf() ? 1 : 0;
+    return count;
+  };
+  auto render = [&](int pictureCount) {
+    std::string urls;
+    for (int i = 0; i < pictureCount; ++i)
+      urls += std::string(i ? "," : "") + "\"http://127.0.0.1:9/p" + std::to_string(i) + ".png\"";
+    page.renderArticle(JsonValue::parse(R"({"name":"Lamp","price":"10","description":"",)"
+                                        R"("ArArticle":"","imageArticle":[)" +
+                                        urls + "]}"));
+    frames(2);  // the old pictures go at the end of the first frame
+  };
+  const float middle = ui().ArticlePageUI->getComponent<RectTransform>()->canvasRect().center().x;
+
+  render(1);
+  ASSERT_EQ(pictures.childCount(), 1u);
+  EXPECT_NEAR(pictures.child(0).getComponent<RectTransform>()->canvasRect().center().x, middle,
+              0.5f);
+  EXPECT_EQ(shownDots(), 0);
+
+  render(3);
+  ASSERT_EQ(pictures.childCount(), 3u);
+  EXPECT_LT(pictures.child(0).getComponent<RectTransform>()->canvasRect().center().x, middle);
+  ASSERT_EQ(shownDots(), 3);
+  auto current = [&] {
+    std::optional<int> found;
+    for (std::size_t i = 0; i < dots.childCount(); ++i) {
+      if (dots.child(i).getComponent<Image>()->color == theme::kPrimary) {
+        EXPECT_FALSE(found) << "two dots marked";
+        found = static_cast<int>(i);
+      }
+    }
+    return found;
+  };
+  EXPECT_EQ(current(), 0);
+  // Scrolled to the last picture, the last dot is marked.
+  auto& row = *object("ArticlePageUI/Pictures").getComponent<ScrollRect>();
+  row.content->anchoredPosition.x = -10000.0f;
+  frames(30);  // the row springs back to its end
+  EXPECT_EQ(current(), 2);
 }
 
 }  // namespace

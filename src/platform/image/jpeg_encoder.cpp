@@ -3,8 +3,10 @@
 // decode on their own, which is what makes reading large cache files fast.
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -32,9 +34,25 @@ struct ErrorManager {
 
 void ignoreMessage(j_common_ptr) {}
 
-// Kept apart from encodeJpeg so that the longjmp crosses only plain C data.
-bool compress(const Texture& picture, int quality, unsigned char** output,
-              unsigned long* outputSize) {
+// One row of `picture` laid over `backdrop` into `flat` (width * 4 bytes): each pixel is its
+// colour where it is opaque, the backdrop where it is clear, and the blend of the two between.
+void flattenRow(const std::uint8_t* row, int width, const Rgb8& backdrop, std::uint8_t* flat) {
+  for (int x = 0; x < width; ++x) {
+    const std::uint8_t* in = row + static_cast<std::size_t>(x) * 4;
+    std::uint8_t* out = flat + static_cast<std::size_t>(x) * 4;
+    const unsigned alpha = in[3];
+    const unsigned rest = 255 - alpha;
+    out[0] = static_cast<std::uint8_t>((in[0] * alpha + backdrop.r * rest + 127) / 255);
+    out[1] = static_cast<std::uint8_t>((in[1] * alpha + backdrop.g * rest + 127) / 255);
+    out[2] = static_cast<std::uint8_t>((in[2] * alpha + backdrop.b * rest + 127) / 255);
+    out[3] = 255;
+  }
+}
+
+// Kept apart from encodeJpeg so that the longjmp crosses only plain C data. With a backdrop,
+// `flat` holds one row.
+bool compress(const Texture& picture, int quality, const Rgb8* backdrop, std::uint8_t* flat,
+              unsigned char** output, unsigned long* outputSize) {
   jpeg_compress_struct info;
   ErrorManager errors;
   info.err = jpeg_std_error(&errors.manager);
@@ -67,7 +85,12 @@ bool compress(const Texture& picture, int quality, unsigned char** output,
   while (info.next_scanline < info.image_height) {
     const std::size_t textureRow =
         static_cast<std::size_t>(picture.height) - 1 - info.next_scanline;
-    JSAMPROW row = const_cast<JSAMPROW>(picture.rgba.data() + textureRow * rowBytes);
+    const std::uint8_t* pixels = picture.rgba.data() + textureRow * rowBytes;
+    if (backdrop) {
+      flattenRow(pixels, picture.width, *backdrop, flat);
+      pixels = flat;
+    }
+    JSAMPROW row = const_cast<JSAMPROW>(pixels);
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);
@@ -77,12 +100,15 @@ bool compress(const Texture& picture, int quality, unsigned char** output,
 
 }  // namespace
 
-std::vector<std::uint8_t> encodeJpeg(const Texture& picture, int quality) {
+std::vector<std::uint8_t> encodeJpeg(const Texture& picture, int quality,
+                                     std::optional<Rgb8> backdrop) {
   if (!picture_formats::isWholeTexture(picture)) return {};
   quality = quality < 1 ? 1 : (quality > 100 ? 100 : quality);
+  std::vector<std::uint8_t> flat(backdrop ? static_cast<std::size_t>(picture.width) * 4 : 0);
   unsigned char* output = nullptr;
   unsigned long outputSize = 0;
-  const bool written = compress(picture, quality, &output, &outputSize);
+  const bool written = compress(picture, quality, backdrop ? &*backdrop : nullptr, flat.data(),
+                                &output, &outputSize);
   std::vector<std::uint8_t> file;
   if (written && output != nullptr) file.assign(output, output + outputSize);
   std::free(output);  // jpeg_mem_dest allocates with malloc

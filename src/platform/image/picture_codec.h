@@ -36,10 +36,20 @@ std::optional<Texture> decodePicture(std::span<const std::uint8_t> bytes,
                                      std::string* error = nullptr, PictureLimits limits = {},
                                      int largestSide = 0);
 
-// Baseline JPEG of `picture` with `quality` (clamped to 1..100); the alpha channel is dropped, not
-// composited. From quality 90 up the colour is kept at full resolution (4:4:4), below it 4:2:0.
-// Empty when `picture` is not a valid texture (no pixels, or rgba not width * height * 4 bytes).
-std::vector<std::uint8_t> encodeJpeg(const Texture& picture, int quality);
+// An opaque colour of 8-bit channels.
+struct Rgb8 {
+  std::uint8_t r = 255;
+  std::uint8_t g = 255;
+  std::uint8_t b = 255;
+};
+
+// Baseline JPEG of `picture` with `quality` (clamped to 1..100). A JPEG has no alpha: with a
+// `backdrop` the picture is laid over that colour first (what is clear shows the backdrop), without
+// one the alpha channel is dropped and whatever colour clear pixels carry shows. From quality 90
+// up the colour is kept at full resolution (4:4:4), below it 4:2:0. Empty when `picture` is not a
+// valid texture (no pixels, or rgba not width * height * 4 bytes).
+std::vector<std::uint8_t> encodeJpeg(const Texture& picture, int quality,
+                                     std::optional<Rgb8> backdrop = std::nullopt);
 
 // 8-bit RGBA PNG of `picture`, alpha kept. Empty when `picture` is not a valid texture.
 std::vector<std::uint8_t> encodePng(const Texture& picture);

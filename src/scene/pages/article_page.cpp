@@ -4,6 +4,7 @@
 #include "pages/catalogue/store_object.h"
 #include "scene/icons.h"
 #include "scene/pages/page_context.h"
+#include "scene/picture_row_pager.h"
 #include "scene/theme.h"
 
 namespace habitaro {
@@ -19,7 +20,8 @@ Text& pageText(UiBuilder& ui, GameObject& page, const std::string& name, float t
 }
 
 // The pictures side by side in a row that scrolls sideways, the next one peeking in at the right
-// edge; returns the row's content, which holds the picture items.
+// edge, a lone one in the middle, and dots under several; returns the row's content, which holds
+// the picture items.
 GameObject& buildPictureRow(UiBuilder& ui, GameObject& page) {
   GameObject& view = ui.box("Pictures", page, glm::vec2(0.5f, 1.0f),
                             glm::vec2(0.0f, -kPicturesTop - kPictureSize.y * 0.5f),
@@ -35,6 +37,16 @@ GameObject& buildPictureRow(UiBuilder& ui, GameObject& page) {
   row.constraintCount = 3;
   row.fitContentHeight = false;
   row.fitContentWidth = true;
+
+  GameObject& dots =
+      ui.box("PictureDots", page, glm::vec2(0.5f, 1.0f),
+             glm::vec2(0.0f, -kPicturesTop - kPictureSize.y - 20.0f), glm::vec2(1080.0f, 24.0f));
+  auto& pager = view.addComponent<PictureRowPager>();
+  pager.row = view.getComponent<ScrollRect>();
+  pager.grid = row;
+  pager.dots = dots.getComponent<RectTransform>();
+  pager.current = theme::kPrimary;
+  pager.other = Color{theme::kMutedText.r, theme::kMutedText.g, theme::kMutedText.b, 0.45f};
   return content;
 }
 

@@ -23,7 +23,7 @@ nlohmann::json linearColour(int r, int g, int b, float alpha = 1.0f) {
   return {linear(r), linear(g), linear(b), alpha};
 }
 
-struct MaterialSpec {
+struct MaterialRecipe {
   std::string name;
   std::optional<Family> family;
   nlohmann::json colour;
@@ -32,19 +32,19 @@ struct MaterialSpec {
   nlohmann::json emissive;
 };
 
-MaterialSpec textured(std::string name, Family family, nlohmann::json colour, float metallic = 0.0f,
-                      float roughness = 1.0f) {
-  MaterialSpec spec;
-  spec.name = std::move(name);
-  spec.family = family;
-  spec.colour = std::move(colour);
-  spec.metallic = metallic;
-  spec.roughness = roughness;
-  return spec;
+MaterialRecipe textured(std::string name, Family family, nlohmann::json colour,
+                        float metallic = 0.0f, float roughness = 1.0f) {
+  MaterialRecipe recipe;
+  recipe.name = std::move(name);
+  recipe.family = family;
+  recipe.colour = std::move(colour);
+  recipe.metallic = metallic;
+  recipe.roughness = roughness;
+  return recipe;
 }
 
 // What each role of a piece is made of.
-MaterialSpec materialOf(const std::string& piece, Role role) {
+MaterialRecipe materialOf(const std::string& piece, Role role) {
   switch (role) {
     case Role::Upholstery:
       // A terracotta armchair and a sage sofa: warm and calm beside the app's teal.
@@ -60,7 +60,7 @@ MaterialSpec materialOf(const std::string& piece, Role role) {
     case Role::Shade:
       return textured("linen", Family::Fabric, linearColour(239, 230, 216));
     case Role::Bulb: {
-      MaterialSpec bulb;
+      MaterialRecipe bulb;
       bulb.name = "warm bulb";
       bulb.colour = linearColour(255, 244, 224);
       bulb.roughness = 0.3f;
@@ -120,19 +120,19 @@ class FileTextures {
   std::map<Family, Indices> added_;
 };
 
-nlohmann::json materialJson(const MaterialSpec& spec, FileTextures& textures) {
-  nlohmann::json pbr = {{"baseColorFactor", spec.colour},
-                        {"metallicFactor", spec.metallic},
-                        {"roughnessFactor", spec.roughness}};
-  nlohmann::json material = {{"name", spec.name}};
-  if (spec.family) {
-    const FileTextures::Indices maps = textures.of(*spec.family);
+nlohmann::json materialJson(const MaterialRecipe& recipe, FileTextures& textures) {
+  nlohmann::json pbr = {{"baseColorFactor", recipe.colour},
+                        {"metallicFactor", recipe.metallic},
+                        {"roughnessFactor", recipe.roughness}};
+  nlohmann::json material = {{"name", recipe.name}};
+  if (recipe.family) {
+    const FileTextures::Indices maps = textures.of(*recipe.family);
     pbr["baseColorTexture"] = {{"index", maps.baseColor}};
     pbr["metallicRoughnessTexture"] = {{"index", maps.orm}};
     material["occlusionTexture"] = {{"index", maps.orm}, {"strength", 0.8}};
     material["normalTexture"] = {{"index", maps.normal}, {"scale", 1.0}};
   }
-  if (!spec.emissive.is_null()) material["emissiveFactor"] = spec.emissive;
+  if (!recipe.emissive.is_null()) material["emissiveFactor"] = recipe.emissive;
   material["pbrMetallicRoughness"] = std::move(pbr);
   return material;
 }

@@ -89,8 +89,15 @@ bool WindowApp::runFrame() {
   const WindowGeometry geometry{window_.windowSize(), window_.drawableSize()};
   Scene& scene = host_->scene();
   SDL_Event event;
-  while (SDL_PollEvent(&event))
+  while (SDL_PollEvent(&event)) {
+    // What the window showed may be gone (uncovered, shown again, resized): draw it anew.
+    if (event.type == SDL_WINDOWEVENT && event.window.event != SDL_WINDOWEVENT_MOVED &&
+        event.window.event != SDL_WINDOWEVENT_ENTER &&
+        event.window.event != SDL_WINDOWEVENT_LEAVE) {
+      renderer_->invalidate();
+    }
     input_.handle(event, geometry, scene);
+  }
   if (input_.closeRequested()) return false;
 
   const glm::ivec2 drawable = window_.drawableSize();
@@ -99,8 +106,10 @@ bool WindowApp::runFrame() {
   if (scene.screen().vSyncCount != window_.swapInterval()) {
     window_.setSwapInterval(scene.screen().vSyncCount);
   }
+  drawn_ = false;
   scene.runFrame();
-  window_.swap();
+  // A frame that would show what the window shows already is neither drawn nor swapped.
+  if (drawn_) window_.swap();
   pace();
   return true;
 }
@@ -113,13 +122,14 @@ void WindowApp::run() {
 void WindowApp::render(Scene& scene) {
   const glm::ivec2 drawable = window_.drawableSize();
   // The window's own framebuffer is 0 (GlWindow::bindFramebuffer).
-  renderer_->renderFrame(scene, {0, drawable.x, drawable.y});
+  drawn_ = renderer_->renderFrameIfChanged(scene, {0, drawable.x, drawable.y});
 }
 
 void WindowApp::pace() {
   const Screen& screen = host_->scene().screen();
-  frameWait_.wait(
-      framePeriod(screen, window_.swapIntervalHonoured()).value_or(swapFloorPeriod(screen)));
+  // Without a swap the display paced nothing: the frame takes its period by the clock.
+  const bool displayPaced = drawn_ && window_.swapIntervalHonoured();
+  frameWait_.wait(framePeriod(screen, displayPaced).value_or(swapFloorPeriod(screen)));
 }
 
 int runWindowApp(const AppOptions& options, std::ostream& errors) {

@@ -40,7 +40,10 @@ std::filesystem::path desktopDataDirectory();
 // to it), the scene runs its frame and draws into the window, and the frame is shown. The
 // display paces the frames through the swap interval (the screen's vSyncCount); without it, the
 // frame rate the screen asks for is kept by FrameWait (a precise sleep, then at most 1 ms of spin).
-// A swap that claims to wait for the display but does not is held to swapFloorPeriod.
+// A swap that claims to wait for the display but does not is held to swapFloorPeriod. A frame
+// that would show what the window already shows is neither drawn nor swapped (see
+// FrameRenderer::renderFrameIfChanged), and then waits its period by the clock; window events
+// (uncovered, shown, resized) have the next frame drawn anew.
 class WindowApp {
  public:
   // Opens a options.screenWidth x screenHeight window and builds the app in it. Throws
@@ -73,6 +76,7 @@ class WindowApp {
   WindowInput input_;
   std::unique_ptr<AppHost> host_;
   std::unique_ptr<FrameRenderer> renderer_;
+  bool drawn_ = false;  // this frame was drawn (it changed): it is swapped
   FrameWait frameWait_;
 };
 

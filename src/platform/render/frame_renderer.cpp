@@ -44,12 +44,42 @@ void FrameRenderer::endFrame() {
   assert(current_ && "endFrame called without beginFrame");
   last_ = current_;
   current_.reset();
+  lastClear_ = clear_.color;
+  lastClearEnabled_ = clear_.enabled;
+  invalidated_ = false;
 }
 
 void FrameRenderer::renderFrame(Scene& scene, const FrameTarget& target) {
   beginFrame(target);
   render(scene);
   endFrame();
+}
+
+bool FrameRenderer::renderFrameIfChanged(Scene& scene, const FrameTarget& target) {
+  const bool defaultPasses = passes_.size() == 2 && passes_[0] == &world_ && passes_[1] == &ui_;
+  const bool sameTarget = last_ && last_->framebuffer == target.framebuffer &&
+                          last_->width == target.width && last_->height == target.height;
+  const bool sameClear =
+      clear_.enabled == lastClearEnabled_ && (!clear_.enabled || clear_.color == lastClear_);
+  // A frame with cameras is drawn, and so is the first one after it: what they drew must go.
+  const bool cameras = WorldRenderer::hasCameras(scene);
+  const bool camerasBefore = lastHadCameras_;
+  lastHadCameras_ = cameras;
+  if (invalidated_ || !defaultPasses || !sameTarget || !sameClear || cameras || camerasBefore) {
+    renderFrame(scene, target);
+    return true;
+  }
+  // Without cameras the 3D pass draws nothing, so the UI can be built before the target is
+  // touched and judged on its own.
+  ui_.build(scene);
+  if (ui_.sameAsLastSubmitted()) return false;
+  beginFrame(target);
+  world_.render(scene, target);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  glViewport(0, 0, target.width, target.height);
+  ui_.submit();
+  endFrame();
+  return true;
 }
 
 std::optional<Texture> FrameRenderer::readPixels() const {

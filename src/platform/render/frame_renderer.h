@@ -45,6 +45,17 @@ class FrameRenderer {
   void render(Scene& scene);
   void endFrame();
   void renderFrame(Scene& scene, const FrameTarget& target);
+  // renderFrame() unless the frame would put on the target exactly what the last frame drawn
+  // showed; then nothing is drawn or bound and false is returned (a window need not swap). Only
+  // the UI can be judged so: the frame is drawn whenever a camera draws (the 3D view may move
+  // without a trace in the scene's UI), whenever passes() is not the default list, after
+  // invalidate(), and when the target's size or the clear colour differ from the last drawn
+  // (and in the frame after one with cameras, whose 3D view must go).
+  // The UI's quads are built either way, so the cost of an unchanged frame is the UI's walk.
+  bool renderFrameIfChanged(Scene& scene, const FrameTarget& target);
+  // The next renderFrameIfChanged draws, changed or not: what was shown is gone (a window
+  // uncovered or resized).
+  void invalidate() { invalidated_ = true; }
 
   FrameClear& clear() { return clear_; }
   // The passes in drawing order: the cameras' 3D view (world()), then the UI. A pass added here
@@ -69,6 +80,10 @@ class FrameRenderer {
   std::vector<RenderPass*> passes_;
   std::optional<FrameTarget> current_;
   std::optional<FrameTarget> last_;
+  Color lastClear_ = kColorBlack;
+  bool lastClearEnabled_ = true;
+  bool invalidated_ = false;
+  bool lastHadCameras_ = false;  // the last renderFrameIfChanged frame had cameras
 };
 
 }  // namespace habitaro

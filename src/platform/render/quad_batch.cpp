@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/common.hpp>
 
@@ -20,6 +21,16 @@ Rect scissorArea(const ScissorBox& box) {
 }
 
 }  // namespace
+
+bool operator==(const QuadBatch& a, const QuadBatch& b) {
+  // UiVertex has no padding (every member is 4 bytes, the colour four bytes in one), so its
+  // bytes are its value.
+  static_assert(sizeof(UiVertex) == 15 * 4);
+  return a.screen_ == b.screen_ && a.commands_ == b.commands_ &&
+         a.vertices_.size() == b.vertices_.size() &&
+         std::memcmp(a.vertices_.data(), b.vertices_.data(),
+                     a.vertices_.size() * sizeof(UiVertex)) == 0;
+}
 
 void QuadBatch::clear(int framebufferWidth, int framebufferHeight) {
   vertices_.clear();

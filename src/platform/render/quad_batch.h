@@ -46,6 +46,8 @@ struct DrawCommand {
   std::uint32_t quadCount = 0;
   ScissorBox scissor;
   unsigned texture = 0;  // 0 while only solid quads are in it
+
+  friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
 
 // The quads of one frame on the CPU, in draw order, cut into draw commands. A new command begins
@@ -80,6 +82,10 @@ class QuadBatch {
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   const std::vector<DrawCommand>& commands() const { return commands_; }
   std::uint32_t quadCount() const { return static_cast<std::uint32_t>(vertices_.size() / 4); }
+
+  // The same framebuffer size, quads and draw commands: the same pixels drawn from the same
+  // textures.
+  friend bool operator==(const QuadBatch& a, const QuadBatch& b);
 
  private:
   DrawCommand& commandFor(unsigned texture);

@@ -93,6 +93,11 @@ UiRenderer::UiRenderer(const UiRendererSettings& settings)
 UiRenderer::~UiRenderer() = default;
 
 void UiRenderer::render(Scene& scene, const FrameTarget&) {
+  build(scene);
+  submit();
+}
+
+void UiRenderer::build(Scene& scene) {
   stats_ = {};
   width_ = std::max(scene.screen().width, 1);
   height_ = std::max(scene.screen().height, 1);
@@ -108,12 +113,26 @@ void UiRenderer::render(Scene& scene, const FrameTarget&) {
                          glm::vec2(static_cast<float>(width_), static_cast<float>(height_))};
   for (std::size_t i = 0; i < scene.rootCount(); ++i)
     drawTree(scene.root(i), outside);
+  text_.endFrame();
   stats_.buildMilliseconds = millisecondsSince(build);
+}
 
+void UiRenderer::submit() {
   const WallClock::time_point submit = WallClock::now();
   pipeline_.draw(batch_, width_, height_, stats_);
   stats_.submitMilliseconds = millisecondsSince(submit);
-  text_.endFrame();
+  // The next build() starts by clearing batch_, so the two can trade places.
+  std::swap(batch_, submitted_);
+  submittedAtlasGeneration_ = atlas_.generation();
+  submittedAny_ = true;
+}
+
+bool UiRenderer::sameAsLastSubmitted() const {
+  if (!submittedAny_ || stats_.textureUploads > 0 || stats_.glyphUploads > 0 ||
+      atlas_.generation() != submittedAtlasGeneration_) {
+    return false;
+  }
+  return batch_ == submitted_;
 }
 
 void UiRenderer::drawTree(const GameObject& object, DrawState state) {

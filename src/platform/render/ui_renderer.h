@@ -76,8 +76,18 @@ class UiRenderer : public RenderPass {
   UiRenderer& operator=(const UiRenderer&) = delete;
   ~UiRenderer() override;
 
-  // Draws the UI into `target` (bound) over what is there, blending.
+  // Draws the UI into `target` (bound) over what is there, blending: build() and submit().
   void render(Scene& scene, const FrameTarget& target) override;
+  // The two halves of render(). build() walks the scene into this frame's quads (pictures and
+  // glyphs it meets for the first time are uploaded on the way, drawing nothing); submit() draws
+  // them into the bound target.
+  void build(Scene& scene);
+  void submit();
+  // Whether the frame build() made would put on the screen exactly what the last submitted one
+  // did: the same quads in the same draw commands, nothing uploaded on the way (an upload can
+  // put new pixels under the same texture coordinates), the atlas not started afresh, the same
+  // screen size.
+  bool sameAsLastSubmitted() const;
 
   const FrameStats& stats() const { return stats_; }
   // Where pictures without pixels of their own are found (a render texture's stand-in, see
@@ -111,6 +121,9 @@ class UiRenderer : public RenderPass {
   UiRendererSettings settings_;
   UiPipeline pipeline_;
   QuadBatch batch_;
+  QuadBatch submitted_;  // the last frame submit() drew
+  std::uint64_t submittedAtlasGeneration_ = 0;
+  bool submittedAny_ = false;
   AtlasPages atlas_;
   TextureCache textures_;
   const GpuPictures* gpuPictures_ = nullptr;

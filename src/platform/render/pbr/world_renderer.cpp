@@ -266,6 +266,33 @@ void WorldRenderer::countGpuBytes() {
   stats_.textureBytesOnGpu = garbage_->textureBytes;
 }
 
+namespace {
+
+// The cameras collect() would find: enabled, on active objects outside canvases.
+bool anyCameraBelow(const GameObject& object) {
+  if (!object.activeInHierarchy() || object.getComponent<Canvas>()) return false;
+  for (std::size_t i = 0; i < object.componentCount(); ++i) {
+    const Component& component = object.component(i);
+    if (!component.isDestroyed() && component.enabled() &&
+        dynamic_cast<const Camera*>(&component)) {
+      return true;
+    }
+  }
+  for (std::size_t i = 0; i < object.childCount(); ++i) {
+    if (anyCameraBelow(object.child(i))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool WorldRenderer::hasCameras(const Scene& scene) {
+  for (std::size_t i = 0; i < scene.rootCount(); ++i) {
+    if (anyCameraBelow(scene.root(i))) return true;
+  }
+  return false;
+}
+
 void WorldRenderer::collect(GameObject& object, std::vector<const Camera*>& cameras) {
   // One walk for the cameras and the renderers. A canvas and everything under it is the UI's.
   if (!object.activeInHierarchy() || object.getComponent<Canvas>()) return;

@@ -90,6 +90,9 @@ class WorldRenderer : public RenderPass, public GpuPictures {
   ~WorldRenderer() override;
 
   void render(Scene& scene, const FrameTarget& target) override;
+  // Whether render() would draw this scene's frame with at least one camera (on frames without,
+  // it draws nothing).
+  static bool hasCameras(const Scene& scene);
 
   const WorldStats& stats() const { return stats_; }
   // The framebuffer holding what cameras drew into `texture` (its colour is a GL texture), or 0

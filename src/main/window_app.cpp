@@ -127,9 +127,11 @@ void WindowApp::render(Scene& scene) {
 
 void WindowApp::pace() {
   const Screen& screen = host_->scene().screen();
-  // Without a swap the display paced nothing: the frame takes its period by the clock.
+  // Without a swap the display paced nothing: the frame takes its period by the clock, asleep,
+  // since no frame start is seen.
   const bool displayPaced = drawn_ && window_.swapIntervalHonoured();
-  frameWait_.wait(framePeriod(screen, displayPaced).value_or(swapFloorPeriod(screen)));
+  frameWait_.wait(framePeriod(screen, displayPaced).value_or(swapFloorPeriod(screen)),
+                  drawn_ ? FrameWait::Precision::Spin : FrameWait::Precision::SleepOnly);
 }
 
 int runWindowApp(const AppOptions& options, std::ostream& errors) {

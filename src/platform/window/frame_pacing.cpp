@@ -62,7 +62,7 @@ void MonotonicWaitTimer::sleepUntil(double time) {
 FrameWait::FrameWait(std::unique_ptr<WaitTimer> timer)
     : timer_(std::move(timer)), lastEnd_(timer_->now()) {}
 
-FrameWaitResult FrameWait::wait(std::optional<double> period) {
+FrameWaitResult FrameWait::wait(std::optional<double> period, Precision precision) {
   FrameWaitResult result;
   const double end = timer_->now();
   if (!period || !(*period > 0.0)) {
@@ -82,7 +82,7 @@ FrameWaitResult FrameWait::wait(std::optional<double> period) {
   }
 
   // Sleep to the spin window before the deadline (again, should a sleep end early), then spin.
-  const double wake = deadline_ - kSpinWindow;
+  const double wake = precision == Precision::Spin ? deadline_ - kSpinWindow : deadline_;
   double now = end;
   while (now < wake) {
     timer_->sleepUntil(wake);

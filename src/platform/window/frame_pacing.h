@@ -67,9 +67,14 @@ class FrameWait {
 
   explicit FrameWait(std::unique_ptr<WaitTimer> timer = std::make_unique<MonotonicWaitTimer>());
 
+  // How exactly a wait ends: on the deadline (a shown frame's successor starts on time), or
+  // anywhere from it to a timer slack later, sleeping only (after a frame that showed nothing
+  // new, where the spin would cost a share of a core for no visible gain).
+  enum class Precision { Spin, SleepOnly };
+
   // Called once a frame, after it was shown: waits until the next frame is due; `period` is
   // framePeriod's answer (none: the display paces, nothing to wait for).
-  FrameWaitResult wait(std::optional<double> period);
+  FrameWaitResult wait(std::optional<double> period, Precision precision = Precision::Spin);
   // When the frame that follows the last wait was due to start, on the timer's clock.
   double lastDeadline() const { return deadline_; }
 

@@ -150,6 +150,21 @@ TEST_F(FrameWaitTest, SpinsAtMostTheWindowHoweverTheSleepEnds) {
   }
 }
 
+// After a frame that showed nothing new the wait only sleeps, to the deadline itself (again if a
+// sleep ends early), and keeps the schedule.
+TEST_F(FrameWaitTest, AWaitAfterAnUnshownFrameSleepsToTheDeadlineWithoutSpinning) {
+  frame(5 * kMs);
+  for (const int earlyWakes : {0, 1}) {
+    SCOPED_TRACE(earlyWakes);
+    timer->earlyWakes = earlyWakes;
+    const double deadline = wait->lastDeadline() + kPeriod;
+    timer->time += 5 * kMs;
+    const FrameWaitResult result = wait->wait(kPeriod, FrameWait::Precision::SleepOnly);
+    EXPECT_EQ(result.spun, 0.0);
+    EXPECT_EQ(timer->time, deadline);
+  }
+}
+
 TEST_F(FrameWaitTest, ANewPeriodOrAPacingDisplayStartsTheScheduleAgain) {
   frame(5 * kMs);
   frame(5 * kMs);

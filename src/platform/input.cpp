@@ -7,11 +7,19 @@ namespace habitaro {
 
 std::optional<Key> keyFromName(std::string_view name) {
   static constexpr std::pair<std::string_view, Key> kNames[] = {
-      {"escape", Key::Escape}, {"a", Key::A},
-      {"s", Key::S},           {"backspace", Key::Backspace},
-      {"delete", Key::Delete}, {"return", Key::Return},
-      {"left", Key::Left},     {"right", Key::Right},
-      {"home", Key::Home},     {"end", Key::End},
+      {"escape", Key::Escape},
+      {"a", Key::A},
+      {"s", Key::S},
+      {"backspace", Key::Backspace},
+      {"delete", Key::Delete},
+      {"return", Key::Return},
+      {"left", Key::Left},
+      {"right", Key::Right},
+      {"home", Key::Home},
+      {"end", Key::End},
+      {"tab", Key::Tab},
+      {"shift", Key::Shift},
+      {"control", Key::Control},
   };
   for (const auto& [keyName, key] : kNames) {
     if (keyName == name) return key;

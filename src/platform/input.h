@@ -30,6 +30,9 @@ enum class Key : std::uint8_t {
   Right,
   Home,
   End,
+  Tab,
+  Shift,    // either one
+  Control,  // either one
   Count
 };
 // "escape", "a", "s", ... as scenario scripts write them.

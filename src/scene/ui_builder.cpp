@@ -82,7 +82,10 @@ Button& UiBuilder::button(const std::string& name, GameObject& parent, const std
     }
     return {theme::kPrimary, theme::kOnPrimary};
   }();
-  return button(name, parent, caption, anchor, offset, size, look.background, look.text);
+  Button& made = button(name, parent, caption, anchor, offset, size, look.background, look.text);
+  // The accent marks a page's main action, which Enter in the page's fields presses.
+  made.isDefault = style == ButtonStyle::Primary;
+  return made;
 }
 
 GameObject& UiBuilder::card(const std::string& name, GameObject& parent, glm::vec2 anchor,

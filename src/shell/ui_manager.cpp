@@ -31,8 +31,9 @@ void UIManager::start() {
 
 void UIManager::update() {
   updateFrameRateReadout();
-  // The device Back key: a step for every frame in which it is held, as the platform reports it.
-  if (scene().platform() == PlatformFlavour::Android && scene().input().key(Key::Escape)) {
+  // The device Back key, and Escape on the desktop: a step for every frame in which it is held, as
+  // the platform reports it.
+  if (scene().input().key(Key::Escape)) {
     BackToPreviousPage(false);
   }
 }

@@ -8,6 +8,8 @@ namespace habitaro {
 class Button : public Control {
  public:
   UiEvent<> onClick;
+  // The main action of its form: Enter in one of the form's fields presses it (EventSystem).
+  bool isDefault = false;
 
   // What a tap does: invokes onClick when interactable and active.
   void press();

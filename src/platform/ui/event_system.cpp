@@ -1,9 +1,11 @@
 #include "platform/ui/event_system.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
 #include "platform/scene.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas_mapping.h"
 #include "platform/ui/control.h"
 #include "platform/ui/graphic.h"
@@ -302,13 +304,78 @@ void EventSystem::cancelPress() {
 }
 
 void EventSystem::routeKeys() {
-  InputField* field = focusedField();
-  if (!field) return;
   const Input& input = scene().input();
   // Several keys can go down in one frame; they apply in this order.
-  for (const Key key :
-       {Key::Backspace, Key::Delete, Key::Left, Key::Right, Key::Home, Key::End, Key::Return}) {
-    if (input.keyDown(key)) field->applyEditingKey(key);
+  for (const Key key : {Key::Backspace, Key::Delete, Key::Left, Key::Right, Key::Home, Key::End,
+                        Key::A, Key::Tab, Key::Return}) {
+    if (input.keyDown(key)) pressKey(key);
+  }
+}
+
+void EventSystem::pressKey(Key key) {
+  const Input& input = scene().input();
+  if (key == Key::Tab) {
+    focusNextField(input.key(Key::Shift) ? -1 : 1);
+    return;
+  }
+  InputField* field = focusedField();
+  if (!field) return;
+  if (key == Key::A) {
+    if (input.key(Key::Control)) field->selectAll();
+    return;
+  }
+  if (key == Key::Return) {
+    Ref<GameObject> form(&field->gameObject());
+    field->applyEditingKey(Key::Return);
+    if (form) pressDefaultButtonNear(*form);
+    return;
+  }
+  field->applyEditingKey(key);
+}
+
+namespace {
+
+void collectFields(GameObject& object, std::vector<InputField*>& fields) {
+  if (!object.activeInHierarchy()) return;
+  for (InputField* field : object.getComponents<InputField>()) {
+    if (field->responsive()) fields.push_back(field);
+  }
+  for (std::size_t i = 0; i < object.childCount(); ++i)
+    collectFields(object.child(i), fields);
+}
+
+Button* firstDefaultButton(GameObject& object) {
+  if (!object.activeInHierarchy()) return nullptr;
+  for (Button* button : object.getComponents<Button>()) {
+    if (button->isDefault && button->responsive()) return button;
+  }
+  for (std::size_t i = 0; i < object.childCount(); ++i) {
+    if (Button* found = firstDefaultButton(object.child(i))) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void EventSystem::focusNextField(int step) {
+  Scene& owner = scene();
+  std::vector<InputField*> fields;
+  for (std::size_t i = 0; i < owner.rootCount(); ++i)
+    collectFields(owner.root(i), fields);
+  if (fields.empty()) return;
+  const auto count = static_cast<int>(fields.size());
+  const auto at = std::find(fields.begin(), fields.end(), focusedField());
+  int next = step > 0 ? 0 : count - 1;
+  if (at != fields.end()) next = (static_cast<int>(at - fields.begin()) + step + count) % count;
+  fields[static_cast<std::size_t>(next)]->focus();
+}
+
+void EventSystem::pressDefaultButtonNear(GameObject& field) {
+  for (GameObject* object = &field; object; object = object->parent()) {
+    if (Button* button = firstDefaultButton(*object)) {
+      button->press();
+      return;
+    }
   }
 }
 

@@ -35,8 +35,11 @@ class ScrollRect;
 // (Control::setPressed).
 //
 // The mouse wheel scrolls the scroll view under the mouse. While an input field is focused the
-// editing keys go to it (Backspace, Delete, Left, Right, Home, End; Return ends the editing) and
-// typeText() inserts what the platform's keyboard typed.
+// editing keys go to it (Backspace, Delete, Left, Right, Home, End; Control+A selects all) and
+// typeText() inserts what the platform's keyboard typed. Tab focuses the next field (Shift+Tab the
+// one before) among the responsive fields in hierarchy order, round at the ends, the first (last)
+// when none is focused. Return ends the editing and presses the form's main button: the first
+// responsive Button marked isDefault below the nearest ancestor of the field that holds one.
 //
 // Gestures read every touch of the frame through gestureTouches(): a touch that begins on a UI
 // widget belongs to the UI, so each carries whether it began over one (judged once, at the
@@ -70,6 +73,9 @@ class EventSystem : public Component {
   // The focused input field, if any.
   InputField* focusedField() const;
   void typeText(std::string_view utf8);
+  // What a key press does (see above); the input's keys go here once a frame, a window's repeats
+  // while a field is focused may come at any time.
+  void pressKey(Key key);
 
   // The first active event system of the scene (depth first over the roots), or null.
   static EventSystem* find(Scene& scene);
@@ -99,6 +105,8 @@ class EventSystem : public Component {
   void pointerReleased(glm::vec2 position);
   void cancelPress();
   void routeKeys();
+  void focusNextField(int step);
+  void pressDefaultButtonNear(GameObject& field);
   PointerEvent eventAt(glm::vec2 position) const;
 
   std::optional<Press> press_;

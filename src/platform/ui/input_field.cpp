@@ -38,11 +38,35 @@ void InputField::setText(std::string text) {
   changeText(std::move(next));
 }
 
+void InputField::selectAll() {
+  if (!focused_ || text_.empty()) return;
+  selectionAnchor_ = 0;
+  caret_ = length();
+  ++edits_;
+}
+
+std::pair<int, int> InputField::selection() const {
+  if (!hasSelection()) return {caret_, caret_};
+  return {std::min(selectionAnchor_, caret_), std::max(selectionAnchor_, caret_)};
+}
+
+bool InputField::eraseSelection(std::string& text) {
+  if (!hasSelection()) return false;
+  const auto [first, second] = selection();
+  const std::size_t from = utf8Offset(text, static_cast<std::size_t>(first));
+  const std::size_t to = utf8Offset(text, static_cast<std::size_t>(second));
+  text.erase(from, to - from);
+  caret_ = first;
+  selectionAnchor_ = -1;
+  return true;
+}
+
 void InputField::changeText(std::string text) {
   const bool changed = text != text_;
   ++edits_;
   text_ = std::move(text);
   caret_ = std::clamp(caret_, 0, length());
+  selectionAnchor_ = -1;
   forceLabelUpdate();
   if (!changed) return;
   // A copy, so that a listener changing the text does not change what the next one sees.
@@ -76,6 +100,7 @@ void InputField::focus() {
 void InputField::unfocus() {
   if (!focused_) return;
   focused_ = false;
+  selectionAnchor_ = -1;
   const std::string value = text_;
   onEndEdit.invoke(value);
 }
@@ -83,21 +108,30 @@ void InputField::unfocus() {
 void InputField::insertText(std::string_view utf8) {
   if (!focused_) return;
   std::string inserted = withoutControls(sanitizeUtf8(utf8));
+  if (inserted.empty()) return;
+  std::string next = text_;
+  const bool replaced = eraseSelection(next);
   if (characterLimit > 0) {
-    const int room = characterLimit - length();
-    if (room <= 0) return;
+    const int room = characterLimit - static_cast<int>(utf8Length(next));
+    if (room <= 0) {
+      if (replaced) changeText(std::move(next));
+      return;
+    }
     inserted = cutToCharacters(std::move(inserted), room);
   }
-  if (inserted.empty()) return;
   const int added = static_cast<int>(utf8Length(inserted));
-  std::string next = text_;
   next.insert(utf8Offset(next, static_cast<std::size_t>(caret_)), inserted);
   caret_ += added;
   changeText(std::move(next));
 }
 
 void InputField::backspace() {
-  if (!focused_ || caret_ == 0) return;
+  if (!focused_) return;
+  if (std::string next = text_; eraseSelection(next)) {
+    changeText(std::move(next));
+    return;
+  }
+  if (caret_ == 0) return;
   const std::size_t from = utf8Offset(text_, static_cast<std::size_t>(caret_ - 1));
   const std::size_t to = utf8Offset(text_, static_cast<std::size_t>(caret_));
   std::string next = text_;
@@ -107,7 +141,12 @@ void InputField::backspace() {
 }
 
 void InputField::deleteForward() {
-  if (!focused_ || caret_ >= length()) return;
+  if (!focused_) return;
+  if (std::string next = text_; eraseSelection(next)) {
+    changeText(std::move(next));
+    return;
+  }
+  if (caret_ >= length()) return;
   const std::size_t from = utf8Offset(text_, static_cast<std::size_t>(caret_));
   const std::size_t to = utf8Offset(text_, static_cast<std::size_t>(caret_ + 1));
   std::string next = text_;
@@ -118,12 +157,14 @@ void InputField::deleteForward() {
 void InputField::moveCaret(int delta) {
   if (!focused_) return;
   caret_ = std::clamp(caret_ + delta, 0, length());
+  selectionAnchor_ = -1;
   ++edits_;
 }
 
 void InputField::setCaret(int caret) {
   if (!focused_) return;
   caret_ = std::clamp(caret, 0, length());
+  selectionAnchor_ = -1;
   ++edits_;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/input.h"
 #include "platform/ref.h"
@@ -53,11 +54,18 @@ class InputField : public Control {
   void backspace();
   void deleteForward();
   int caret() const { return caret_; }
+  // The whole text, chosen: what is typed next replaces it, Backspace or Delete erase it, a caret
+  // move lets it go. Only while focused, and only when there is text.
+  void selectAll();
+  bool hasSelection() const { return selectionAnchor_ >= 0 && selectionAnchor_ != caret_; }
+  // The chosen characters [first, second); both the caret without a selection.
+  std::pair<int, int> selection() const;
   void moveCaret(int delta);
   void setCaret(int caret);
   int length() const;
-  // What an editing key does here: Backspace and Delete erase, Left/Right move the caret by one,
-  // Home/End put it at either end, Return ends the edit. Other keys do nothing.
+  // What an editing key does here: Backspace and Delete erase (the selection, if any),
+  // Left/Right move the caret by one, Home/End put it at either end, Return ends the edit. Other
+  // keys do nothing.
   void applyEditingKey(Key key);
   // Counts focusing, text changes and caret moves, so that a view can tell the field was edited
   // since it last looked (the caret's blink starts afresh).
@@ -74,9 +82,13 @@ class InputField : public Control {
  private:
   // Stores the new text (already sanitised and within the limit), notifies and redraws.
   void changeText(std::string text);
+  // Takes the chosen characters out of `text` and puts the caret where they were; false when none
+  // were chosen.
+  bool eraseSelection(std::string& text);
 
   std::string text_;
   int caret_ = 0;
+  int selectionAnchor_ = -1;  // -1: nothing chosen
   bool focused_ = false;
   std::uint64_t edits_ = 0;
 };

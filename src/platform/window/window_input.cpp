@@ -46,6 +46,14 @@ std::optional<Key> keyFor(SDL_Keycode key) {
       return Key::Home;
     case SDLK_END:
       return Key::End;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return Key::Shift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+      return Key::Control;
     default:
       return std::nullopt;
   }
@@ -101,9 +109,10 @@ void WindowInput::handleKey(const SDL_KeyboardEvent& event, Scene& scene) {
   const std::optional<Key> key = keyFor(event.keysym.sym);
   if (!key) return;
   const bool down = event.type == SDL_KEYDOWN;
-  if (down && *key != Key::Escape) {
-    if (InputField* field = focusedField(scene)) {
-      field->applyEditingKey(*key);
+  // While a field is focused its keys act at every press and every repeat of a held key.
+  if (down && *key != Key::Escape && *key != Key::Shift && *key != Key::Control) {
+    if (focusedField(scene)) {
+      if (EventSystem* events = EventSystem::find(scene)) events->pressKey(*key);
       return;
     }
   }

@@ -251,6 +251,90 @@ TEST_F(UiTest, EditingKeysGoToTheFocusedFieldAndReturnEndsTheEdit) {
   EXPECT_EQ(events->focusedField(), nullptr);
 }
 
+TEST_F(UiTest, TabWalksTheFieldsEnterPressesTheFormsMainButtonControlASelectsAll) {
+  // A form of three fields (a hidden one between them is skipped) and a second form after it.
+  GameObject& form = box("Form", {0, 0}, {1080, 1000}).gameObject();
+  auto field = [&](const char* name, float y, GameObject& parent) -> InputField& {
+    return panel(name, {0, y}, {300, 100}, &parent).addComponent<InputField>();
+  };
+  InputField& first = field("First", 0, form);
+  InputField& hidden = field("Hidden", 150, form);
+  hidden.gameObject().setActive(false);
+  InputField& second = field("Second", 300, form);
+  InputField& third = field("Third", 450, form);
+  int cancels = 0;
+  int sends = 0;
+  button("Cancel", {400, 0}, {200, 100}, cancels, &form);
+  button("Send", {400, 200}, {200, 100}, sends, &form).isDefault = true;
+  GameObject& otherForm = box("OtherForm", {0, 1000}, {1080, 900}).gameObject();
+  InputField& elsewhere = field("Elsewhere", 0, otherForm);
+  int otherSends = 0;
+  button("OtherSend", {400, 0}, {200, 100}, otherSends, &otherForm).isDefault = true;
+
+  const auto press = [&](Key key) {
+    scene.input().setKey(key, true);
+    scene.runFrame();
+    scene.input().setKey(key, false);
+    scene.runFrame();
+  };
+  const auto focused = [&] { return events->focusedField(); };
+  struct Step {
+    bool shift;
+    InputField* expected;
+  };
+  const std::vector<Step> steps = {
+      {false, &first}, {false, &second},   {false, &third}, {false, &elsewhere},
+      {false, &first}, {true, &elsewhere}, {true, &third},  {true, &second},
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "step " << i);
+    scene.input().setKey(Key::Shift, steps[i].shift);
+    press(Key::Tab);
+    EXPECT_EQ(focused(), steps[i].expected);
+  }
+  scene.input().setKey(Key::Shift, false);
+
+  // Enter in a field presses its own form's main button, and only that.
+  second.setText("draft");
+  press(Key::Return);
+  EXPECT_EQ(focused(), nullptr);
+  EXPECT_EQ(sends, 1);
+  EXPECT_EQ(cancels, 0);
+  EXPECT_EQ(otherSends, 0);
+  elsewhere.focus();
+  press(Key::Return);
+  EXPECT_EQ(otherSends, 1);
+  EXPECT_EQ(sends, 1);
+  // Without a focused field Enter presses nothing.
+  press(Key::Return);
+  EXPECT_EQ(otherSends, 1);
+
+  // Control+A chooses the whole text: typing replaces it, Backspace empties the field. A alone
+  // chooses nothing.
+  second.focus();
+  press(Key::A);
+  EXPECT_FALSE(second.hasSelection());
+  scene.input().setKey(Key::Control, true);
+  press(Key::A);
+  scene.input().setKey(Key::Control, false);
+  EXPECT_EQ(second.selection(), (std::pair<int, int>{0, 5}));
+  events->typeText("final");
+  EXPECT_EQ(second.text(), "final");
+  EXPECT_EQ(second.caret(), 5);
+  scene.input().setKey(Key::Control, true);
+  press(Key::A);
+  scene.input().setKey(Key::Control, false);
+  press(Key::Backspace);
+  EXPECT_EQ(second.text(), "");
+  // A caret move lets the selection go.
+  second.setText("abc");
+  second.selectAll();
+  press(Key::Left);
+  EXPECT_FALSE(second.hasSelection());
+  press(Key::Backspace);
+  EXPECT_EQ(second.text(), "ac");
+}
+
 TEST_F(UiTest, AListenerMayDestroyTheButtonItWasCalledFrom) {
   int clicks = 0;
   Button& pressed = button("Button", {100, 100}, {200, 100}, clicks);

@@ -7,7 +7,14 @@
 //                      waited for outside the timed part)
 //   AppFeedWithFinish  the same frame and glFinish: the whole frame on this GL implementation
 //
-// Counters per frame: draw_calls, quads, shaping_calls (0: no text changed), items (alive).
+//   AppFeedUnchanged   what the window does with a frame that shows nothing new: the UI built and
+//                      compared with the last frame drawn, nothing drawn
+//
+// Counters per frame: draw_calls, quads, shaping_calls (0: no text changed), items (alive); and
+// the UI pass's split of its time: build_ms (scene walk and quads), submit_ms (GL calls), and of
+// that inside_draws_ms, the driver's own work inside the draw calls (a software rasteriser
+// transforms and bins the triangles there). own_us is the frame less inside_draws_ms: the
+// renderer's own CPU time.
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -79,26 +86,74 @@ struct AppFeed {
   int items = 0;
 };
 
-void report(benchmark::State& state, const AppFeed& feed) {
+// Sums of the UI pass's times over the frames measured.
+struct Split {
+  double build = 0.0;
+  double submit = 0.0;
+  double insideDraws = 0.0;
+  double frame = 0.0;  // seconds, the timed part
+
+  void add(const FrameStats& stats) {
+    build += stats.buildMilliseconds;
+    submit += stats.submitMilliseconds;
+    insideDraws += stats.insideDrawCallsMilliseconds;
+  }
+};
+
+void report(benchmark::State& state, const AppFeed& feed, const Split& split = {}) {
   const FrameStats& stats = feed.renderer.stats();
   state.counters["draw_calls"] = static_cast<double>(stats.drawCalls);
   state.counters["quads"] = static_cast<double>(stats.quads);
   state.counters["shaping_calls"] = static_cast<double>(stats.shapingCalls);
   state.counters["items"] = feed.items;
+  const auto perFrame = [&](double value) {
+    return benchmark::Counter(value, benchmark::Counter::kAvgIterations);
+  };
+  state.counters["build_ms"] = perFrame(split.build);
+  state.counters["submit_ms"] = perFrame(split.submit);
+  state.counters["inside_draws_ms"] = perFrame(split.insideDraws);
+  state.counters["own_us"] = perFrame(split.frame * 1e6 - split.insideDraws * 1e3);
 }
 
 void AppFeedSubmit(benchmark::State& state) {
   AppFeed feed;
+  Split split;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     feed.renderer.render(feed.host->scene());
     const auto end = std::chrono::steady_clock::now();
     glFinish();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    const double seconds = std::chrono::duration<double>(end - start).count();
+    state.SetIterationTime(seconds);
+    split.frame += seconds;
+    split.add(feed.renderer.stats());
   }
-  report(state, feed);
+  report(state, feed, split);
 }
 BENCHMARK(AppFeedSubmit)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void AppFeedUnchanged(benchmark::State& state) {
+  AppFeed feed;
+  OffscreenTarget& target = feed.renderer.target();
+  const FrameTarget frame{target.framebuffer(), target.width(), target.height()};
+  FrameRenderer& renderer = feed.renderer.frame();
+  renderer.renderFrameIfChanged(feed.host->scene(), frame);
+  Split split;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (renderer.renderFrameIfChanged(feed.host->scene(), frame)) {
+      state.SkipWithError("an unchanged frame was drawn");
+      break;
+    }
+    const auto end = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(end - start).count();
+    state.SetIterationTime(seconds);
+    split.frame += seconds;
+    split.add(feed.renderer.stats());
+  }
+  report(state, feed, split);
+}
+BENCHMARK(AppFeedUnchanged)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void AppFeedWithFinish(benchmark::State& state) {
   AppFeed feed;

@@ -18,6 +18,9 @@ struct FrameStats {
   // them to GL up to the last draw call (the driver may still be rasterising afterwards).
   double buildMilliseconds = 0.0;
   double submitMilliseconds = 0.0;
+  // The part of submitMilliseconds spent inside the draw calls: the driver's (a software one
+  // transforms and bins the triangles there, and starts its frame in the first), not the pass's.
+  double insideDrawCallsMilliseconds = 0.0;
 };
 
 }  // namespace habitaro

@@ -1,6 +1,7 @@
 #include "platform/render/ui_pipeline.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <vector>
 
@@ -104,9 +105,12 @@ void UiPipeline::draw(const QuadBatch& batch, int width, int height, FrameStats&
       glBindTexture(GL_TEXTURE_2D, command.texture);
       bound = command.texture;
     }
+    const auto start = std::chrono::steady_clock::now();
     glDrawElements(
         GL_TRIANGLES, static_cast<GLsizei>(command.quadCount * 6), GL_UNSIGNED_INT,
         offsetOf(static_cast<std::size_t>(command.firstQuad) * 6 * sizeof(std::uint32_t)));
+    stats.insideDrawCallsMilliseconds +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ++stats.drawCalls;
   }
   stats.quads += static_cast<int>(batch.quadCount());

@@ -18,6 +18,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
+#include "platform/ui/widget_kind.h"
 
 namespace habitaro {
 
@@ -138,14 +139,19 @@ bool UiRenderer::sameAsLastSubmitted() const {
 void UiRenderer::drawTree(const GameObject& object, DrawState state) {
   if (!object.activeInHierarchy()) return;
   ++stats_.objectsWalked;
-  clips_.enter(object);
+  // One look at the components for what changes the walk below: a rect or a graphic is none of
+  // these (see WidgetKind), anything else is asked.
   const Canvas* ownCanvas = nullptr;
+  const InputField* ownField = nullptr;
   for (std::size_t i = 0; i < object.componentCount(); ++i) {
     const Component& component = object.component(i);
-    if (component.isDestroyed()) continue;
-    if (const auto* canvas = dynamic_cast<const Canvas*>(&component)) {
-      ownCanvas = canvas;
-      break;
+    if (component.isDestroyed() || widgetKind(component) != WidgetKind::Other) continue;
+    if (const auto* scroll = dynamic_cast<const ScrollRect*>(&component)) {
+      clips_.add(*scroll);
+    } else if (const auto* canvas = dynamic_cast<const Canvas*>(&component)) {
+      if (!ownCanvas) ownCanvas = canvas;
+    } else if (const auto* field = dynamic_cast<const InputField*>(&component)) {
+      if (!ownField) ownField = field;
     }
   }
   if (ownCanvas) {
@@ -154,7 +160,7 @@ void UiRenderer::drawTree(const GameObject& object, DrawState state) {
     state.mapping = CanvasMapping::of(*ownCanvas);
     state.frame = canvasFrame(*ownCanvas);
   }
-  if (const InputField* field = object.getComponent<InputField>()) state.field = field;
+  if (ownField) state.field = ownField;
   const RectTransform* rect = state.canvas ? rectTransformOf(object) : nullptr;
   if (rect && !ownCanvas) {
     state.frame = rect->frameIn(state.frame);
@@ -175,8 +181,12 @@ void UiRenderer::drawTree(const GameObject& object, DrawState state) {
     for (std::size_t i = 0; i < object.componentCount(); ++i) {
       const Component& component = object.component(i);
       if (component.isDestroyed() || !component.enabled()) continue;
-      if (const auto* graphic = dynamic_cast<const Graphic*>(&component)) {
-        drawGraphic(*graphic, state);
+      const WidgetKind kind = widgetKind(component);
+      if (kind == WidgetKind::Rect) continue;
+      if (kind != WidgetKind::Other) {
+        drawGraphic(static_cast<const Graphic&>(component), kind, state);
+      } else if (const auto* graphic = dynamic_cast<const Graphic*>(&component)) {
+        drawGraphic(*graphic, kind, state);
       }
     }
   }
@@ -209,7 +219,7 @@ void UiRenderer::drawChildren(const GameObject& object, const DrawState& state) 
   }
 }
 
-void UiRenderer::drawGraphic(const Graphic& graphic, const DrawState& state) {
+void UiRenderer::drawGraphic(const Graphic& graphic, WidgetKind kind, const DrawState& state) {
   if (graphic.color.a <= 0.0f || !rectTransformOf(graphic.gameObject())) return;
   const RectFrame& frame = state.frame;
   const float canvasScale = state.mapping.scale;
@@ -219,7 +229,12 @@ void UiRenderer::drawGraphic(const Graphic& graphic, const DrawState& state) {
   if (rect.width() <= 0.0f || rect.height() <= 0.0f || !batch_.visible(rect)) return;
   const glm::vec2 scale = glm::abs(frame.scale) * canvasScale;
 
-  if (const auto* text = dynamic_cast<const Text*>(&graphic)) {
+  // The three graphics by their kind; subclasses of them (Other) by asking.
+  const auto as = [&]<class T>(WidgetKind known) -> const T* {
+    if (kind == known) return static_cast<const T*>(&graphic);
+    return kind == WidgetKind::Other ? dynamic_cast<const T*>(&graphic) : nullptr;
+  };
+  if (const auto* text = as.template operator()<Text>(WidgetKind::Text)) {
     const int pixelSize = static_cast<int>(std::lround(text->fontSize * scale.y));
     if (state.field && state.field->textComponent.get() == text) {
       const int caretWidth =
@@ -231,12 +246,12 @@ void UiRenderer::drawGraphic(const Graphic& graphic, const DrawState& state) {
     text_.draw(text->text, pixelSize, text->alignment, text->color, rect, batch_, stats_);
     return;
   }
-  if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
+  if (const auto* image = as.template operator()<Image>(WidgetKind::Image)) {
     drawPicture(image->sprite, kWholeUv, image->preserveAspect, rect, image->color,
                 image->cornerRadius, scale);
     return;
   }
-  if (const auto* raw = dynamic_cast<const RawImage*>(&graphic)) {
+  if (const auto* raw = as.template operator()<RawImage>(WidgetKind::RawImage)) {
     drawPicture(raw->texture, raw->uvRect, false, rect, raw->color, raw->cornerRadius, scale);
   }
 }

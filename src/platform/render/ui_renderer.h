@@ -19,6 +19,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_clips.h"
 #include "platform/ui/texture.h"
+#include "platform/ui/widget_kind.h"
 
 namespace habitaro {
 
@@ -110,7 +111,7 @@ class UiRenderer : public RenderPass {
 
   void drawTree(const GameObject& object, DrawState state);
   void drawChildren(const GameObject& object, const DrawState& state);
-  void drawGraphic(const Graphic& graphic, const DrawState& state);
+  void drawGraphic(const Graphic& graphic, WidgetKind kind, const DrawState& state);
   // The `uv` part of `texture` tinted by `color` over `rect` (fitted inside it in the picture's
   // proportions when `preserveAspect`), its corners rounded by `cornerRadius` canvas units at
   // `scale`; a solid `rect` of `color` with those corners when the texture cannot be shown.

@@ -4,6 +4,7 @@
 
 #include "platform/game_object.h"
 #include "platform/ui/scroll_rect.h"
+#include "platform/ui/widget_kind.h"
 
 namespace habitaro {
 
@@ -18,14 +19,14 @@ bool holds(const std::vector<const GameObject*>& objects, const GameObject& obje
 void ScrollClips::enter(const GameObject& object) {
   for (std::size_t i = 0; i < object.componentCount(); ++i) {
     const Component& component = object.component(i);
-    if (component.isDestroyed()) continue;
-    const auto* scroll = dynamic_cast<const ScrollRect*>(&component);
-    if (!scroll) continue;
-    if (const RectTransform* view = scroll->viewport.get())
-      viewports_.push_back(&view->gameObject());
-    if (const RectTransform* moved = scroll->content.get())
-      contents_.push_back(&moved->gameObject());
+    if (component.isDestroyed() || widgetKind(component) != WidgetKind::Other) continue;
+    if (const auto* scroll = dynamic_cast<const ScrollRect*>(&component)) add(*scroll);
   }
+}
+
+void ScrollClips::add(const ScrollRect& scroll) {
+  if (const RectTransform* view = scroll.viewport.get()) viewports_.push_back(&view->gameObject());
+  if (const RectTransform* moved = scroll.content.get()) contents_.push_back(&moved->gameObject());
 }
 
 bool ScrollClips::clips(const GameObject& object) const {

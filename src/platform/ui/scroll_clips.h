@@ -9,6 +9,7 @@
 namespace habitaro {
 
 class GameObject;
+class ScrollRect;
 
 // What the scroll views met on the way down a walk of the UI (the UI renderer's, the event
 // system's hit test) mean for the objects below them:
@@ -25,6 +26,8 @@ class ScrollClips {
   // Notes the scroll views on `object`, which the walk has just reached (active in the
   // hierarchy).
   void enter(const GameObject& object);
+  // Notes one scroll view, for a walk that looks at the components itself.
+  void add(const ScrollRect& scroll);
   bool clips(const GameObject& object) const;
   bool holdsItems(const GameObject& object) const;
 

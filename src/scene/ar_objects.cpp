@@ -17,6 +17,8 @@ ArObjects buildArObjects(Scene& scene, MyArApi& models) {
   auto& camera = cameraObject.addComponent<Camera>();
   const LayerNames& layers = scene.layers();
   camera.cullingMask = layers.maskOf("Default") | layers.maskOf("ArArticlesLayer");
+  // The camera view is the app's column in a wide window, as the overlay over it.
+  camera.screenFit = ScreenFit::PortraitColumn;
   // Until the camera picture is drawn behind the models, the view is a plain dark room.
   camera.clearColor = Color{0.16f, 0.16f, 0.17f, 1.0f};
   ar.camera = camera;

@@ -142,6 +142,7 @@ Camera& buildViewerCamera(Scene& scene) {
   camera.nearPlane = kViewerCameraDistance * 0.05f;
   camera.farPlane = kViewerCameraDistance * 4.0f;
   camera.cullingMask = 1u << kVrSceneLayer;
+  camera.screenFit = ScreenFit::PortraitColumn;
   camera.clear = Camera::Clear::Color;
   camera.clearColor = kClearColor;
   camera.setEnabled(false);

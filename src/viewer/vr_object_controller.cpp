@@ -160,10 +160,9 @@ void VRObjectController::setMeshToViewScale() {
   // A model without any extent (no renderer yet) gives nothing to fit against.
   if (!(r > 0.0f) || !std::isfinite(r)) return;
   // 2. Half angles of the view.
-  const Screen& screen = scene().screen();
-  const int width = camera->targetTexture ? camera->targetTexture->width() : screen.width;
-  const int height = camera->targetTexture ? camera->targetTexture->height() : screen.height;
-  const float a = camera->aspectFor(width, height);
+  const Rect view = camera->viewport();
+  const float a =
+      camera->aspectFor(static_cast<int>(view.width()), static_cast<int>(view.height()));
   const float v = glm::radians(camera->fieldOfView) * 0.5f;
   const float h = std::atan(a * std::tan(v));
   // 3. The distance at which the sphere fits both across and up.

@@ -43,12 +43,22 @@ Ray Camera::screenPointToRay(glm::vec2 screenPoint, int targetWidth, int targetH
   return {nearPoint, glm::normalize(farPoint - nearPoint)};
 }
 
-Ray Camera::screenPointToRay(glm::vec2 screenPoint) const {
-  if (targetTexture) {
-    return screenPointToRay(screenPoint, targetTexture->width(), targetTexture->height());
-  }
+Rect Camera::viewportFor(int targetWidth, int targetHeight) const {
+  const glm::vec2 size(static_cast<float>(targetWidth), static_cast<float>(targetHeight));
+  if (targetTexture) return {glm::vec2(0.0f), size};
+  return screenAreaFor(size, screenFitReference, screenFit);
+}
+
+Rect Camera::viewport() const {
+  if (targetTexture) return viewportFor(targetTexture->width(), targetTexture->height());
   const Screen& screen = scene().screen();
-  return screenPointToRay(screenPoint, screen.width, screen.height);
+  return viewportFor(screen.width, screen.height);
+}
+
+Ray Camera::screenPointToRay(glm::vec2 screenPoint) const {
+  const Rect area = viewport();
+  return screenPointToRay(screenPoint - area.min, static_cast<int>(area.width()),
+                          static_cast<int>(area.height()));
 }
 
 }  // namespace habitaro

@@ -7,7 +7,9 @@
 #include <glm/glm.hpp>
 
 #include "platform/component.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/color.h"
+#include "platform/ui/rect.h"
 #include "platform/ui/texture.h"
 #include "platform/world/gpu_slot.h"
 
@@ -56,14 +58,23 @@ class Camera : public Component {
   Color clearColor{0.0f, 0.0f, 0.0f, 1.0f};
   float depth = 0.0f;
   std::shared_ptr<RenderTexture> targetTexture;  // null: the screen
+  // The part of the screen it draws into, by the rule the canvas uses: a camera that shows what
+  // the app's column frames takes that column in a wide window, with the column's aspect.
+  // A render texture is always drawn whole.
+  ScreenFit screenFit = ScreenFit::WholeScreen;
+  glm::vec2 screenFitReference{1080.0f, 1920.0f};
 
+  // The pixels of a target of that size that it draws into (origin bottom-left).
+  Rect viewportFor(int targetWidth, int targetHeight) const;
+  // The same over its target texture or the scene's screen.
+  Rect viewport() const;
   // The aspect in force for a target of that size in pixels.
   float aspectFor(int targetWidth, int targetHeight) const;
   glm::mat4 viewMatrix() const;
   glm::mat4 projectionMatrix(int targetWidth, int targetHeight) const;
   // Screen pixels, origin bottom-left, y up, over a target of that size.
   Ray screenPointToRay(glm::vec2 screenPoint, int targetWidth, int targetHeight) const;
-  // The same over the scene's screen (or the target texture's size).
+  // A point of the scene's screen (or of the target texture) through viewport().
   Ray screenPointToRay(glm::vec2 screenPoint) const;
 };
 

@@ -73,5 +73,29 @@ TEST(Camera, ScreenYGrowsUpwardsAndTheTargetTextureSetsTheSize) {
   EXPECT_FLOAT_EQ(view.camera.aspectFor(200, 100), 0.5f);
 }
 
+// In a window wider than a phone the camera draws into the app's column, as the canvas does: a
+// point is shot through the column's own pixels, and the column's aspect shapes the view.
+TEST(Camera, APortraitColumnCameraShootsAndDrawsThroughTheColumnOfAWideScreen) {
+  Viewpoint view;
+  view.scene.screen().width = 1000;
+  view.scene.screen().height = 700;
+  view.camera.screenFit = ScreenFit::PortraitColumn;
+  const Rect column = view.camera.viewport();
+  EXPECT_EQ(column, (Rect{{303, 0}, {697, 700}}));
+
+  const glm::vec3 point{0.5f, 2.2f, 1.0f};
+  const glm::vec2 inColumn = view.project(point, 394, 700);
+  const Ray ray = view.camera.screenPointToRay(inColumn + column.min);
+  const glm::vec3 closest =
+      ray.origin + ray.direction * glm::dot(point - ray.origin, ray.direction);
+  expectNear(closest, point);
+  expectNear(view.camera.screenPointToRay(column.center()).direction,
+             view.object.transform().forward());
+
+  // A render texture is drawn whole whatever the fit.
+  view.camera.targetTexture = std::make_shared<RenderTexture>(300, 100);
+  EXPECT_EQ(view.camera.viewport(), (Rect{{0, 0}, {300, 100}}));
+}
+
 }  // namespace
 }  // namespace habitaro

@@ -401,6 +401,7 @@ std::optional<WorldRenderer::Destination> WorldRenderer::destinationFor(
 
 void WorldRenderer::drawCamera(const Camera& camera, const Destination& destination) {
   glBindFramebuffer(GL_FRAMEBUFFER, destination.buffers->framebuffer);
+  // The clear takes the whole target; what lies outside the camera's viewport is the UI's.
   glViewport(0, 0, destination.width, destination.height);
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -416,11 +417,14 @@ void WorldRenderer::drawCamera(const Camera& camera, const Destination& destinat
     clear |= GL_DEPTH_BUFFER_BIT;
   }
   if (clear) glClear(clear);
+  const Rect area = camera.viewportFor(destination.width, destination.height);
+  const int areaWidth = std::max(1, static_cast<int>(area.width()));
+  const int areaHeight = std::max(1, static_cast<int>(area.height()));
+  glViewport(static_cast<GLint>(area.min.x), static_cast<GLint>(area.min.y), areaWidth, areaHeight);
 
   const glm::mat4 cameraWorld = camera.gameObject().transform().localToWorld();
   const glm::mat4 view = camera.viewMatrix();
-  const glm::mat4 viewProjection =
-      camera.projectionMatrix(destination.width, destination.height) * view;
+  const glm::mat4 viewProjection = camera.projectionMatrix(areaWidth, areaHeight) * view;
   const glm::vec3 eye(cameraWorld[3]);
   const glm::mat3 studio = studioRotationFor(cameraWorld);
 

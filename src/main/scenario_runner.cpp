@@ -200,6 +200,14 @@ void ScenarioRunner::runFrames(long long count) {
     host_->scene().runFrame();
 }
 
+void ScenarioRunner::runStillFrame() {
+  SteppedClock& clock = *host_->steppedClock();
+  const double delta = clock.delta();
+  clock.setDelta(0.0);
+  host_->scene().runFrame();
+  clock.setDelta(delta);
+}
+
 // A picture named relative to the script is found beside it; any other path is taken as it is
 // (a missing file is for the app to refuse, as a gallery entry that went away would be).
 std::string ScenarioRunner::pickedFile(const std::string& file) const {
@@ -344,11 +352,15 @@ void ScenarioRunner::waitForNetwork(const ScenarioCommand& command, double limit
   auto lastFrame = Clock::now();
   // A model is not done when its bytes have arrived: its load and build run on for some frames
   // (the loading on worker threads, in real time). The entry page's furniture loads so too.
-  auto modelsBusy = [&] {
+  auto articleModelBusy = [&] {
     const Ref<MyArApi>& models = host_->app().myArApi;
-    const Ref<TurntableShowcase>& turntable = host_->app().turntable;
-    return (models && models->modelWorkInProgress() > 0) || (turntable && !turntable->loaded());
+    return models && models->modelWorkInProgress() > 0;
   };
+  auto furnitureLoading = [&] {
+    const Ref<TurntableShowcase>& turntable = host_->app().turntable;
+    return turntable && !turntable->loaded();
+  };
+  auto modelsBusy = [&] { return articleModelBusy() || furnitureLoading(); };
   while (http.inFlight() > 0 || modelsBusy()) {
     if (Clock::now() >= deadline) {
       report(command, false, "no request in flight",
@@ -362,8 +374,14 @@ void ScenarioRunner::waitForNetwork(const ScenarioCommand& command, double limit
     if (before == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     http.waitForActivity(10);
     http.poll();
-    if (http.inFlight() < before || http.inFlight() == 0 ||
-        Clock::now() - lastFrame >= kFrameEvery) {
+    if (http.inFlight() == 0 && !articleModelBusy()) {
+      // Only the app's own furniture is still loading: the script did not ask for it, so its
+      // frames take no frame time. Toasts and timers stand as they would on a machine fast
+      // enough to load it at once.
+      runStillFrame();
+      lastFrame = Clock::now();
+    } else if (http.inFlight() < before || http.inFlight() == 0 ||
+               Clock::now() - lastFrame >= kFrameEvery) {
       runFrames(1);
       lastFrame = Clock::now();
     }

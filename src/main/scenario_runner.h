@@ -42,6 +42,8 @@ class ScenarioRunner {
   void report(const ScenarioCommand& command, bool held, const std::string& expected,
               const std::string& found);
   void runFrames(long long count);
+  // One frame that takes no frame time.
+  void runStillFrame();
   // expect-progress VALUE [TOL] / hidden: the loading overlay's progress bar as the user sees it.
   void checkProgress(const ScenarioCommand& command);
   // expect-frame-rate, expect-position, expect-scale, expect-yaw, expect-layer.

@@ -7,6 +7,25 @@
 #include "platform/ui/rect_transform.h"
 
 namespace habitaro {
+namespace {
+
+// The middle part of a width x height picture with the aspect of a frame of `size`; the whole
+// range when either has no area.
+Rect coverUv(int width, int height, glm::vec2 size) {
+  if (width <= 0 || height <= 0 || size.x <= 0.0f || size.y <= 0.0f) {
+    return Rect{{0.0f, 0.0f}, {1.0f, 1.0f}};
+  }
+  const float frameAspect = size.x / size.y;
+  const float pictureAspect = static_cast<float>(width) / static_cast<float>(height);
+  if (pictureAspect > frameAspect) {
+    const float shown = frameAspect / pictureAspect;
+    return Rect{{(1.0f - shown) * 0.5f, 0.0f}, {(1.0f + shown) * 0.5f, 1.0f}};
+  }
+  const float shown = pictureAspect / frameAspect;
+  return Rect{{0.0f, (1.0f - shown) * 0.5f}, {1.0f, (1.0f + shown) * 0.5f}};
+}
+
+}  // namespace
 
 void PictureCover::awake() {
   picture_.reset(gameObject().getComponent<RawImage>());
@@ -23,21 +42,16 @@ void PictureCover::layout() {
   const glm::vec2 size =
       !rect ? glm::vec2(0.0f)
             : glm::abs(rect->anchorMin == rect->anchorMax ? rect->sizeDelta : rect->size());
-  if (texture == nullptr || texture->width <= 0 || texture->height <= 0 || size.x <= 0.0f ||
-      size.y <= 0.0f) {
-    picture->uvRect = Rect{{0.0f, 0.0f}, {1.0f, 1.0f}};
+  const int width = texture ? texture->width : 0;
+  const int height = texture ? texture->height : 0;
+  const Rect& shownNow = picture->uvRect;
+  if (fitted_ && fit_.textureWidth == width && fit_.textureHeight == height && fit_.size == size &&
+      fit_.uvRect.min == shownNow.min && fit_.uvRect.max == shownNow.max) {
     return;
   }
-  const float frameAspect = size.x / size.y;
-  const float pictureAspect =
-      static_cast<float>(texture->width) / static_cast<float>(texture->height);
-  if (pictureAspect > frameAspect) {
-    const float shown = frameAspect / pictureAspect;
-    picture->uvRect = Rect{{(1.0f - shown) * 0.5f, 0.0f}, {(1.0f + shown) * 0.5f, 1.0f}};
-  } else {
-    const float shown = pictureAspect / frameAspect;
-    picture->uvRect = Rect{{0.0f, (1.0f - shown) * 0.5f}, {1.0f, (1.0f + shown) * 0.5f}};
-  }
+  picture->uvRect = coverUv(width, height, size);
+  fit_ = Fit{width, height, size, picture->uvRect};
+  fitted_ = true;
 }
 
 void PictureCover::remapRefs(const EntityRemap& remap) {

@@ -12,6 +12,7 @@
 #include "platform/render/pixel_rect.h"
 #include "platform/scene.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/grid_layout_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/raw_image.h"
@@ -193,6 +194,28 @@ void UiRenderer::drawTree(const GameObject& object, DrawState state) {
   drawChildren(object, state);
 }
 
+// For the items of a grid, the rows that can meet `clip` (screen pixels) are told by the grid
+// itself instead of a rect test for each item; nullopt where it cannot tell or the content is
+// turned.
+static std::optional<GridLayoutGroup::ChildRange> gridRowsMeeting(const GameObject& content,
+                                                                  const Rect& clip,
+                                                                  const RigidTransform2D& turn,
+                                                                  const CanvasMapping& mapping,
+                                                                  const RectFrame& frame) {
+  if (turn.xAxis != glm::vec2(1.0f, 0.0f) || turn.yAxis != glm::vec2(0.0f, 1.0f)) {
+    return std::nullopt;
+  }
+  const auto* grid = content.getComponent<GridLayoutGroup>();
+  if (!grid || !grid->enabled() || grid->isDestroyed()) return std::nullopt;
+  const auto toLocal = [&](glm::vec2 screen) {
+    const glm::vec2 canvas = (screen - turn.offset - mapping.origin) / mapping.scale;
+    return (canvas - frame.origin) / frame.scale;
+  };
+  const glm::vec2 a = toLocal(clip.min);
+  const glm::vec2 b = toLocal(clip.max);
+  return grid->childrenMeeting(Rect{glm::min(a, b), glm::max(a, b)}, frame.local);
+}
+
 void UiRenderer::drawChildren(const GameObject& object, const DrawState& state) {
   if (!state.canvas || !state.scissor.enabled || !clips_.holdsItems(object)) {
     for (std::size_t i = 0; i < object.childCount(); ++i)
@@ -206,7 +229,15 @@ void UiRenderer::drawChildren(const GameObject& object, const DrawState& state) 
       PixelRect{state.scissor.x, state.scissor.y, state.scissor.width, state.scissor.height}
           .toRect();
   const Rect clip{scissor.min - 1.0f, scissor.max + 1.0f};
-  for (std::size_t i = 0; i < object.childCount(); ++i) {
+  std::size_t first = 0;
+  std::size_t last = object.childCount();
+  if (const auto range =
+          gridRowsMeeting(object, clip, state.transform, state.mapping, state.frame)) {
+    stats_.itemsSkipped += last - (range->last - range->first);
+    first = range->first;
+    last = range->last;
+  }
+  for (std::size_t i = first; i < last; ++i) {
     const GameObject& child = object.child(i);
     if (const std::optional<Rect> item = itemRect(child, state.frame)) {
       const Rect onScreen = state.mapping.toScreen(*item);

@@ -1,6 +1,7 @@
 #include "platform/ui/grid_layout_group.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/game_object.h"
 #include "platform/ui/rect_transform.h"
@@ -11,13 +12,25 @@ void GridLayoutGroup::layoutNow() {
   std::vector<RectTransform*>& cells = cells_;
   cells.clear();
   const GameObject& group = gameObject();
+  bool everyChildACell = true;
   for (std::size_t i = 0; i < group.childCount(); ++i) {
     GameObject& child = group.child(i);
-    if (!child.activeSelf()) continue;
-    if (auto* rect = rectTransformOf(child)) cells.push_back(rect);
+    RectTransform* rect = child.activeSelf() ? rectTransformOf(child) : nullptr;
+    if (!rect) {
+      everyChildACell = false;
+      continue;
+    }
+    cells.push_back(rect);
+    const Transform& transform = child.transform();
+    if (transform.localScale().x != 1.0f || transform.localScale().y != 1.0f ||
+        transform.localRotation().z != 0.0f) {
+      everyChildACell = false;
+    }
   }
 
   const int columns = std::max(1, constraintCount);
+  placed_ = Placed{everyChildACell,        group.childCount(), cellSize.y,
+                   cellSize.y + spacing.y, paddingTop,         columns};
   for (std::size_t i = 0; i < cells.size(); ++i) {
     RectTransform& cell = *cells[i];
     const auto column = static_cast<float>(static_cast<int>(i) % columns);
@@ -57,6 +70,29 @@ void GridLayoutGroup::layoutNow() {
       own->anchoredPosition.x += own->pivot.x * (width - before);
     }
   }
+}
+
+std::optional<GridLayoutGroup::ChildRange> GridLayoutGroup::childrenMeeting(
+    const Rect& area, const Rect& ownRect) const {
+  const std::size_t count = gameObject().childCount();
+  if (!placed_.everyChildACell || placed_.childCount != count || !(placed_.rowPitch > 0.0f) ||
+      !(placed_.cellHeight >= 0.0f)) {
+    return std::nullopt;
+  }
+  // Row r spans (top - r * pitch - cellHeight, top - r * pitch) with top the first row's top.
+  const float top = ownRect.max.y - placed_.paddingTop;
+  const float below = (top - placed_.cellHeight - area.max.y) / placed_.rowPitch;
+  const float above = (top - area.min.y) / placed_.rowPitch;
+  if (!std::isfinite(below) || !std::isfinite(above)) return std::nullopt;
+  const auto columns = static_cast<std::size_t>(placed_.columns);
+  const std::size_t rows = (count + columns - 1) / columns;
+  const auto row = [&](float at) {
+    return static_cast<std::size_t>(std::clamp(at, 0.0f, static_cast<float>(rows)));
+  };
+  // A row more at either end absorbs the rounding of the division.
+  const std::size_t firstRow = row(std::floor(below) - 1.0f);
+  const std::size_t lastRow = std::max(firstRow, row(std::ceil(above) + 1.0f));
+  return ChildRange{std::min(count, firstRow * columns), std::min(count, lastRow * columns)};
 }
 
 }  // namespace habitaro

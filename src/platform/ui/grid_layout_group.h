@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include <glm/vec2.hpp>
 
 #include "platform/component.h"
+#include "platform/ui/rect.h"
 
 namespace habitaro {
 
@@ -38,7 +41,30 @@ class GridLayoutGroup : public Component {
   void layoutNow();
   void layout() override { layoutNow(); }
 
+  // Child indices [first, last).
+  struct ChildRange {
+    std::size_t first = 0;
+    std::size_t last = 0;
+  };
+  // The children whose cells, as the last layout placed them, can overlap `area`; `ownRect` is
+  // the group's rect now, both in the group's local units. Every child outside the range lies
+  // wholly outside `area` (the range may hold a row more at either end). nullopt when the last
+  // layout cannot tell: not every child took a cell as it is (inactive, without a rect, scaled or
+  // turned about z), or the children have changed in number since.
+  std::optional<ChildRange> childrenMeeting(const Rect& area, const Rect& ownRect) const;
+
  private:
+  // What the last layout placed, for childrenMeeting.
+  struct Placed {
+    bool everyChildACell = false;
+    std::size_t childCount = 0;
+    float cellHeight = 0.0f;
+    float rowPitch = 0.0f;
+    float paddingTop = 0.0f;
+    int columns = 1;
+  };
+
+  Placed placed_;
   std::vector<RectTransform*> cells_;  // only during layoutNow; kept to reuse its memory
 };
 

@@ -1,5 +1,6 @@
 #include "platform/ui/grid_layout_group.h"
 
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,80 @@ TEST_F(GridTest, WidthFollowsTheFirstRowWithItsLeftEdgeKept) {
     grid->layoutNow();
     EXPECT_FLOAT_EQ(rect->size().x, widths[n]) << n << " cells";
     EXPECT_FLOAT_EQ(rect->canvasRect().min.x, leftBefore) << n << " cells";
+  }
+}
+
+// The rows the grid names for an area hold every child a rect test finds in it, with cells cut by
+// the area's edges at both ends, for areas anywhere from above the first row to below the last.
+TEST_F(GridTest, ChildrenMeetingHoldsEveryChildTheAreaOverlaps) {
+  struct Case {
+    glm::vec2 cell;
+    glm::vec2 spacing;
+    int columns;
+  };
+  for (const Case c : {Case{{100, 50}, {10, 20}, 2}, Case{{90, 37.5f}, {0, 0}, 3},
+                       Case{{60, 13.3f}, {4, 0.7f}, 1}, Case{{100, 40}, {0, -10}, 2}}) {
+    while (rect->gameObject().childCount() > 0)
+      scene.destroyImmediate(rect->gameObject().child(0));
+    for (int i = 0; i < 41; ++i)
+      addCell(i);
+    grid->cellSize = c.cell;
+    grid->spacing = c.spacing;
+    grid->constraintCount = c.columns;
+    grid->layoutNow();
+    const RectFrame own = rect->frame();
+    const float height = rect->size().y;
+    for (float scrolled = -60.0f; scrolled < height + 60.0f; scrolled += 7.3f) {
+      // A window 123 high whose top lies `scrolled` below the group's top edge.
+      const Rect area{{own.local.min.x - 5.0f, own.local.max.y - scrolled - 123.0f},
+                      {own.local.max.x, own.local.max.y - scrolled}};
+      SCOPED_TRACE(testing::Message() << "cell " << c.cell.y << " spacing " << c.spacing.y
+                                      << " scrolled " << scrolled);
+      const auto range = grid->childrenMeeting(area, own.local);
+      ASSERT_TRUE(range.has_value());
+      for (std::size_t i = 0; i < rect->gameObject().childCount(); ++i) {
+        const Rect cell = rect->gameObject().child(i).getComponent<RectTransform>()->canvasRect();
+        const Rect local{cell.min - own.origin, cell.max - own.origin};
+        if (local.overlaps(area)) {
+          EXPECT_GE(i, range->first);
+          EXPECT_LT(i, range->last);
+        }
+      }
+      EXPECT_LE(range->last - range->first, static_cast<std::size_t>(c.columns) * 16);
+    }
+  }
+}
+
+// Where the last layout does not tell where every child is, the grid says so.
+TEST_F(GridTest, ChildrenMeetingIsUnknownWhenAChildIsNotWhereTheLayoutPutIt) {
+  struct Case {
+    std::string change;
+    bool laidOutAgain;  // the grid lays the change out before it is asked
+    std::function<void(RectTransform&)> apply;
+  };
+  const Case cases[] = {
+      {"a child added since", false, [](RectTransform&) {}},
+      {"a child inactive", true, [](RectTransform& cell) { cell.gameObject().setActive(false); }},
+      {"a child scaled", true,
+       [](RectTransform& cell) {
+         cell.gameObject().transform().setLocalScale({2, 2, 1});
+       }},
+  };
+  const Rect area{{-1000.0f, -1000.0f}, {1000.0f, 1000.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    while (rect->gameObject().childCount() > 0)
+      scene.destroyImmediate(rect->gameObject().child(0));
+    for (int i = 0; i < 4; ++i)
+      addCell(i);
+    grid->layoutNow();
+    ASSERT_TRUE(grid->childrenMeeting(area, rect->frame().local).has_value());
+    RectTransform& changed = addCell(4);
+    if (c.laidOutAgain) {
+      c.apply(changed);
+      grid->layoutNow();
+    }
+    EXPECT_FALSE(grid->childrenMeeting(area, rect->frame().local).has_value());
   }
 }
 

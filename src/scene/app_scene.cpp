@@ -7,12 +7,14 @@
 
 #include "pages/catalogue/gps_script.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/even_row.h"
 #include "platform/ui/event_system.h"
 #include "scene/ar_objects.h"
 #include "scene/chosen_highlight.h"
 #include "scene/content_objects.h"
 #include "scene/error_picture.h"
 #include "scene/icons.h"
+#include "scene/menu_mode_caption.h"
 #include "scene/pages/page_context.h"
 #include "scene/theme.h"
 #include "scene/tools/mode_tool_pages.h"
@@ -75,36 +77,30 @@ struct MenuButton {
   void (UIManager::*action)();
 };
 
-// A menu entry: its caption (the button's first text) under its icon, on the menu's surface.
-GameObject& buildButtonGroup(UiBuilder& ui, GameObject& menu, const char* name,
-                             std::initializer_list<MenuButton> buttons, UIManager& shell) {
-  GameObject& group = ui.panel(name, menu);
-  const float width = 1.0f / static_cast<float>(buttons.size());
-  int index = 0;
-  for (const MenuButton& entry : buttons) {
-    const glm::vec2 anchor((static_cast<float>(index) + 0.5f) * width, 0.5f);
-    Button& button = ui.button(entry.handler, group, entry.caption, anchor, glm::vec2(0.0f),
-                               glm::vec2(1080.0f * width, theme::kMenuHeight - theme::space(2)),
-                               theme::kMenu, theme::kMutedText);
-    GameObject& object = button.gameObject();
-    Text& caption = *object.getComponentInChildren<Text>();
-    caption.fontSize = theme::kCaptionSize * 0.875f;
-    caption.alignment = TextAlign::LowerCenter;
-    caption.gameObject().getComponent<RectTransform>()->setInsetFromEdges(
-        theme::space(1), theme::space(1), 0.0f, theme::space(3));
-    Text& icon = ui.label("Icon", object, entry.icon, theme::kIconSize, theme::kText);
-    icon.alignment = TextAlign::UpperCenter;
-    icon.gameObject().getComponent<RectTransform>()->setInsetFromEdges(0.0f, 0.0f, theme::space(3),
-                                                                       0.0f);
-    button.onClick.addListener(shell, entry.action);
-    ++index;
-  }
-  return group;
+// A menu entry: its caption (the button's first text) under its icon, on the menu's surface. Its
+// place across the menu is the menu's EvenRow's to set.
+GameObject& buildMenuButton(UiBuilder& ui, GameObject& parent, const MenuButton& entry,
+                            UIManager& shell) {
+  Button& button = ui.button(entry.handler, parent, entry.caption, glm::vec2(0.5f), glm::vec2(0.0f),
+                             glm::vec2(0.0f, theme::kMenuHeight - theme::space(2)), theme::kMenu,
+                             theme::kMutedText);
+  GameObject& object = button.gameObject();
+  Text& caption = *object.getComponentInChildren<Text>();
+  caption.fontSize = theme::kCaptionSize * 0.875f;
+  caption.alignment = TextAlign::LowerCenter;
+  caption.gameObject().getComponent<RectTransform>()->setInsetFromEdges(
+      theme::space(1), theme::space(1), 0.0f, theme::space(3));
+  Text& icon = ui.label("Icon", object, entry.icon, theme::kIconSize, theme::kText);
+  icon.alignment = TextAlign::UpperCenter;
+  icon.gameObject().getComponent<RectTransform>()->setInsetFromEdges(0.0f, 0.0f, theme::space(3),
+                                                                     0.0f);
+  button.onClick.addListener(shell, entry.action);
+  return object;
 }
 
 // The menu's tabs by the page shown: the feed is Home's; the directory, a store and its rooms are
 // Stores'; the profile with the seller's pages and forms below it is Profile's.
-void highlightMenuTab(GameObject& group, UIManager& shell) {
+void highlightMenuTab(GameObject& menu, const std::vector<GameObject*>& buttons, UIManager& shell) {
   const std::vector<std::pair<Ref<GameObject>, std::string>> tabOfPage = {
       {shell.MainArticlesPageUI, "GoMainArticlesHome"},
       {shell.StoresPageUI, "GoHome"},
@@ -119,10 +115,10 @@ void highlightMenuTab(GameObject& group, UIManager& shell) {
       {shell.AddNewArticlePageUI, "GoProfile"},
   };
   std::vector<std::pair<Ref<GameObject>, int>> tabIndexOfPage;
-  auto& highlight = group.addComponent<ChosenHighlight>();
+  auto& highlight = menu.addComponent<ChosenHighlight>();
   highlight.chosenText = theme::kPrimary;
-  for (std::size_t i = 0; i < group.childCount(); ++i) {
-    GameObject& button = group.child(i);
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    GameObject& button = *buttons[i];
     std::vector<Graphic*> texts;
     for (std::size_t j = 0; j < button.childCount(); ++j)
       texts.push_back(button.child(j).getComponent<Text>());
@@ -150,26 +146,47 @@ void buildBottomMenu(UiBuilder& ui, GameObject& canvas, UIManager& shell) {
   rect.sizeDelta = glm::vec2(0.0f, theme::kMenuHeight);
   ui.fill(menu, theme::kMenu);
   auto& script = menu.addComponent<ButtonMenuScript>();
-  script.OnUIScene = buildButtonGroup(
-      ui, menu, "OnUIScene",
-      {{"GoMainArticlesHome", "Home", icons::kHome, &UIManager::GoMainArticlesHome},
-       {"GoHome", "Stores", icons::kStore, &UIManager::GoHome},
-       {"Click_Add_or_Ar", "Room", icons::kViewInAr, &UIManager::Click_Add_or_Ar},
-       {"Click_Favorites", "Favourites", icons::kFavorite, &UIManager::Click_Favorites},
-       {"GoProfile", "Profile", icons::kPerson, &UIManager::GoProfile},
-       {"Click_back", "Back", icons::kArrowBack, &UIManager::Click_back}},
-      shell);
-  highlightMenuTab(*script.OnUIScene, shell);
-  // Over the camera view: back to the pages to choose an article, or home, stores and profile.
-  GameObject& arGroup = buildButtonGroup(
-      ui, menu, "OnArScene",
-      {{"Click_Add_or_Ar", "Add Article", icons::kAdd, &UIManager::Click_Add_or_Ar},
-       {"GoMainArticlesHome", "Home", icons::kHome, &UIManager::GoMainArticlesHome},
-       {"GoHome", "Stores", icons::kStore, &UIManager::GoHome},
-       {"GoProfile", "Profile", icons::kPerson, &UIManager::GoProfile}},
-      shell);
+  // Each handler has one button, so that a path such as UIButtomMenu/GoHome names the button the
+  // user sees in either mode. The entries that both modes show sit on the menu itself; the
+  // groups hold what one mode alone shows (the pages' favourites and Back; the camera view needs
+  // nothing more), and the row closes up around what is hidden.
+  GameObject& uiGroup = ui.panel("OnUIScene", menu);
+  GameObject& arGroup = ui.panel("OnArScene", menu);
   arGroup.setActive(false);
+  script.OnUIScene = uiGroup;
   script.OnArScene = arGroup;
+  struct Entry {
+    MenuButton button;
+    GameObject* parent;
+  };
+  const Entry entries[] = {
+      {{"GoMainArticlesHome", "Home", icons::kHome, &UIManager::GoMainArticlesHome}, &menu},
+      {{"GoHome", "Stores", icons::kStore, &UIManager::GoHome}, &menu},
+      {{"Click_Add_or_Ar", "Room", icons::kViewInAr, &UIManager::Click_Add_or_Ar}, &menu},
+      {{"Click_Favorites", "Favourites", icons::kFavorite, &UIManager::Click_Favorites}, &uiGroup},
+      {{"GoProfile", "Profile", icons::kPerson, &UIManager::GoProfile}, &menu},
+      {{"Click_back", "Back", icons::kArrowBack, &UIManager::Click_back}, &uiGroup},
+  };
+  auto& row = menu.addComponent<EvenRow>();
+  std::vector<GameObject*> buttons;
+  for (const Entry& entry : entries) {
+    GameObject& button = buildMenuButton(ui, *entry.parent, entry.button, shell);
+    row.entries.emplace_back(&button);
+    buttons.push_back(&button);
+    if (std::string_view(entry.button.handler) == "Click_Add_or_Ar") {
+      // Over the camera view it takes the user back to the pages to choose an article.
+      auto& mode = button.addComponent<MenuModeCaption>();
+      mode.arGroup = arGroup;
+      mode.caption = *button.getComponentInChildren<Text>();
+      // The icon is the label added last (buildMenuButton).
+      mode.icon = button.child(button.childCount() - 1).getComponent<Text>();
+      mode.uiCaption = "Room";
+      mode.arCaption = "Add Article";
+      mode.uiIcon = icons::kViewInAr;
+      mode.arIcon = icons::kAdd;
+    }
+  }
+  highlightMenuTab(menu, buttons, shell);
   shell.UIButtomMenu = menu;
 }
 

@@ -78,7 +78,7 @@ TEST_F(AppLookTest, TheChipOfTheRoomInForceIsFilledUntilTheFilterIsReset) {
   EXPECT_EQ(caption(chips + "2"), theme::kText);
 
   // Home reloads the random feed: no room is in force any more.
-  tap("UIButtomMenu/OnUIScene/GoMainArticlesHome");
+  tap("UIButtomMenu/GoMainArticlesHome");
   settle();
   EXPECT_EQ(filled(chips, 5, theme::kPrimary), std::nullopt);
 }
@@ -101,10 +101,9 @@ TEST_F(AppLookTest, TheMenuTabOfThePageShownIsInTheAccent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page->name());
     show(c.page);
-    GameObject& group = object("UIButtomMenu/OnUIScene");
-    for (std::size_t b = 0; b < group.childCount(); ++b) {
-      GameObject& button = group.child(b);
-      const std::string& tab = button.name();
+    for (const char* tab : {"GoMainArticlesHome", "GoHome", "Click_Add_or_Ar", "Click_Favorites",
+                            "GoProfile", "Click_back"}) {
+      GameObject& button = object(std::string("UIButtomMenu/") + tab);
       const bool chosen = c.tab == tab;
       for (std::size_t i = 0; i < button.childCount(); ++i) {
         const Color color = button.child(i).getComponent<Text>()->color;

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "content/model_hand_off.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "shell/button_menu_script.h"
 #include "shell/mode_participants.h"
 #include "shell/toast_message.h"
@@ -126,7 +128,7 @@ TEST_F(DisplayModesTest, EveryEntryIntoArModeRestartsTheScanningHint) {
 
 TEST_F(DisplayModesTest, TheArButtonExplainsTheNewModeWithAGreenToast) {
   show("MainArticlesPageUI", false);
-  tap("UIButtomMenu/OnUIScene/Click_Add_or_Ar");
+  tap("UIButtomMenu/Click_Add_or_Ar");
   EXPECT_EQ(mode(), "ar");
   const std::string hint =
       "To try an article in your room, click 'Add Article' and navigate to the desired article.";
@@ -137,12 +139,48 @@ TEST_F(DisplayModesTest, TheArButtonExplainsTheNewModeWithAGreenToast) {
   frames(60 + 5);
   EXPECT_EQ(greenToast(), "none");
 
-  tap("UIButtomMenu/OnArScene/Click_Add_or_Ar");
+  tap("UIButtomMenu/Click_Add_or_Ar");
   EXPECT_EQ(mode(), "ui");
   EXPECT_EQ(activePage(), "MainArticlesPageUI");
   EXPECT_EQ(greenToast(), "Choose an article to view it in 3D.");
   frames(60 * 2 + 5);
   EXPECT_EQ(greenToast(), "none");
+}
+
+// Each menu handler has one button, so a path names the button shown in either mode; the row
+// closes up around the buttons that a mode hides, and the room button says where it leads.
+TEST_F(DisplayModesTest, TheMenuRowShowsOneButtonPerHandlerInEachMode) {
+  struct Case {
+    bool ar;
+    std::vector<std::string> shown;
+    std::string roomCaption;
+  };
+  const Case cases[] = {
+      {false,
+       {"GoMainArticlesHome", "GoHome", "Click_Add_or_Ar", "Click_Favorites", "GoProfile",
+        "Click_back"},
+       "Room"},
+      {true, {"GoMainArticlesHome", "GoHome", "Click_Add_or_Ar", "GoProfile"}, "Add Article"},
+  };
+  show("MainArticlesPageUI", false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ar ? "ar" : "ui");
+    ui().SwitchBackAndToAr(true);
+    if (c.ar) ui().SwitchBackAndToAr(false);
+    ASSERT_EQ(mode(), c.ar ? "ar" : "ui");
+    const Rect menuRect = ui().UIButtomMenu->getComponent<RectTransform>()->canvasRect();
+    const float share = menuRect.width() / static_cast<float>(c.shown.size());
+    for (std::size_t i = 0; i < c.shown.size(); ++i) {
+      GameObject& button = object("UIButtomMenu/" + c.shown[i]);
+      EXPECT_TRUE(button.activeInHierarchy()) << c.shown[i];
+      const Rect rect = button.getComponent<RectTransform>()->canvasRect();
+      EXPECT_NEAR(rect.min.x, menuRect.min.x + share * static_cast<float>(i), 0.5f) << c.shown[i];
+      EXPECT_NEAR(rect.width(), share, 0.5f) << c.shown[i];
+    }
+    frames(1);
+    EXPECT_EQ(object("UIButtomMenu/Click_Add_or_Ar").getComponentInChildren<Text>()->text,
+              c.roomCaption);
+  }
 }
 
 TEST_F(DisplayModesTest, HomeButtonsLeaveArModeAsTheirPagesNeed) {
@@ -155,12 +193,9 @@ TEST_F(DisplayModesTest, HomeButtonsLeaveArModeAsTheirPagesNeed) {
   // From the camera view entered on an article page reached from the feed. The stores were never
   // loaded, so Stores opens their page (still hidden) and loads them without leaving AR mode.
   const Case cases[] = {
-      {"UIButtomMenu/OnArScene/GoMainArticlesHome", "ui", "MainArticlesPageUI", {}},
-      {"UIButtomMenu/OnArScene/GoProfile",
-       "ui",
-       "ProfilePageUI",
-       {"MainArticlesPageUI", "ArticlePageUI"}},
-      {"UIButtomMenu/OnArScene/GoHome", "ar", "StoresPageUI", {"MainArticlesPageUI"}},
+      {"UIButtomMenu/GoMainArticlesHome", "ui", "MainArticlesPageUI", {}},
+      {"UIButtomMenu/GoProfile", "ui", "ProfilePageUI", {"MainArticlesPageUI", "ArticlePageUI"}},
+      {"UIButtomMenu/GoHome", "ar", "StoresPageUI", {"MainArticlesPageUI"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);

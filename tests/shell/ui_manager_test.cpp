@@ -134,19 +134,19 @@ TEST_F(UIManagerTest, HomeButtonsLeaveAnEmptyHistory) {
   ui().SetActivePageTo(page("MainArticlesPageUI"), false);
   ui().SetActivePageTo(page("StoresPageUI"));
   ui().SetActivePageTo(page("ByRoomPageUI"));
-  tap("UIButtomMenu/OnUIScene/GoMainArticlesHome");
+  tap("UIButtomMenu/GoMainArticlesHome");
   EXPECT_EQ(activePage(), "MainArticlesPageUI");
   EXPECT_THAT(history(), IsEmpty());
 
   ui().SetActivePageTo(page("ProfilePageUI"));
-  tap("UIButtomMenu/OnUIScene/GoHome");
+  tap("UIButtomMenu/GoHome");
   EXPECT_EQ(activePage(), "StoresPageUI");
   EXPECT_THAT(history(), ElementsAre("MainArticlesPageUI"));
 }
 
 TEST_F(UIManagerTest, ProfileCanBeLeftWithBack) {
   ui().SetActivePageTo(page("MainArticlesPageUI"), false);
-  tap("UIButtomMenu/OnUIScene/GoProfile");
+  tap("UIButtomMenu/GoProfile");
   EXPECT_EQ(activePage(), "ProfilePageUI");
   EXPECT_THAT(history(), ElementsAre("MainArticlesPageUI"));
   tap("UIButtomMenu/OnUIScene/Click_back");
@@ -166,7 +166,7 @@ TEST_F(UIManagerTest, FavouritesOnlyShowsAGreenToast) {
 TEST_F(UIManagerTest, NoTapReachesThePagesWhileLoading) {
   ui().SetActivePageTo(page("MainArticlesPageUI"), false);
   ui().LoadingOn();
-  tap("UIButtomMenu/OnUIScene/GoProfile");
+  tap("UIButtomMenu/GoProfile");
   EXPECT_EQ(activePage(), "MainArticlesPageUI");
 }
 

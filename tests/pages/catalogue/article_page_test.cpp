@@ -215,7 +215,7 @@ TEST_F(ArticleRoadTest, SofaWithoutModelThenAModelledArticleThenItsStore) {
   // The model request ends, whatever its outcome, with the overlay off.
   ASSERT_TRUE(runUntil([&] { return !loading(); }));
   // From the camera view back to the article page, as the AR menu's button does.
-  tap("UIButtomMenu/OnArScene/Click_Add_or_Ar");
+  tap("UIButtomMenu/Click_Add_or_Ar");
   ASSERT_EQ(activePage(), "ArticlePageUI");
 
   const std::string storeId = *page().activeArticle["StoreOwner"]["id"].text();

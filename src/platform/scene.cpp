@@ -5,9 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ar/ar_backend.h"
 #include "platform/data_dir.h"
 #include "platform/device/scripted_gallery_picker.h"
 #include "platform/device/stand_in_devices.h"
+#include "platform/device/vibration.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/preferences.h"
 #include "platform/render/picture_resizer.h"
@@ -337,6 +339,24 @@ HttpClient& Scene::http() {
 
 void Scene::setHttp(std::unique_ptr<HttpClient> http) {
   http_ = std::move(http);
+}
+
+ArBackend& Scene::ar() {
+  if (!ar_) ar_ = std::make_unique<NoArBackend>();
+  return *ar_;
+}
+
+void Scene::setAr(std::unique_ptr<ArBackend> ar) {
+  ar_ = std::move(ar);
+}
+
+Vibration& Scene::vibration() {
+  if (!vibration_) vibration_ = std::make_unique<RecordedVibration>();
+  return *vibration_;
+}
+
+void Scene::setVibration(std::unique_ptr<Vibration> vibration) {
+  vibration_ = std::move(vibration);
 }
 
 LocationService& Scene::location() {

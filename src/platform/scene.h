@@ -17,6 +17,7 @@
 
 namespace habitaro {
 
+class ArBackend;
 class DataDirectory;
 class GalleryPicker;
 class HttpClient;
@@ -24,6 +25,7 @@ class LocationService;
 class PermissionService;
 class PictureResizer;
 class UrlOpener;
+class Vibration;
 class Preferences;
 
 struct FrameTime {
@@ -114,6 +116,12 @@ class Scene {
   // start of every frame).
   GalleryPicker& galleryPicker();
   void setGalleryPicker(std::unique_ptr<GalleryPicker> picker);
+  // AR tracking; a scene that was given none has a device without AR (no planes, no hits).
+  ArBackend& ar();
+  void setAr(std::unique_ptr<ArBackend> ar);
+  // The vibration motor; by default a recorded one of a device that has a motor.
+  Vibration& vibration();
+  void setVibration(std::unique_ptr<Vibration> vibration);
   // Scaling pictures to a size; by default on the GPU in a context of its own.
   PictureResizer& pictureResizer();
   void setPictureResizer(std::unique_ptr<PictureResizer> resizer);
@@ -157,6 +165,8 @@ class Scene {
   std::unique_ptr<UrlOpener> urlOpener_;
   std::unique_ptr<GalleryPicker> galleryPicker_;
   std::unique_ptr<PictureResizer> pictureResizer_;
+  std::unique_ptr<ArBackend> ar_;
+  std::unique_ptr<Vibration> vibration_;
   std::function<void(Scene&)> renderer_;
 
   FrameTime time_;

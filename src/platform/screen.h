@@ -6,6 +6,8 @@ namespace habitaro {
 struct Screen {
   int width = 1080;
   int height = 1920;
+  // Pixels per inch of the panel; gestures measure their thresholds in inches.
+  float dotsPerInch = 420.0f;
   int refreshRate = 60;
   int targetFrameRate = -1;  // -1: the platform's default
   int vSyncCount = 1;

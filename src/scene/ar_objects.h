@@ -6,6 +6,10 @@
 
 namespace habitaro {
 
+// The camera picture of the simulated room, and the visuals of the detected planes.
+constexpr int kArRoomLayer = 13;
+constexpr int kArPlanesLayer = 14;
+
 // The camera view's side of the scene.
 struct ArObjects {
   Ref<GameObject> session;       // the AR session: active only in AR mode

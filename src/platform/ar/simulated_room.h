@@ -27,11 +27,14 @@ struct SimulatedRoom {
     double detectedAfter = 0.0;
   };
   // Furniture of the room itself, drawn as part of the camera picture (the built-in room has some;
-  // room files have none: their raised planes get a table drawn under them).
+  // room files have none). Tables are not decor: every raised plane gets a table drawn under it.
+  // A "window" stands in the wall nearest its position; a room without one gets a window in the
+  // wall the starting camera faces.
   struct Decor {
-    std::string kind;  // "sofa", "armchair", "plant", "rug", "shelf", ... as the scenery knows them
-    glm::vec3 position{0.0f};
-    float yawDegrees = 0.0f;
+    // "sofa", "armchair", "side_table", "floor_lamp", "rug", "plant", "shelf" or "window"
+    std::string kind;
+    glm::vec3 position{0.0f};  // the middle of the piece's footprint on the floor
+    float yawDegrees = 0.0f;   // the heading its front faces: 0 along +z, 90 along +x
   };
 
   CameraStart camera;

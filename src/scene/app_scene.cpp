@@ -195,7 +195,7 @@ GameObject& buildToast(UiBuilder& ui, GameObject& canvas, const char* name, Colo
   // The toast object stays active so that its routine can run; its message object is what
   // shows and hides.
   GameObject& toast = ui.panel(name, canvas);
-  constexpr glm::vec2 kSize(1080.0f - 2.0f * theme::kPageMargin, 200.0f);
+  constexpr glm::vec2 kSize(1080.0f - 2.0f * theme::kPageMargin, theme::kToastHeight);
   GameObject& message =
       ui.box("messageObj", toast, glm::vec2(0.5f, 0.0f),
              glm::vec2(0.0f, theme::kMenuHeight + theme::space(3) + kSize.y * 0.5f), kSize);
@@ -289,7 +289,7 @@ AppScene buildAppScene(Scene& scene, const AppSettings& settings) {
   buildBottomMenu(ui, canvas, shell);
 
   GameObject& selectionTools = ui.panel("SelectionToolsPageUI", canvas);
-  buildSelectionToolsPage(ui, selectionTools, shell, models);
+  buildSelectionToolsPage(ui, selectionTools, shell, models, api, *ar.camera);
   selectionTools.setActive(false);
   shell.SelectionToolsPageUI = selectionTools;
   GameObject& viewerTools = ui.panel("VrSceneToolsPageUI", canvas);

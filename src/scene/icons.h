@@ -23,6 +23,12 @@ inline constexpr const char* kExpandMore = "\xEE\x97\x8F";    // U+E5CF
 inline constexpr const char* kCheck = "\xEE\x97\x8A";         // U+E5CA
 inline constexpr const char* kViewInAr = "\xEE\xA7\xBE";      // U+E9FE
 inline constexpr const char* kAdd = "\xEE\x85\x85";           // U+E145
+inline constexpr const char* kMinus = "\xEE\x85\x9B";         // U+E15B
+inline constexpr const char* kDelete = "\xEE\xA1\xB2";        // U+E872
+inline constexpr const char* kRestartAlt = "\xEF\x81\x93";    // U+F053
+inline constexpr const char* kRotateLeft = "\xEE\x90\x99";    // U+E419
+inline constexpr const char* kRotateRight = "\xEE\x90\x9A";   // U+E41A
+inline constexpr const char* kSmartphone = "\xEE\x8C\xAC";    // U+E32C
 
 // Every icon above with the name the font gives it, so that texts holding icons can be printed
 // for a reader (scene dumps) instead of as glyphs no terminal font has. A new icon goes here too.
@@ -51,6 +57,12 @@ inline constexpr NamedIcon kNamed[] = {
     {kCheck, "check"},
     {kViewInAr, "view_in_ar"},
     {kAdd, "add"},
+    {kMinus, "remove"},
+    {kDelete, "delete"},
+    {kRestartAlt, "restart_alt"},
+    {kRotateLeft, "rotate_left"},
+    {kRotateRight, "rotate_right"},
+    {kSmartphone, "smartphone"},
 };
 
 }  // namespace habitaro::icons

@@ -62,5 +62,7 @@ inline constexpr float kRadiusPicture = 24.0f;
 inline constexpr float kControlHeight = 136.0f;
 inline constexpr float kMenuHeight = 180.0f;
 inline constexpr float kRowHeight = 128.0f;  // the rows of a list of choices
+// Toasts stand this high, a gap above the bottom menu.
+inline constexpr float kToastHeight = 200.0f;
 
 }  // namespace habitaro::theme

@@ -115,6 +115,8 @@ TEST_F(DisplayModesTest, SwitchBackAndToArTogglesOrForcesUiModeAndKeepsTheMenuIn
 }
 
 TEST_F(DisplayModesTest, EveryEntryIntoArModeRestartsTheScanningHint) {
+  // The page's own hint makes way for one that counts.
+  scene().destroyImmediate(*ui().SelectionToolsPageUI->getComponent<ScanningHint>());
   auto& hint = ui().SelectionToolsPageUI->addComponent<CountingHint>();
   show("MainArticlesPageUI");
   ui().SwitchBackAndToAr(false);

@@ -1,14 +1,21 @@
 #pragma once
 
+#include "ar/selection_tools_script.h"
+#include "backend/my_api.h"
 #include "content/my_ar_api.h"
+#include "platform/world/camera.h"
 #include "scene/ui_builder.h"
 #include "shell/ui_manager.h"
 
 namespace habitaro {
 
-// The overlay over the camera view (SelectionToolsPageUI): the frame-rate readout in its top
-// right corner and the notice shown while nothing can be placed in the room.
-void buildSelectionToolsPage(UiBuilder& ui, GameObject& page, UIManager& shell, MyArApi& models);
+// The overlay over the camera view (SelectionToolsPageUI), carrying its SelectionToolsScript: the
+// tool buttons in a row above the bottom menu (reset the room; with a selection, turn, scale and
+// remove it), the selected model's dimensions beside it, the plane-scanning hint, the frame-rate
+// readout in the top right corner and the notice shown while nothing can be placed in the room.
+// The selection component (the script's osam) is wired by whoever builds it.
+SelectionToolsScript& buildSelectionToolsPage(UiBuilder& ui, GameObject& page, UIManager& shell,
+                                              MyArApi& models, MyApi& api, Camera& arCamera);
 
 // The viewer's tools (VrSceneToolsPageUI): Back to the article page, a hint on the gestures and a
 // button that shows the same article in the room instead.

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <optional>
+
+#include <glm/vec2.hpp>
+
 #include "platform/component.h"
+#include "platform/gestures/gesture_fingers.h"
 #include "platform/ref.h"
 #include "platform/world/camera.h"
 
@@ -9,8 +14,10 @@ namespace habitaro {
 // One-finger drag that moves its object over the horizontal plane at the object's height: each
 // frame the finger's previous and current screen points are cast through `camera` onto that plane
 // and the object moves by the difference, so it follows the finger as `camera` sees the floor.
-// A touch that began over a UI widget is not a drag. Moves start once the finger has left its
-// press point by `startThresholdPixels`; the way to there is not lost.
+// The camera need not be enabled (a camera that only measures never draws). A touch that began
+// over a UI widget is not a drag, and neither are two or more fingers; a finger left over after
+// them starts a drag of its own. Moves start once the finger has left its press point by
+// `startThresholdPixels`; the way to there is not lost.
 class DragTranslate : public Component {
  public:
   Ref<Camera> camera;
@@ -19,6 +26,13 @@ class DragTranslate : public Component {
   void update() override;
   void onDisable() override;
   void remapRefs(const EntityRemap& remap) override;
+
+ private:
+  void moveBetween(glm::vec2 from, glm::vec2 to);
+
+  GestureFingers fingers_;
+  std::optional<FollowedFinger> finger_;
+  bool moving_ = false;  // the finger has passed the start threshold
 };
 
 }  // namespace habitaro

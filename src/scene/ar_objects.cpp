@@ -1,9 +1,13 @@
 #include "scene/ar_objects.h"
 
+#include "platform/ar/dotted_plane_visual.h"
+
 namespace habitaro {
 
 ArObjects buildArObjects(Scene& scene, MyArApi& models) {
   ArObjects ar;
+  scene.layers().setName(kArRoomLayer, "ArRoom");
+  scene.layers().setName(kArPlanesLayer, "ArPlanes");
   GameObject& session = scene.createObject("ArSessionObject");
   session.setActive(false);
   ar.session = session;
@@ -16,12 +20,20 @@ ArObjects buildArObjects(Scene& scene, MyArApi& models) {
   GameObject& cameraObject = scene.createObject("ArCamera", &origin);
   auto& camera = cameraObject.addComponent<Camera>();
   const LayerNames& layers = scene.layers();
-  camera.cullingMask = layers.maskOf("Default") | layers.maskOf("ArArticlesLayer");
+  camera.cullingMask = layers.maskOf("Default") | layers.maskOf("ArArticlesLayer") |
+                       layers.maskOf("ArRoom") | layers.maskOf("ArPlanes");
   // The camera view is the app's column in a wide window, as the overlay over it.
   camera.screenFit = ScreenFit::PortraitColumn;
   // Until the camera picture is drawn behind the models, the view is a plain dark room.
   camera.clearColor = Color{0.16f, 0.16f, 0.17f, 1.0f};
   ar.camera = camera;
+
+  // Each detected plane shows as a copy of this, shaped to its outline.
+  GameObject& planePrefab = scene.createObject("ArPlanePrefab", &session);
+  planePrefab.setLayer(kArPlanesLayer);
+  addDottedPlaneVisual(planePrefab);
+  planePrefab.setActive(false);
+  ar.planePrefab = planePrefab;
 
   GameObject& sceneObjects = scene.createObject("ArSceneObjects");
   sceneObjects.setActive(false);

@@ -16,6 +16,7 @@ struct ArObjects {
   Ref<GameObject> origin;        // the session origin below the session, carrying the AR camera
   Ref<GameObject> sceneObjects;  // holds what is placed in the room; active only in AR mode
   Ref<Camera> camera;            // "ArCamera": draws the room and the placed models
+  Ref<GameObject> planePrefab;   // "ArPlanePrefab": the template of the plane visuals (inactive)
 };
 
 // Builds the AR session, the session origin with its camera and the AR content holder, and makes

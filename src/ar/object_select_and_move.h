@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include <glm/vec2.hpp>
+
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/ref.h"
@@ -10,6 +12,8 @@
 
 namespace habitaro {
 
+class EventSystem;
+class SelectionToolsScript;
 class UIManager;
 class VibrateController;
 
@@ -39,11 +43,26 @@ class ObjectSelectAndMove : public Component {
   // Select or deselect `g` or its nearest ancestor that carries the selection components.
   void SelecteObj(Ref<GameObject> g);
   void DeselectObj(Ref<GameObject> g);
+  // Lets go of the selected model without the deselection's buzz and hint: it stops bobbing at
+  // its rest height, its gestures go off and the remove button hides. For a new template, which
+  // brings a hint of its own.
+  void releaseSelection();
   void activateGestures(GameObject& g);
   void deactivateGestures(GameObject& g);
   void vibrateFor(float duration);
 
   void remapRefs(const EntityRemap& remap) override;
+
+ private:
+  // Whether the pointer `pointerId` (a finger, or kMousePointerId) went down over a UI widget.
+  bool beganOverUi(int pointerId);
+  // The object of the nearest model collider under the screen point, or null.
+  GameObject* modelUnder(glm::vec2 screenPoint);
+  // `g` or its nearest ancestor that carries the bobbing and the three gestures.
+  static GameObject* selectable(GameObject* g);
+  SelectionToolsScript* selectionTools() const;
+
+  Ref<EventSystem> eventSystem_;
 };
 
 }  // namespace habitaro

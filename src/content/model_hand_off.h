@@ -14,6 +14,9 @@ namespace habitaro {
 class ArPlacementHandOff : public Component {
  public:
   virtual void SetObjectToInstantiateTo(Ref<GameObject> gasset) = 0;
+  // Adds the placement's own per-model components to a template before it is handed over; the
+  // dispatcher adds the gestures itself. A placement without any adds nothing.
+  virtual void addSelectionBobbing(GameObject&) {}
 };
 
 // The 3D viewer: replaces what it shows by a copy of the template. A template of none keeps what

@@ -8,6 +8,9 @@
 #include "content/my_glb_api.h"
 #include "content/work_counter.h"
 #include "platform/bundle/asset_bundle.h"
+#include "platform/gestures/drag_translate.h"
+#include "platform/gestures/pinch_scale.h"
+#include "platform/gestures/twist_rotate.h"
 #include "platform/scene.h"
 #include "shell/loading_page_script.h"
 #include "shell/ui_manager.h"
@@ -208,14 +211,29 @@ Result<bool> MyArApi::PrepareNewObjectToThrowItToArScene(Ref<GameObject> gasset)
     return true;
   }
   if (!gasset) return Error{"there is no model template to place"};
-  // The gesture components and the selection bobbing are added here once the touch-gesture kit
-  // and the selection component exist; until then placed copies are not movable.
+  equipForPlacement(*gasset);
   if (artp) {
     artp->SetObjectToInstantiateTo(gasset);
   } else {
     scene().log().info("MyArApi: no AR placement takes models yet; the template stays here");
   }
   return true;
+}
+
+void MyArApi::equipForPlacement(GameObject& gasset) {
+  // A template handed over again (the same URL asked for again) keeps the set it was given.
+  if (gasset.getComponent<DragTranslate>()) return;
+  auto& twist = gasset.addComponent<TwistRotate>();
+  twist.setEnabled(false);
+  auto& pinch = gasset.addComponent<PinchScale>();
+  pinch.setEnabled(false);
+  auto& drag = gasset.addComponent<DragTranslate>();
+  drag.setEnabled(false);
+  pinch.sensitivity = 0.3f;
+  // Drags are measured through the top-down camera, so the finger moves the model over the floor.
+  drag.camera = PerpCamera;
+  if (!PerpCamera) scene().log().warning("MyArApi: PerpCamera is not set; drags will not move");
+  if (artp) artp->addSelectionBobbing(gasset);
 }
 
 void MyArApi::requestFailed(const std::string& url) {

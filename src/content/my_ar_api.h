@@ -49,9 +49,12 @@ class MyArApi : public ArArticleLoader {
   // The first string of `s_list` that contains `cont`, 0 when none does.
   static std::size_t IndexOfStringContains(const std::vector<std::string>& s_list,
                                            const std::string& cont);
-  // Hands `gasset` to the viewer when its root is active, otherwise to AR placement. An Error
-  // when the template is none in AR mode.
+  // Hands `gasset` to the viewer when its root is active, otherwise, equipped with its disabled
+  // gestures and selection bobbing, to AR placement. An Error when the template is none in AR mode.
   Result<bool> PrepareNewObjectToThrowItToArScene(Ref<GameObject> gasset);
+  // Twist, pinch (sensitivity 0.3) and drag (through PerpCamera), then the placement's bobbing,
+  // all disabled: the selection switches them on for the selected model.
+  void equipForPlacement(GameObject& gasset);
 
   // A request that ended without a model is forgotten, so that asking again downloads again.
   void requestFailed(const std::string& url);

@@ -42,8 +42,7 @@ class SelectionTest : public ui_test::UiTest {
     auto vibration = std::make_unique<RecordedVibration>(true);
     motor = vibration.get();
     scene.setVibration(std::move(vibration));
-    int clicks = 0;
-    button("Button", kButtonMin, glm::vec2(200.0f, 120.0f), clicks);
+    button("Button", kButtonMin, glm::vec2(200.0f, 120.0f), buttonClicks);
 
     GameObject& cameraObject = scene.createObject("ArCamera");
     auto& camera = cameraObject.addComponent<Camera>();
@@ -105,6 +104,7 @@ class SelectionTest : public ui_test::UiTest {
     return false;
   }
 
+  int buttonClicks = 0;
   std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
   RecordedVibration* motor = nullptr;
   ObjectSelectAndMove* selection = nullptr;
@@ -218,6 +218,7 @@ TEST_F(SelectionTest, TheDragIsOnExactlyWhenTheNumberOfTouchesIsNotTwo) {
 
 TEST_F(SelectionTest, ATouchThatBeganOnAButtonNeitherSelectsNorDeselects) {
   pressFor(kOnButtonOverModel, 40);
+  EXPECT_EQ(buttonClicks, 1);
   EXPECT_EQ(selection->selectedObj, nullptr);
   EXPECT_FALSE(logged("mobile_tap2"));
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/ar/simulated_ar_backend.h"
 #include "platform/data_dir.h"
 #include "platform/device/desktop_url_opener.h"
 #include "platform/http/curl_http_client.h"
@@ -47,16 +48,13 @@ AppHost::AppHost(const AppLaunch& launch) : memoryLog_(std::make_shared<MemoryLo
     scene.setUrlOpener(std::make_unique<RecordingUrlOpener>(&scene.log()));
   }
 
-  auto vibration = std::make_unique<RecordedVibration>(
-      launch.devices.vibrationSupported, launch.devices.logVibrations ? &scene.log() : nullptr);
-  vibration_ = vibration.get();
-  scene.setVibration(std::move(vibration));
-
   if (launch.devices.scriptedGallery) {
     auto gallery = std::make_unique<ScriptedGalleryPicker>();
     scriptedGallery_ = gallery.get();
     scene.setGalleryPicker(std::move(gallery));
   }
+
+  scene.setAr(std::make_unique<SimulatedArBackend>(launch.devices.arRoom));
 
   app_ = buildAppScene(scene, launch.settings);
 }

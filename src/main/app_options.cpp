@@ -16,7 +16,7 @@ const char* appUsage() {
          "                [--platform android|editor] [--screen WxH] [--log FILE] [--verbose]\n"
          "                [--connect-timeout SECONDS] [--stall-timeout SECONDS]\n"
          "                [--location LAT,LON] [--screenshots DIR] [--gallery DIR] [--seed N]\n"
-         "                [--frame-pacer]\n";
+         "                [--frame-pacer] [--ar-room FILE]\n";
 }
 
 std::optional<LocationOption> parseLocationOption(std::string_view text) {
@@ -54,7 +54,7 @@ std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std
                option == "--platform" || option == "--screen" || option == "--log" ||
                option == "--connect-timeout" || option == "--stall-timeout" ||
                option == "--location" || option == "--screenshots" || option == "--gallery" ||
-               option == "--seed") {
+               option == "--seed" || option == "--ar-room") {
       auto given = value();
       if (!given) return fail(std::string(option) + " needs a value");
       if (option == "--script") options.script = std::filesystem::path(*given);
@@ -63,6 +63,11 @@ std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std
       if (option == "--data-dir") options.dataDir = std::filesystem::path(*given);
       if (option == "--gallery") options.gallery = std::filesystem::path(*given);
       if (option == "--log") options.logFile = std::filesystem::path(*given);
+      if (option == "--ar-room") {
+        Result<SimulatedRoom> room = loadSimulatedRoom(std::string(*given));
+        if (!room) return fail("--ar-room: " + room.error());
+        options.arRoom = std::move(room).value();
+      }
       if (option == "--seed") {
         std::uint32_t seed = 0;
         const char* end = given->data() + given->size();

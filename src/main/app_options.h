@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ar/simulated_room.h"
 #include "platform/input.h"
 
 namespace habitaro {
@@ -34,6 +35,9 @@ struct AppOptions {
   std::optional<std::filesystem::path> logFile;
   // The position the desktop's location service reports; none: its default.
   std::optional<LocationOption> location;
+  // The room the AR session sees (--ar-room FILE, read while the options are parsed so that a
+  // bad file stops the start); none: the built-in room.
+  std::optional<SimulatedRoom> arRoom;
   // Seeds the app's random choices (the entry page's piece of furniture); none: a fixed seed in
   // scenario runs, a fresh one in the window.
   std::optional<std::uint32_t> seed;

@@ -31,6 +31,7 @@ AppLaunch launchFromOptions(const AppOptions& options) {
     launch.devices.location.latitude = static_cast<float>(options.location->latitude);
     launch.devices.location.longitude = static_cast<float>(options.location->longitude);
   }
+  if (options.arRoom) launch.devices.arRoom = *options.arRoom;
   return launch;
 }
 

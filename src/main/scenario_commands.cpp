@@ -27,7 +27,8 @@ const std::map<std::string, CommandSpec>& commandTable() {
       {"screen", {BeforeLaunch, {Integer, Integer, Integer, Optional}}},
       {"location", {BeforeLaunch, {Word}, true}},
       {"permission", {BeforeLaunch, {Word, Word}}},
-      {"vibration", {BeforeLaunch, {YesNo}}},
+      {"vibration", {BeforeLaunch, {YesNo}, false, false}},
+      {"ar-room", {BeforeLaunch, {Text}}},
       {"launch", {BeforeLaunch, {}}},
       {"dt", {Running, {Number}}},
       {"frames", {Running, {Integer}}},
@@ -42,7 +43,7 @@ const std::map<std::string, CommandSpec>& commandTable() {
       {"mouse", {Running, {Word}, true}},
       {"key", {Running, {Word, Word}}},
       {"pick-image", {Running, {Text}}},
-      {"ar-camera", {Running, {Number, Number, Number, Number, Number}, false, false}},
+      {"ar-camera", {Running, {Number, Number, Number, Number, Number}}},
       {"screenshot", {Running, {Text}}},
       {"dump", {Running, {Text, Optional}}},
       {"expect-page", {Running, {Text}}},
@@ -60,7 +61,7 @@ const std::map<std::string, CommandSpec>& commandTable() {
       {"expect-log", {Running, {Text}, true}},
       {"expect-no-log", {Running, {Text}}},
       {"expect-requests", {Running, {Integer}}},
-      {"expect-vibrations", {Running, {Integer}}},
+      {"expect-vibrations", {Running, {Integer}, false, false}},
       {"expect-opened-url", {Running, {Text}}},
       {"expect-progress", {Running, {Word, Number, Optional}}},
       {"expect-model-downloads", {Running, {Integer}}},
@@ -69,6 +70,7 @@ const std::map<std::string, CommandSpec>& commandTable() {
       {"expect-scale", {Running, {Text, Number, Number, Optional}}},
       {"expect-yaw", {Running, {Text, Number, Number, Optional}}},
       {"expect-layer", {Running, {Text, Text}}},
+      {"expect-planes", {Running, {Word}}},
   };
   return table;
 }
@@ -150,6 +152,7 @@ std::optional<std::string> checkWordChoices(const ScenarioCommand& command) {
   const std::string& name = command.name();
   if (name == "platform") return oneOf(0, {"android", "editor"});
   if (name == "expect-mode") return oneOf(0, {"ui", "ar", "viewer"});
+  if (name == "expect-planes") return oneOf(0, {"shown", "hidden"});
   if (name == "key") {
     if (auto problem = oneOf(0, {"down", "up"})) return problem;
     return oneOf(1, {"escape", "a", "s"});

@@ -16,6 +16,7 @@
 #include "main/scenario_world.h"
 #include "main/scene_dump.h"
 #include "main/scene_input.h"
+#include "platform/ar/simulated_ar_backend.h"
 #include "platform/device/url_opener.h"
 #include "platform/http/http_client.h"
 #include "platform/preferences.h"
@@ -162,8 +163,10 @@ void ScenarioRunner::setUp(const ScenarioCommand& command) {
     if (answer == "ask-grant") given = PermissionAnswer::Granted;
     if (answer == "ask-deny") given = PermissionAnswer::Denied;
     if (answer == "ask-deny-forever") given = PermissionAnswer::DeniedAndDontAskAgain;
-  } else if (name == "vibration") {
-    launch_.devices.vibrationSupported = command.arg(0) == "yes";
+  } else if (name == "ar-room") {
+    Result<SimulatedRoom> room = loadSimulatedRoom(pickedFile(command.arg(0)));
+    if (!room) throw ScriptError(room.error());
+    launch_.devices.arRoom = std::move(room).value();
   } else if (name == "launch") {
     if (options_.dataDir) {
       launch_.dataDir = *options_.dataDir;
@@ -210,7 +213,8 @@ void ScenarioRunner::runStillFrame() {
   clock.setDelta(delta);
 }
 
-// A picture named relative to the script is found beside it; any other path is taken as it is
+// A file (a picture, a room) named relative to the script is found beside it; any other path is
+// taken as it is
 // (a missing file is for the app to refuse, as a gallery entry that went away would be).
 std::string ScenarioRunner::pickedFile(const std::string& file) const {
   const std::filesystem::path given(file);
@@ -317,6 +321,12 @@ void ScenarioRunner::drive(const ScenarioCommand& command) {
     if (action == "up") input.setMouseButton(false);
   } else if (name == "key") {
     input.setKey(*keyFromName(command.arg(1)), command.arg(0) == "down");
+  } else if (name == "ar-camera") {
+    auto* simulated = dynamic_cast<SimulatedArBackend*>(&host_->scene().ar());
+    if (!simulated) throw ScriptError("ar-camera needs the simulated AR session");
+    simulated->setCameraPose(
+        {number(command.arg(0)), number(command.arg(1)), number(command.arg(2))},
+        static_cast<float>(number(command.arg(3))), static_cast<float>(number(command.arg(4))));
   } else if (name == "dump") {
     if (command.argCount() == 0) {
       dumpScene(scene, *out_);
@@ -484,10 +494,6 @@ void ScenarioRunner::check(const ScenarioCommand& command) {
     const std::uint64_t posted = host_->app().myApi->postedRequests();
     report(command, static_cast<long long>(posted) == integer(command.arg(0)), command.arg(0),
            std::to_string(posted));
-  } else if (name == "expect-vibrations") {
-    const int vibrations = host_->vibration().vibrations();
-    report(command, vibrations == integer(command.arg(0)), command.arg(0),
-           std::to_string(vibrations));
   } else if (name == "expect-opened-url") {
     const std::string& opened = host_->scene().urlOpener().lastUrl();
     report(command, opened == command.arg(0), quote(command.arg(0)),
@@ -501,6 +507,8 @@ void ScenarioRunner::check(const ScenarioCommand& command) {
   } else if (name == "expect-frame-rate" || name == "expect-position" || name == "expect-scale" ||
              name == "expect-yaw" || name == "expect-layer") {
     checkWorld(command);
+  } else if (name == "expect-planes") {
+    checkPlanes(command);
   } else if (name == "expect-no-log") {
     const auto& entries = host_->memoryLog().entries();
     std::string found;
@@ -615,6 +623,24 @@ void ScenarioRunner::checkWorld(const ScenarioCommand& command) {
     report(command, !stray, "every object on " + quote(command.arg(1)),
            stray ? stray->name() + " on " + layerName(stray->layer()) : "it");
   }
+}
+
+void ScenarioRunner::checkPlanes(const ScenarioCommand& command) {
+  const ArPlaneManager* planes = host_->app().arPlaneManager.get();
+  if (!planes) throw ScriptError("the app has no AR plane manager");
+  const bool wanted = command.arg(0) == "shown";
+  const auto state = [](bool shown) { return std::string(shown ? "shown" : "hidden"); };
+  // The visuals must agree with the state asked for: a visual left over in the other state is
+  // what the user would see.
+  std::string found = state(planes->trackablesShown());
+  bool held = planes->trackablesShown() == wanted;
+  for (const GameObject* visual : planes->visualObjects()) {
+    if (visual->activeSelf() == wanted) continue;
+    held = false;
+    found += ", but " + visual->name() + " is " + state(visual->activeSelf());
+    break;
+  }
+  report(command, held, state(wanted), found);
 }
 
 int runScenarioFile(const AppOptions& options, std::ostream& out) {

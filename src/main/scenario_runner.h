@@ -48,6 +48,8 @@ class ScenarioRunner {
   void checkProgress(const ScenarioCommand& command);
   // expect-frame-rate, expect-position, expect-scale, expect-yaw, expect-layer.
   void checkWorld(const ScenarioCommand& command);
+  // expect-planes shown|hidden: the plane manager's state and every plane visual with it.
+  void checkPlanes(const ScenarioCommand& command);
   // glide SECONDS ID X Y...: the touches move together, one step a frame.
   void glide(const ScenarioCommand& command);
   void waitForNetwork(const ScenarioCommand& command, double limitSeconds);

@@ -2,6 +2,7 @@
 
 #include "backend/my_api.h"
 #include "content/my_ar_api.h"
+#include "platform/ar/ar_plane_manager.h"
 #include "platform/scene.h"
 #include "platform/world/camera.h"
 #include "scene/app_settings.h"
@@ -20,6 +21,8 @@ struct AppScene {
   Ref<Camera> arCamera;
   // The entry page's turntable; its furniture loads for a while after the start.
   Ref<TurntableShowcase> turntable;
+  // The AR session's plane visuals (shown while a model waits to be placed).
+  Ref<ArPlaneManager> arPlaneManager;
 };
 
 // Builds every object of the app, wires the components' fields and wakes them. Names follow the

@@ -28,12 +28,25 @@ ArObjects buildArObjects(Scene& scene, MyArApi& models) {
   camera.clearColor = Color{0.16f, 0.16f, 0.17f, 1.0f};
   ar.camera = camera;
 
+  GameObject& trackables = scene.createObject("Trackables", &origin);
+  ar.trackables = trackables;
   // Each detected plane shows as a copy of this, shaped to its outline.
   GameObject& planePrefab = scene.createObject("ArPlanePrefab", &session);
   planePrefab.setLayer(kArPlanesLayer);
   addDottedPlaneVisual(planePrefab);
   planePrefab.setActive(false);
   ar.planePrefab = planePrefab;
+
+  auto& arSession = session.addComponent<ArSession>();
+  arSession.camera = camera;
+  ar.arSession = arSession;
+  auto& planeManager = session.addComponent<ArPlaneManager>();
+  planeManager.planePrefab = planePrefab;
+  planeManager.trackablesParent = trackables;
+  ar.planeManager = planeManager;
+  auto& raycastManager = session.addComponent<ArRaycastManager>();
+  raycastManager.camera = camera;
+  ar.raycastManager = raycastManager;
 
   GameObject& sceneObjects = scene.createObject("ArSceneObjects");
   sceneObjects.setActive(false);

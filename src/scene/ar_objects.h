@@ -1,6 +1,9 @@
 #pragma once
 
 #include "content/my_ar_api.h"
+#include "platform/ar/ar_plane_manager.h"
+#include "platform/ar/ar_raycast_manager.h"
+#include "platform/ar/ar_session.h"
 #include "platform/scene.h"
 #include "platform/world/camera.h"
 
@@ -16,12 +19,18 @@ struct ArObjects {
   Ref<GameObject> origin;        // the session origin below the session, carrying the AR camera
   Ref<GameObject> sceneObjects;  // holds what is placed in the room; active only in AR mode
   Ref<Camera> camera;            // "ArCamera": draws the room and the placed models
-  Ref<GameObject> planePrefab;   // "ArPlanePrefab": the template of the plane visuals (inactive)
+  // The session's components on `session`, in update order: the session first, so that the
+  // camera pose and the detected planes are current when the others run.
+  Ref<ArSession> arSession;
+  Ref<ArPlaneManager> planeManager;
+  Ref<ArRaycastManager> raycastManager;
+  Ref<GameObject> trackables;   // "Trackables" below the origin: the plane visuals
+  Ref<GameObject> planePrefab;  // "ArPlanePrefab": the template of the plane visuals (inactive)
 };
 
-// Builds the AR session, the session origin with its camera and the AR content holder, and makes
-// the placed models' parent (`models.ArSceneHolder`) a child of that holder, so that placed models
-// show only in AR mode.
+// Builds the AR session with its components, the session origin with its camera and the AR
+// content holder, and makes the placed models' parent (`models.ArSceneHolder`) a child of that
+// holder, so that placed models show only in AR mode.
 ArObjects buildArObjects(Scene& scene, MyArApi& models);
 
 }  // namespace habitaro

@@ -10,7 +10,7 @@
 
 #include "main/scenario_script.h"
 #include "main/scene_dump.h"
-#include "platform/device/vibration.h"
+#include "platform/ar/simulated_ar_backend.h"
 #include "platform/image/picture_codec.h"
 #include "platform/temporary_directory.h"
 #include "support/files.h"
@@ -397,46 +397,80 @@ TEST(ScenarioGlideTest, TouchesMoveTogetherInEvenStepsOneAFrame) {
                   Frame{{0, {600, 200}}, {1, {100, 900}}}));
 }
 
-}  // namespace
-}  // namespace habitaro
+// A room file beside a script in a folder of its own.
+struct RoomBesideScript {
+  TemporaryDirectory folder;
+  AppOptions options;
+  explicit RoomBesideScript(const std::string& room) {
+    std::ofstream(folder.path() / "room.json") << room;
+    options.script = folder.path() / "room.scn";
+  }
+};
 
-namespace habitaro {
-namespace {
-
-TEST(ScenarioDeviceTest, VibrationsAreCountedOnlyOnADeviceThatCanVibrate) {
-  // The app asks for a standard buzz, a timed one and one of no length.
-  auto buzz = [](AppHost& host) {
-    host.scene().vibration().vibrate();
-    host.scene().vibration().vibrate(50);
-    host.scene().vibration().vibrate(0);
-  };
-  const Outcome held = runScript("launch\nexpect-vibrations 2\n", {}, buzz);
-  EXPECT_EQ(held.code, ScenarioRunner::kPassed) << held.output;
-  const Outcome wrong = runScript("vibration yes\nlaunch\nexpect-vibrations 3\n", {}, buzz);
-  EXPECT_EQ(wrong.code, ScenarioRunner::kFailed);
-  EXPECT_THAT(wrong.output, HasSubstr("line 3: expect-vibrations: expected 3, found 2"));
-  const Outcome none = runScript("vibration no\nlaunch\nexpect-vibrations 0\n", {}, buzz);
-  EXPECT_EQ(none.code, ScenarioRunner::kPassed) << none.output;
-
-  const Outcome late = runScript("launch\nvibration no\n");
-  EXPECT_EQ(late.code, ScenarioRunner::kScriptError);
-  const Outcome unclear = runScript("vibration maybe\nlaunch\n");
-  EXPECT_EQ(unclear.code, ScenarioRunner::kScriptError);
-  EXPECT_THAT(unclear.output, HasSubstr("expected yes or no"));
+TEST(ScenarioArTest, TheRoomBesideTheScriptIsWhatTheSessionSees) {
+  RoomBesideScript files(R"({"camera": {"position": [0, 1.6, 0], "yaw": 10, "pitch": -30},
+      "planes": [{"name": "rug", "y": 0, "outline": [[-1, 1], [1, 1], [1, 3], [-1, 3]]}]})");
+  std::vector<ScenarioParseError> errors;
+  const auto script =
+      parseScenario("ar-room room.json\nlaunch\nar-camera 0.5 1.2 -0.3 90 -20\n", errors);
+  ASSERT_TRUE(script);
+  std::ostringstream out;
+  files.options.headless = true;
+  ScenarioRunner runner(files.options, out);
+  float yawAtLaunch = 0.0f;
+  runner.setLaunchHook([&](AppHost& host) {
+    yawAtLaunch = dynamic_cast<SimulatedArBackend&>(host.scene().ar()).cameraYaw();
+  });
+  ASSERT_EQ(runner.run(*script), ScenarioRunner::kPassed) << out.str();
+  const auto& ar = dynamic_cast<const SimulatedArBackend&>(runner.host()->scene().ar());
+  ASSERT_EQ(ar.planes().size(), 1u);
+  EXPECT_EQ(ar.planes()[0].name, "rug");
+  EXPECT_FLOAT_EQ(yawAtLaunch, 10.0f);
+  EXPECT_EQ(ar.cameraPosition(), glm::vec3(0.5f, 1.2f, -0.3f));
+  EXPECT_FLOAT_EQ(ar.cameraYaw(), 90.0f);
+  EXPECT_FLOAT_EQ(ar.cameraPitch(), -20.0f);
 }
 
-TEST(ScenarioDeviceTest, AWindowRunWritesEachVibrationToTheLogInsteadOfBuzzing) {
-  Log log;
-  auto sink = std::make_shared<MemoryLogSink>();
-  log.addSink(sink);
-  RecordedVibration motor(true, &log);
-  motor.vibrate();
-  motor.vibrate(120);
-  RecordedVibration(false, &log).vibrate();
-  ASSERT_EQ(sink->entries().size(), 2u);
-  EXPECT_EQ(sink->entries()[0].level, LogLevel::Info);
-  EXPECT_EQ(sink->entries()[0].text, "Vibration: the standard buzz");
-  EXPECT_EQ(sink->entries()[1].text, "Vibration: 120 ms");
+TEST(ScenarioArTest, ABadRoomFileIsAScriptError) {
+  RoomBesideScript files(R"({"planes": [{"name": "rug", "outline": [[0, 0], [1, 0], [1, 1]]}]})");
+  const Outcome bad = runScript("ar-room room.json\nlaunch\n", files.options);
+  EXPECT_EQ(bad.code, ScenarioRunner::kScriptError);
+  EXPECT_THAT(bad.output, HasSubstr("line 1: error: room file "));
+  EXPECT_THAT(bad.output, HasSubstr("room.json: planes[0].y: missing"));
+  const Outcome missing = runScript("ar-room nowhere.json\nlaunch\n", files.options);
+  EXPECT_EQ(missing.code, ScenarioRunner::kScriptError);
+  EXPECT_THAT(missing.output, HasSubstr("line 1: error: room file nowhere.json"));
+  const Outcome late = runScript("launch\nar-room room.json\n", files.options);
+  EXPECT_THAT(late.output, HasSubstr("line 2: error: ar-room must come before launch"));
+}
+
+TEST(ScenarioArTest, ExpectPlanesReadsTheManagerAndEveryVisual) {
+  RoomBesideScript files(
+      R"({"planes": [{"name": "rug", "y": 0, "outline": [[-1, 1], [1, 1], [1, 3], [-1, 3]]}]})");
+  // The visuals are made at launch (the session itself runs only in the camera view); the hook
+  // then leaves them hidden but one.
+  const auto hideAllButOne = [](AppHost& host) {
+    ArPlaneManager& manager = *host.app().arPlaneManager;
+    manager.update();
+    manager.SetTrackablesActive(false);
+    ASSERT_EQ(manager.visualObjects().size(), 1u);
+    manager.visualObjects()[0]->setActive(true);
+  };
+  const Outcome outcome =
+      runScript("ar-room room.json\nlaunch\nexpect-planes hidden\nexpect-planes shown\n",
+                files.options, hideAllButOne);
+  EXPECT_EQ(outcome.code, ScenarioRunner::kFailed);
+  EXPECT_THAT(outcome.output,
+              HasSubstr("line 3: expect-planes: expected hidden, found hidden, but Plane rug is "
+                        "shown"));
+  EXPECT_THAT(outcome.output, HasSubstr("line 4: expect-planes: expected shown, found hidden"));
+
+  const Outcome agreed =
+      runScript("ar-room room.json\nlaunch\nexpect-planes shown\n", files.options,
+                [](AppHost& host) { host.app().arPlaneManager->update(); });
+  EXPECT_EQ(agreed.code, ScenarioRunner::kPassed) << agreed.output;
+  const Outcome wrongWord = runScript("launch\nexpect-planes visible\n");
+  EXPECT_THAT(wrongWord.output, HasSubstr("line 2: unknown option \"visible\""));
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ namespace habitaro {
 
 // Keeps one visual per detected plane of the scene's ArBackend (a copy of `planePrefab` below
 // `trackablesParent`, shaped to the plane's outline) while detection goes on. Showing or hiding
-// switches the visuals only; planes found later follow the state last asked for.
+// switches the visuals only; planes found later follow the state last asked for. A visual whose
+// plane the backend no longer reports (a phone merges planes as it learns the room) is removed.
+// Without a `trackablesParent` the visuals go below the manager's own object.
 class ArPlaneManager : public Component {
  public:
   Ref<GameObject> planePrefab;
@@ -23,13 +25,25 @@ class ArPlaneManager : public Component {
   void SetTrackablesActive(bool shown);
   // The state last asked for by SetTrackablesActive (initially shown).
   bool trackablesShown() const { return shown_; }
+  // The visuals' objects, one per detected plane that has one.
+  std::vector<GameObject*> visualObjects() const;
 
   void update() override;
   void remapRefs(const EntityRemap& remap) override;
 
  private:
+  // One plane's visual, with the plane as it was last handed to it.
+  struct Visual {
+    Ref<GameObject> object;
+    ArPlane plane;
+  };
+
+  void follow(const std::vector<ArPlane>& planes);
+  void shape(Visual& visual, const ArPlane& plane);
+
   bool shown_ = true;
-  std::vector<Ref<GameObject>> visuals_;
+  bool warnedUnwired_ = false;
+  std::vector<Visual> visuals_;
 };
 
 }  // namespace habitaro

@@ -18,6 +18,9 @@ class ArSession : public Component {
 
   void update() override;
   void remapRefs(const EntityRemap& remap) override;
+
+ private:
+  bool warnedUnwired_ = false;
 };
 
 }  // namespace habitaro

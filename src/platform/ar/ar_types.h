@@ -39,7 +39,8 @@ enum class PlaneAlignment : std::uint8_t { HorizontalUp, HorizontalDown, Vertica
 
 // A detected flat surface. Its own space has the normal along +y: `boundary` holds the corners of
 // the detected outline as (x, z) in that space, counter-clockwise seen from above the surface, and
-// `extents` the size of the outline's bounding rectangle in the same axes.
+// `extents` the size of the outline's bounding rectangle in the same axes, centred on the centre
+// pose (hit tests rule planes out by it before they look at the outline).
 struct ArPlane {
   TrackableId trackableId = 0;
   std::string name;

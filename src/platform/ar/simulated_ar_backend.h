@@ -31,6 +31,7 @@ class SimulatedArBackend final : public ArBackend {
  private:
   SimulatedRoom room_;
   std::vector<ArPlane> detected_;
+  std::vector<bool> found_;  // by the room's plane order
   double activeSeconds_ = 0.0;
   glm::vec3 cameraPosition_{0.0f};
   float yaw_ = 0.0f;

@@ -155,6 +155,21 @@ std::optional<long long> JsonValue::integer() const {
   return static_cast<long long>(toElement(node_).get_int64().value_unsafe());
 }
 
+std::optional<double> JsonValue::number() const {
+  if (!present_ || !toElement(node_).is_number()) return std::nullopt;
+  double value = 0.0;
+  if (toElement(node_).get_double().get(value) != simdjson::SUCCESS) return std::nullopt;
+  return value;
+}
+
+std::vector<std::string> JsonValue::memberNames() const {
+  std::vector<std::string> names;
+  if (!isObject()) return names;
+  for (const dom::key_value_pair member : toElement(node_).get_object())
+    names.emplace_back(member.key);
+  return names;
+}
+
 std::string JsonValue::jsonText() const {
   if (!present_) return "null";
   return simdjson::to_string(toElement(node_));

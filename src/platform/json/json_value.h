@@ -55,6 +55,10 @@ class JsonValue {
   std::optional<bool> boolean() const;
   // A JSON integer only (3, not 3.0 and not "3").
   std::optional<long long> integer() const;
+  // Any JSON number (3, 3.5, 2e3) as a double; a string or anything else is not a number.
+  std::optional<double> number() const;
+  // The member names of an object in document order; none for anything else.
+  std::vector<std::string> memberNames() const;
 
   // Compact JSON text of the value; "null" for an absent one.
   std::string jsonText() const;

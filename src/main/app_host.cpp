@@ -48,6 +48,11 @@ AppHost::AppHost(const AppLaunch& launch) : memoryLog_(std::make_shared<MemoryLo
     scene.setUrlOpener(std::make_unique<RecordingUrlOpener>(&scene.log()));
   }
 
+  auto vibration = std::make_unique<RecordedVibration>(
+      launch.devices.vibrationSupported, launch.devices.logVibrations ? &scene.log() : nullptr);
+  vibration_ = vibration.get();
+  scene.setVibration(std::move(vibration));
+
   if (launch.devices.scriptedGallery) {
     auto gallery = std::make_unique<ScriptedGalleryPicker>();
     scriptedGallery_ = gallery.get();

@@ -10,6 +10,7 @@
 #include "platform/ar/simulated_room.h"
 #include "platform/device/scripted_gallery_picker.h"
 #include "platform/device/stand_in_devices.h"
+#include "platform/device/vibration.h"
 #include "platform/http/http_client.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -36,6 +37,10 @@ struct DeviceSetup {
   bool scriptedGallery = true;
   // The room the AR session sees in place of a camera picture (--ar-room, ar-room).
   SimulatedRoom arRoom = builtInRoom();
+  // Whether the device has a vibration motor. There is none on a desktop: its vibrations are
+  // counted, and in the window written to the log.
+  bool vibrationSupported = true;
+  bool logVibrations = false;
 };
 
 // Everything the app needs to start: the device it runs on and where it keeps its data.
@@ -70,11 +75,14 @@ class AppHost {
   SteppedClock* steppedClock() { return steppedClock_; }
   // The gallery a scenario answers for, or null when the app shows a real one.
   ScriptedGalleryPicker* scriptedGallery() { return scriptedGallery_; }
+  // The stand-in vibration motor, which counts what the app asked of it.
+  const RecordedVibration& vibration() const { return *vibration_; }
 
  private:
   std::shared_ptr<MemoryLogSink> memoryLog_;
   SteppedClock* steppedClock_ = nullptr;
   ScriptedGalleryPicker* scriptedGallery_ = nullptr;
+  RecordedVibration* vibration_ = nullptr;
   std::unique_ptr<Scene> scene_;
   AppScene app_;
 };

@@ -167,6 +167,8 @@ void ScenarioRunner::setUp(const ScenarioCommand& command) {
     Result<SimulatedRoom> room = loadSimulatedRoom(pickedFile(command.arg(0)));
     if (!room) throw ScriptError(room.error());
     launch_.devices.arRoom = std::move(room).value();
+  } else if (name == "vibration") {
+    launch_.devices.vibrationSupported = command.arg(0) == "yes";
   } else if (name == "launch") {
     if (options_.dataDir) {
       launch_.dataDir = *options_.dataDir;
@@ -494,6 +496,10 @@ void ScenarioRunner::check(const ScenarioCommand& command) {
     const std::uint64_t posted = host_->app().myApi->postedRequests();
     report(command, static_cast<long long>(posted) == integer(command.arg(0)), command.arg(0),
            std::to_string(posted));
+  } else if (name == "expect-vibrations") {
+    const int vibrations = host_->vibration().vibrations();
+    report(command, vibrations == integer(command.arg(0)), command.arg(0),
+           std::to_string(vibrations));
   } else if (name == "expect-opened-url") {
     const std::string& opened = host_->scene().urlOpener().lastUrl();
     report(command, opened == command.arg(0), quote(command.arg(0)),

@@ -24,6 +24,7 @@ AppLaunch launchFor(const AppOptions& options, glm::ivec2 drawableSize) {
   launch.keepLogInMemory = false;
   launch.devices.openUrlsOnDesktop = true;
   launch.devices.scriptedGallery = false;
+  launch.devices.logVibrations = true;
   // Each start shows another piece of furniture unless --seed asks for one run again.
   if (!options.seed) launch.settings.turntableSeed = std::random_device{}();
   return launch;

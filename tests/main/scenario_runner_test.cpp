@@ -11,6 +11,7 @@
 #include "main/scenario_script.h"
 #include "main/scene_dump.h"
 #include "platform/ar/simulated_ar_backend.h"
+#include "platform/device/vibration.h"
 #include "platform/image/picture_codec.h"
 #include "platform/temporary_directory.h"
 #include "support/files.h"
@@ -471,6 +472,48 @@ TEST(ScenarioArTest, ExpectPlanesReadsTheManagerAndEveryVisual) {
   EXPECT_EQ(agreed.code, ScenarioRunner::kPassed) << agreed.output;
   const Outcome wrongWord = runScript("launch\nexpect-planes visible\n");
   EXPECT_THAT(wrongWord.output, HasSubstr("line 2: unknown option \"visible\""));
+}
+
+}  // namespace
+}  // namespace habitaro
+
+namespace habitaro {
+namespace {
+
+TEST(ScenarioDeviceTest, VibrationsAreCountedOnlyOnADeviceThatCanVibrate) {
+  // The app asks for a standard buzz, a timed one and one of no length.
+  auto buzz = [](AppHost& host) {
+    host.scene().vibration().vibrate();
+    host.scene().vibration().vibrate(50);
+    host.scene().vibration().vibrate(0);
+  };
+  const Outcome held = runScript("launch\nexpect-vibrations 2\n", {}, buzz);
+  EXPECT_EQ(held.code, ScenarioRunner::kPassed) << held.output;
+  const Outcome wrong = runScript("vibration yes\nlaunch\nexpect-vibrations 3\n", {}, buzz);
+  EXPECT_EQ(wrong.code, ScenarioRunner::kFailed);
+  EXPECT_THAT(wrong.output, HasSubstr("line 3: expect-vibrations: expected 3, found 2"));
+  const Outcome none = runScript("vibration no\nlaunch\nexpect-vibrations 0\n", {}, buzz);
+  EXPECT_EQ(none.code, ScenarioRunner::kPassed) << none.output;
+
+  const Outcome late = runScript("launch\nvibration no\n");
+  EXPECT_EQ(late.code, ScenarioRunner::kScriptError);
+  const Outcome unclear = runScript("vibration maybe\nlaunch\n");
+  EXPECT_EQ(unclear.code, ScenarioRunner::kScriptError);
+  EXPECT_THAT(unclear.output, HasSubstr("expected yes or no"));
+}
+
+TEST(ScenarioDeviceTest, AWindowRunWritesEachVibrationToTheLogInsteadOfBuzzing) {
+  Log log;
+  auto sink = std::make_shared<MemoryLogSink>();
+  log.addSink(sink);
+  RecordedVibration motor(true, &log);
+  motor.vibrate();
+  motor.vibrate(120);
+  RecordedVibration(false, &log).vibrate();
+  ASSERT_EQ(sink->entries().size(), 2u);
+  EXPECT_EQ(sink->entries()[0].level, LogLevel::Info);
+  EXPECT_EQ(sink->entries()[0].text, "Vibration: the standard buzz");
+  EXPECT_EQ(sink->entries()[1].text, "Vibration: 120 ms");
 }
 
 }  // namespace

@@ -12,9 +12,9 @@ namespace habitaro {
 namespace {
 
 constexpr int kDotPictureSize = 64;
-constexpr float kDotRadius = 0.17f;  // of the spacing
-constexpr float kDotAlpha = 0.9f;
-constexpr float kFillAlpha = 0.14f;
+constexpr float kDotRadius = 0.1f;  // of the spacing
+constexpr float kDotAlpha = 0.85f;
+constexpr float kFillAlpha = 0.12f;
 // The band never takes more than this share of the plane's smaller side, so a small table top
 // still shows a solid middle.
 constexpr float kMaxFadeShare = 0.25f;

@@ -57,8 +57,10 @@ void buildToolRow(UiBuilder& ui, GameObject& page, SelectionToolsScript& tools) 
     void (SelectionToolsScript::*handler)();
   };
   const std::array<Adjustment, 4> adjustments{{
-      {"Click_RotateLeft", icons::kRotateLeft, "Turn", &SelectionToolsScript::Click_RotateLeft},
-      {"Click_RotateRight", icons::kRotateRight, "Turn", &SelectionToolsScript::Click_RotateRight},
+      {"Click_RotateLeft", icons::kRotateLeft, "Turn left",
+       &SelectionToolsScript::Click_RotateLeft},
+      {"Click_RotateRight", icons::kRotateRight, "Turn right",
+       &SelectionToolsScript::Click_RotateRight},
       {"Click_ScaleDown", icons::kMinus, "Smaller", &SelectionToolsScript::Click_ScaleDown},
       {"Click_ScaleUp", icons::kAdd, "Bigger", &SelectionToolsScript::Click_ScaleUp},
   }};

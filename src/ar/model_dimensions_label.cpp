@@ -62,12 +62,16 @@ void ModelDimensionsLabel::lateUpdate() {
   label->text = dimensionsText(*size);
   chip->gameObject().setActive(true);
 
-  // Step 1: beside the model, right first, at the height of its middle.
+  // Step 1: beside the model at the height of its middle, to the right where the chip fits,
+  // else to the left; a model too wide for either gets it above.
   const glm::vec2 extent = chip->size();
   const glm::vec2 area = canvas->size();
   glm::vec2 centre(onScreen->max.x + gap + extent.x * 0.5f, onScreen->center().y);
   if (centre.x + extent.x * 0.5f > area.x - margin) {
     centre.x = onScreen->min.x - gap - extent.x * 0.5f;
+    if (centre.x - extent.x * 0.5f < margin) {
+      centre = glm::vec2(onScreen->center().x, onScreen->max.y + gap + extent.y * 0.5f);
+    }
   }
   // Step 2: kept on the screen and clear of the tool buttons, whatever the model covers.
   const glm::vec2 low(margin + extent.x * 0.5f, bottomReserve + extent.y * 0.5f);

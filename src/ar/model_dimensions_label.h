@@ -12,9 +12,9 @@ namespace habitaro {
 class SelectionToolsScript;
 
 // While a placed model is selected, its real width x depth x height in centimetres on a chip
-// beside it on the screen: to its right where there is room, else to its left, always inside the
-// screen and above the tool buttons. The chip hides with no selection, or when the model is
-// behind the camera.
+// beside it on the screen: to its right where there is room, else to its left, else above it;
+// always inside the screen and above the tool buttons. The chip hides with no selection, or when
+// the model is behind the camera.
 class ModelDimensionsLabel : public Component {
  public:
   // The page whose selection (its osam) the chip follows.

@@ -8,9 +8,12 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "ar/model_dimensions.h"
+#include "ar/object_select_and_move.h"
 #include "ar/selection_tools_script.h"
 #include "content/my_ar_api.h"
 #include "content/my_glb_api.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/world/mesh_renderer.h"
 #include "support/app_fixture.h"
 
@@ -228,6 +231,236 @@ TEST_F(SelectionToolsTest, RemoveAndTheTurnAndScaleButtonsAreHiddenWithoutASelec
   EXPECT_FALSE(object("SelectionToolsPageUI/Click_ScaleUp").activeInHierarchy());
   EXPECT_TRUE(object("SelectionToolsPageUI/OnResetScene_click").activeInHierarchy());
 }
+
+// With a selection: the fixture selects models by hand, as the selection component would.
+class SelectedModelTest : public SelectionToolsTest {
+ protected:
+  void SetUp() override {
+    SelectionToolsTest::SetUp();
+    enterArMode();
+    // The scene's own selection component once the room's placement has one.
+    if (!tools().osam) {
+      tools().osam = scene().createObject("Selection").addComponent<ObjectSelectAndMove>();
+    }
+    frames(1);
+  }
+  ObjectSelectAndMove& selection() { return *tools().osam; }
+  GameObject& place(const std::string& name, glm::vec3 size = glm::vec3(1.82f, 0.78f, 0.91f)) {
+    GameObject& model = boxModel(scene(), &holder(), size);
+    model.setName(name);
+    return model;
+  }
+  void select(GameObject* model) {
+    selection().selectedObj = model;
+    if (model) tools().ObjectSelected();
+  }
+  // A finger down on the object's centre for a frame; lift() ends it in the next.
+  void press(const std::string& path) {
+    const glm::vec2 point = object(path).getComponent<RectTransform>()->screenRect().center();
+    scene().input().touchDown(0, point);
+    frames(1);
+  }
+  void lift() {
+    scene().input().touchUp(0);
+    frames(1);
+  }
+};
+
+TEST_F(SelectedModelTest, RemoveDestroysTheSelectedModelAtTheEndOfTheFrame) {
+  GameObject& kept = place("kept");
+  GameObject& chosen = place("chosen");
+  select(&chosen);
+  frames(1);
+  tap("SelectionToolsPageUI/RemoveButton");
+  frames(1);
+  ASSERT_EQ(holder().childCount(), 1u);
+  EXPECT_EQ(&holder().child(0), &kept);
+  EXPECT_FALSE(selection().selectedObj);
+  EXPECT_EQ(toast(), "Object removed");
+  // The remove button stays; the gone model counts as no selection.
+  EXPECT_TRUE(object("SelectionToolsPageUI/RemoveButton").activeInHierarchy());
+  EXPECT_FALSE(object("SelectionToolsPageUI/Click_RotateLeft").activeInHierarchy());
+}
+
+TEST_F(SelectedModelTest, RemoveWaitsForTheEndOfTheFrameBeforeTheModelGoes) {
+  GameObject& chosen = place("chosen");
+  select(&chosen);
+  Ref<GameObject> watched(&chosen);
+  tools().OnRemoveObject_click();
+  EXPECT_TRUE(watched);
+  EXPECT_EQ(holder().childCount(), 1u);
+  frames(1);
+  EXPECT_FALSE(watched);
+}
+
+TEST_F(SelectedModelTest, RemoveActsOnTheSelectionAsItWasWhenTheFingerCameDown) {
+  GameObject& chosen = place("chosen");
+  select(&chosen);
+  frames(1);
+  press("SelectionToolsPageUI/RemoveButton");
+  // The same touch read as a quick tap by the selection deselects before the button's click.
+  selection().selectedObj = nullptr;
+  lift();
+  frames(1);
+  EXPECT_EQ(holder().childCount(), 0u);
+  EXPECT_EQ(toast(), "Object removed");
+}
+
+TEST_F(SelectedModelTest, APressThatSlidOffTheButtonLeavesNoSelectionBehindForLaterClicks) {
+  GameObject& first = place("first");
+  GameObject& second = place("second");
+  select(&first);
+  frames(1);
+  press("SelectionToolsPageUI/RemoveButton");
+  scene().input().touchMove(0, glm::vec2(540.0f, 1300.0f));
+  frames(1);
+  lift();
+  EXPECT_EQ(holder().childCount(), 2u);  // no click
+  select(&second);
+  frames(1);
+  tools().OnRemoveObject_click();
+  frames(1);
+  ASSERT_EQ(holder().childCount(), 1u);
+  EXPECT_EQ(holder().child(0).name(), "first");
+}
+
+// The turn and scale buttons, tapped on the page, from a model's scale before.
+struct AdjustCase {
+  const char* name;
+  const char* button;
+  float scaleBefore;
+  float yawDegrees;  // the change of heading, counter-clockwise seen from above
+  float scaleAfter;
+};
+
+class AdjustButtons : public SelectedModelTest, public ::testing::WithParamInterface<AdjustCase> {};
+
+TEST_P(AdjustButtons, TurnByFifteenDegreesAndScaleByATenthWithinTheViewersBounds) {
+  const AdjustCase& c = GetParam();
+  GameObject& model = place("model");
+  const glm::quat before = glm::angleAxis(glm::radians(40.0f), glm::vec3(0, 1, 0));
+  model.transform().setLocalRotation(before);
+  model.transform().setLocalScale(glm::vec3(c.scaleBefore));
+  select(&model);
+  frames(1);
+  tap(std::string("SelectionToolsPageUI/") + c.button);
+  const glm::quat expected =
+      glm::angleAxis(glm::radians(c.yawDegrees), glm::vec3(0, 1, 0)) * before;
+  const glm::quat after = model.transform().rotation();
+  EXPECT_NEAR(std::abs(glm::dot(after, expected)), 1.0f, 1e-5f);
+  EXPECT_NEAR(model.transform().localScale().x, c.scaleAfter, 1e-4f);
+  EXPECT_NEAR(model.transform().localScale().y, c.scaleAfter, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AdjustButtons,
+    ::testing::Values(AdjustCase{"TurnLeft", "Click_RotateLeft", 1.0f, 15.0f, 1.0f},
+                      AdjustCase{"TurnRight", "Click_RotateRight", 1.0f, -15.0f, 1.0f},
+                      AdjustCase{"Bigger", "Click_ScaleUp", 1.0f, 0.0f, 1.1f},
+                      AdjustCase{"Smaller", "Click_ScaleDown", 1.1f, 0.0f, 1.0f},
+                      AdjustCase{"BiggerStopsAtEight", "Click_ScaleUp", 7.5f, 0.0f, 8.0f},
+                      AdjustCase{"SmallerStopsAtThreeTenths", "Click_ScaleDown", 0.31f, 0.0f, 0.3f},
+                      AdjustCase{"PinchedPastEightGrowsNoFurther", "Click_ScaleUp", 9.0f, 0.0f,
+                                 9.0f},
+                      AdjustCase{"PinchedPastEightShrinks", "Click_ScaleDown", 9.9f, 0.0f, 9.0f}),
+    [](const ::testing::TestParamInfo<AdjustCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SelectedModelTest, TurnAndScaleButtonsShowWithTheSelectionAndLeaveOtherModelsAlone) {
+  GameObject& other = place("other");
+  GameObject& chosen = place("chosen");
+  EXPECT_FALSE(object("SelectionToolsPageUI/Click_ScaleUp").activeInHierarchy());
+  select(&chosen);
+  frames(1);
+  tap("SelectionToolsPageUI/Click_ScaleUp");
+  EXPECT_NEAR(chosen.transform().localScale().x, 1.1f, 1e-5f);
+  EXPECT_EQ(other.transform().localScale().x, 1.0f);
+  select(nullptr);
+  frames(1);
+  EXPECT_FALSE(object("SelectionToolsPageUI/Click_ScaleUp").activeInHierarchy());
+}
+
+// The dimensions chip beside the selected model, for models at several places in the view:
+// metres to the side of and in front of the AR camera.
+enum class ChipPlace { Right, Left, Above, Hidden };
+struct ChipCase {
+  const char* name;
+  glm::vec3 size;
+  float side;
+  float ahead;
+  ChipPlace place;
+};
+
+class DimensionsChip : public SelectedModelTest, public ::testing::WithParamInterface<ChipCase> {
+ protected:
+  glm::vec2 onCanvas(glm::vec3 world) {
+    const Camera& camera = *host_->app().arCamera;
+    const Rect viewport = camera.viewport();
+    const glm::vec4 clip = camera.projectionMatrix(static_cast<int>(viewport.width()),
+                                                   static_cast<int>(viewport.height())) *
+                           camera.viewMatrix() * glm::vec4(world, 1.0f);
+    const glm::vec2 screen =
+        viewport.min + (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * viewport.size();
+    return host_->app().canvas->getComponent<Canvas>()->screenToCanvas(screen);
+  }
+};
+
+TEST_P(DimensionsChip, ShowsTheSizeBesideTheModelInsideTheScreenAboveTheTools) {
+  const ChipCase& c = GetParam();
+  const Transform& camera = host_->app().arCamera->gameObject().transform();
+  glm::vec3 forward = camera.forward();
+  forward.y = 0.0f;
+  forward = glm::normalize(forward);
+  // The screen's right, as the camera's view sees it.
+  const glm::vec3 right = glm::normalize(glm::cross(forward, glm::vec3(0, 1, 0)));
+  GameObject& model = place("sofa", c.size);
+  const glm::vec3 base = camera.position() + forward * c.ahead + right * c.side;
+  model.transform().setPosition(glm::vec3(base.x, 0.0f, base.z));
+  select(&model);
+  frames(2);
+
+  GameObject& chip = object("SelectionToolsPageUI/ModelDimensions");
+  ASSERT_EQ(chip.activeInHierarchy(), c.place != ChipPlace::Hidden);
+  if (c.place == ChipPlace::Hidden) return;
+  EXPECT_EQ(chip.getComponentInChildren<Text>()->text, dimensionsText(c.size));
+  const Rect rect = chip.getComponent<RectTransform>()->canvasRect();
+  const glm::vec2 area = host_->app().canvas->getComponent<Canvas>()->size();
+  EXPECT_GE(rect.min.x, 0.0f);
+  EXPECT_LE(rect.max.x, area.x);
+  EXPECT_LE(rect.max.y, area.y);
+  const Rect tools =
+      object("SelectionToolsPageUI/OnResetScene_click").getComponent<RectTransform>()->canvasRect();
+  EXPECT_GT(rect.min.y, tools.max.y);
+  const glm::vec3 middle = model.transform().position() + glm::vec3(0, c.size.y / 2, 0);
+  const glm::vec2 modelMiddle = onCanvas(middle);
+  const glm::vec2 modelTop = onCanvas(middle + glm::vec3(0, c.size.y / 2, 0));
+  switch (c.place) {
+    case ChipPlace::Right:
+      EXPECT_GT(rect.min.x, modelMiddle.x);
+      break;
+    case ChipPlace::Left:
+      EXPECT_LT(rect.max.x, modelMiddle.x);
+      break;
+    case ChipPlace::Above:
+      EXPECT_GT(rect.min.y, modelTop.y);
+      break;
+    case ChipPlace::Hidden:
+      break;
+  }
+
+  select(nullptr);
+  frames(1);
+  EXPECT_FALSE(chip.activeInHierarchy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DimensionsChip,
+    ::testing::Values(
+        ChipCase{"SmallModelLeftOfTheMiddle", {0.4f, 0.45f, 0.4f}, -0.4f, 2.5f, ChipPlace::Right},
+        ChipCase{"SofaFillingTheWidth", {1.82f, 0.78f, 0.91f}, 0.0f, 2.5f, ChipPlace::Above},
+        ChipCase{"SofaAtTheRightEdge", {1.82f, 0.78f, 0.91f}, 1.1f, 2.5f, ChipPlace::Left},
+        ChipCase{"SofaAtTheLeftEdge", {1.82f, 0.78f, 0.91f}, -1.1f, 2.5f, ChipPlace::Right},
+        ChipCase{"BehindTheCamera", {1.82f, 0.78f, 0.91f}, 0.0f, -3.0f, ChipPlace::Hidden}),
+    [](const ::testing::TestParamInfo<ChipCase>& info) { return std::string(info.param.name); });
 
 // Model sizes: the box's own size, turned, scaled at the root and inside the model, read as
 // width x depth x height.

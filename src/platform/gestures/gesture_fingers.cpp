@@ -22,4 +22,21 @@ const std::vector<Touch>& GestureFingers::read(Scene& scene) {
   return fingers_;
 }
 
+std::optional<std::pair<Touch, Touch>> followPair(std::optional<FollowedPair>& pair,
+                                                  const std::vector<Touch>& fingers) {
+  if (pair && fingers.size() == 2) {
+    const Touch& a = fingers[0];
+    const Touch& b = fingers[1];
+    if (continues(pair->first, a) && continues(pair->second, b)) return std::pair{a, b};
+    if (continues(pair->first, b) && continues(pair->second, a)) return std::pair{b, a};
+  }
+  pair.reset();
+  if (fingers.size() == 2 && !lifted(fingers[0]) && !lifted(fingers[1])) {
+    const Touch& a = fingers[0];
+    const Touch& b = fingers[1];
+    pair = FollowedPair{{a.fingerId, a.position, a.position}, {b.fingerId, b.position, b.position}};
+  }
+  return std::nullopt;
+}
+
 }  // namespace habitaro

@@ -41,24 +41,20 @@ inline bool continues(const FollowedFinger& followed, const Touch& touch) {
   return followed.fingerId == touch.fingerId && touch.phase != TouchPhase::Began;
 }
 
-// Two fingers a gesture follows together (twist, pinch). `at` finds this frame's touches of the
-// pair among `fingers` when exactly the same two fingers go on, in the pair's own order.
+// Two fingers a gesture follows together (twist, pinch).
 struct FollowedPair {
   FollowedFinger first;
   FollowedFinger second;
-
-  static FollowedPair begin(const Touch& a, const Touch& b) {
-    return {{a.fingerId, a.position, a.position}, {b.fingerId, b.position, b.position}};
-  }
-  std::optional<std::pair<Touch, Touch>> at(const std::vector<Touch>& fingers) const {
-    if (fingers.size() != 2) return std::nullopt;
-    const Touch& a = fingers[0];
-    const Touch& b = fingers[1];
-    if (continues(first, a) && continues(second, b)) return std::pair{a, b};
-    if (continues(first, b) && continues(second, a)) return std::pair{b, a};
-    return std::nullopt;
-  }
 };
+
+// Two fingers closer than this on the screen give no usable direction or ratio between them.
+inline constexpr float kMinimumFingerSpanPixels = 1.0f;
+
+// This frame's touches of `pair` when exactly the same two fingers go on, in the pair's order.
+// Otherwise nothing: `pair` then follows afresh the two fingers now down, or none when there are
+// not exactly two that stay down, and the gesture starts over.
+std::optional<std::pair<Touch, Touch>> followPair(std::optional<FollowedPair>& pair,
+                                                  const std::vector<Touch>& fingers);
 
 // Whether the finger leaves the screen with this frame (its last point is still this frame's).
 inline bool lifted(const Touch& touch) {

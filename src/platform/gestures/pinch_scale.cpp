@@ -9,23 +9,11 @@
 
 namespace habitaro {
 
-namespace {
-
-// Fingers closer than this give no usable ratio of distances.
-constexpr float kMinimumSpanPixels = 1.0f;
-
-}  // namespace
-
 void PinchScale::update() {
   const std::vector<Touch>& fingers = fingers_.read(scene());
-  const auto touches = pair_ ? pair_->at(fingers) : std::nullopt;
+  const auto touches = followPair(pair_, fingers);
   if (!touches) {
-    pair_.reset();
-    if (fingers.size() == 2) {
-      pair_ = FollowedPair::begin(fingers[0], fingers[1]);
-      scaling_ = false;
-      if (lifted(fingers[0]) || lifted(fingers[1])) pair_.reset();
-    }
+    scaling_ = false;
     return;
   }
   const auto& [first, second] = *touches;
@@ -41,10 +29,10 @@ void PinchScale::update() {
     }
   }
   const float lastSpan = glm::distance(pair_->first.last, pair_->second.last);
-  if (scaling_ && lastSpan >= kMinimumSpanPixels && span >= kMinimumSpanPixels) {
+  if (scaling_ && lastSpan >= kMinimumFingerSpanPixels && span >= kMinimumFingerSpanPixels) {
     scaleBy(span / lastSpan);
   }
-  if (span >= kMinimumSpanPixels) {
+  if (span >= kMinimumFingerSpanPixels) {
     pair_->first.last = first.position;
     pair_->second.last = second.position;
   }

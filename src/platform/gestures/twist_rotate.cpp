@@ -12,9 +12,6 @@ namespace habitaro {
 
 namespace {
 
-// Fingers closer than this give no usable direction between them.
-constexpr float kMinimumSpanPixels = 1.0f;
-
 // The clockwise turn from direction `from` to direction `to` on the screen, in degrees within
 // (-180, 180]. Screen y is up, so the counter-clockwise angle of atan2 is negated.
 float clockwiseDegrees(glm::vec2 from, glm::vec2 to) {
@@ -26,21 +23,17 @@ float clockwiseDegrees(glm::vec2 from, glm::vec2 to) {
 
 void TwistRotate::update() {
   const std::vector<Touch>& fingers = fingers_.read(scene());
-  const auto touches = pair_ ? pair_->at(fingers) : std::nullopt;
+  const auto touches = followPair(pair_, fingers);
   if (!touches) {
-    pair_.reset();
-    if (fingers.size() == 2) {
-      pair_ = FollowedPair::begin(fingers[0], fingers[1]);
-      twisted_ = 0.0f;
-      turning_ = false;
-      if (lifted(fingers[0]) || lifted(fingers[1])) pair_.reset();
-    }
+    twisted_ = 0.0f;
+    turning_ = false;
     return;
   }
   const auto& [first, second] = *touches;
   const glm::vec2 before = pair_->second.last - pair_->first.last;
   const glm::vec2 now = second.position - first.position;
-  if (glm::length(before) >= kMinimumSpanPixels && glm::length(now) >= kMinimumSpanPixels) {
+  if (glm::length(before) >= kMinimumFingerSpanPixels &&
+      glm::length(now) >= kMinimumFingerSpanPixels) {
     const float step = clockwiseDegrees(before, now);
     if (turning_) {
       turn(step);
@@ -53,7 +46,7 @@ void TwistRotate::update() {
       }
     }
   }
-  if (glm::length(now) >= kMinimumSpanPixels) {
+  if (glm::length(now) >= kMinimumFingerSpanPixels) {
     pair_->first.last = first.position;
     pair_->second.last = second.position;
   }

@@ -1,6 +1,7 @@
 #include "scene/ar_objects.h"
 
 #include "platform/ar/dotted_plane_visual.h"
+#include "scene/ar_room_scenery.h"
 
 namespace habitaro {
 
@@ -24,9 +25,14 @@ ArObjects buildArObjects(Scene& scene, MyArApi& models) {
                        layers.maskOf("ArRoom") | layers.maskOf("ArPlanes");
   // The camera view is the app's column in a wide window, as the overlay over it.
   camera.screenFit = ScreenFit::PortraitColumn;
-  // Until the camera picture is drawn behind the models, the view is a plain dark room.
+  // Seen only where nothing of the room is drawn: a device without a simulated room.
   camera.clearColor = Color{0.16f, 0.16f, 0.17f, 1.0f};
   ar.camera = camera;
+
+  // The camera picture of the simulated room, made the first time the camera view opens.
+  GameObject& room = scene.createObject("ArRoom", &session);
+  room.setLayer(kArRoomLayer);
+  room.addComponent<ArRoomScenery>();
 
   GameObject& trackables = scene.createObject("Trackables", &origin);
   ar.trackables = trackables;

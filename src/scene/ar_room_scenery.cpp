@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/ar/simulated_ar_backend.h"
 #include "platform/world/mesh_renderer.h"
 #include "scene/ar_objects.h"
 #include "scene/room/room_furniture.h"
@@ -30,6 +31,10 @@ constexpr float kWindowSill = 0.35f;
 constexpr float kWindowTop = 2.25f;
 constexpr float kRevealDepth = 0.14f;
 constexpr float kFrame = 0.06f;
+constexpr float kDoorWidth = 0.9f;
+constexpr float kDoorHeight = 2.05f;
+constexpr int kCurtainPleats = 6;
+constexpr float kCurtainPleatRadius = 0.03f;
 
 // A piece built in world space, before it becomes an object.
 struct Piece {
@@ -152,6 +157,27 @@ MeshBuilder floorShape(const Extent& e, float floorY) {
   return b;
 }
 
+// A white panelled door with its casing and a brass handle, near the end of the wall opposite
+// the window, so that the room has a way out wherever the camera turns.
+void addDoor(MeshBuilder& b, const std::array<Wall, 4>& walls, const WindowPlace& window) {
+  const Wall& wall = walls[(window.wall + 2) % 4];
+  if (wall.length < kDoorWidth + 0.6f) return;
+  const float t = wall.length - kDoorWidth / 2 - 0.35f;
+  auto place = [&](float x, float y, float out) { return wall.frame(wall.at(t + x, y, out)); };
+  b.slot(static_cast<int>(Finish::Trim));
+  b.box(place(0, kDoorHeight / 2, -0.015f), {kDoorWidth, kDoorHeight, 0.03f}, 0.004f, 1);
+  // Two sunk panels read as raised ones from a step away: slightly proud boxes do the same.
+  for (const float y : {0.55f, 1.45f})
+    b.box(place(0, y, -0.032f), {kDoorWidth - 0.24f, y < 1.0f ? 0.7f : 0.9f, 0.008f}, 0.003f, 1);
+  for (const float side : {-1.0f, 1.0f})
+    b.box(place(side * (kDoorWidth / 2 + 0.035f), (kDoorHeight + 0.07f) / 2, -0.01f),
+          {0.07f, kDoorHeight + 0.07f, 0.02f}, 0.004f, 1);
+  b.box(place(0, kDoorHeight + 0.035f, -0.01f), {kDoorWidth + 0.14f, 0.07f, 0.02f}, 0.004f, 1);
+  b.slot(static_cast<int>(Finish::Brass));
+  b.box(place(kDoorWidth / 2 - 0.1f, 1.0f, -0.06f), {0.13f, 0.022f, 0.022f}, 0.008f, 2);
+  b.box(place(kDoorWidth / 2 - 0.06f, 1.0f, -0.04f), {0.06f, 0.06f, 0.02f}, 0.006f, 1);
+}
+
 // The walls with the window's opening, their skirting, and the ceiling.
 MeshBuilder wallsShape(const std::array<Wall, 4>& walls, const WindowPlace& window, const Extent& e,
                        float floorY) {
@@ -183,13 +209,15 @@ MeshBuilder wallsShape(const std::array<Wall, 4>& walls, const WindowPlace& wind
     panel(b, wall.at(0.0f, kSkirtingHeight) + wall.inward * kSkirtingDepth,
           -wall.inward * kSkirtingDepth, wall.along * wall.length, {0, 0}, {1, 1});
   }
+  addDoor(b, walls, window);
   b.slot(static_cast<int>(Finish::Ceiling));
   panel(b, {e.min.x, floorY + h, e.min.y}, {e.max.x - e.min.x, 0, 0}, {0, 0, e.max.y - e.min.y},
         {0, 0}, {1, 1});
   return b;
 }
 
-// The opening's reveal, the frame and its bars, the sill, and the daylight beyond.
+// The opening's reveal, the frame and its bars, the sill, the daylight beyond and the curtains
+// drawn back on both sides.
 MeshBuilder windowShape(const Wall& wall, const WindowPlace& window) {
   MeshBuilder b;
   const glm::vec3 up(0, 1, 0);
@@ -226,6 +254,19 @@ MeshBuilder windowShape(const Wall& wall, const WindowPlace& window) {
   // The sill board inside, standing a little into the room.
   const glm::mat4 inside = wall.frame(wall.at(window.centre, kWindowSill - 0.015f, -0.02f));
   b.box(inside, {window.width + 0.12f, 0.03f, kRevealDepth * 0.6f}, 0.008f, 1);
+
+  b.slot(static_cast<int>(Finish::Curtain));
+  const float pleatStep = kCurtainPleatRadius * 1.6f;
+  for (const float side : {-1.0f, 1.0f}) {
+    const float first = window.centre + side * (window.width / 2 + 0.04f);
+    for (int pleat = 0; pleat < kCurtainPleats; ++pleat) {
+      const float t = first + side * (pleatStep * static_cast<float>(pleat));
+      // Every other pleat hangs a little further into the room.
+      const float into = 0.07f + (pleat % 2 == 0 ? 0.0f : 0.025f);
+      b.cylinder(glm::translate(glm::mat4(1.0f), wall.at(t, 0.02f, -into)), kCurtainPleatRadius,
+                 kCurtainPleatRadius, kWindowTop + 0.2f, 10);
+    }
+  }
   return b;
 }
 
@@ -244,9 +285,7 @@ void addPiece(Scene& scene, GameObject& parent, const RoomFinishes& finishes, Pi
 
 }  // namespace
 
-GameObject& buildArRoomScenery(Scene& scene, GameObject& parent, const SimulatedRoom& room) {
-  GameObject& root = scene.createObject("ArRoom", &parent);
-  root.setLayer(kArRoomLayer);
+void buildArRoomScenery(Scene& scene, GameObject& root, const SimulatedRoom& room) {
   const RoomFinishes finishes;
 
   // Step 1: the floor is the lowest plane; the planes above it are table tops.
@@ -302,7 +341,11 @@ GameObject& buildArRoomScenery(Scene& scene, GameObject& parent, const Simulated
   addPiece(scene, root, finishes, windowPiece);
   for (Piece& piece : pieces)
     addPiece(scene, root, finishes, piece);
-  return root;
+}
+
+void ArRoomScenery::awake() {
+  if (const auto* simulated = dynamic_cast<const SimulatedArBackend*>(&scene().ar()))
+    buildArRoomScenery(scene(), gameObject(), simulated->room());
 }
 
 }  // namespace habitaro

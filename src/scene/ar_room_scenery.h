@@ -23,7 +23,16 @@ namespace habitaro {
 // own shadow) and one each for the floor, the walls and the window, about 25 draw calls and
 // 15,000 triangles for the built-in room.
 //
-// Returns "ArRoom", a new child of `parent`.
-GameObject& buildArRoomScenery(Scene& scene, GameObject& parent, const SimulatedRoom& room);
+// The pieces are made below `root`, which should be on the "ArRoom" layer as they are.
+void buildArRoomScenery(Scene& scene, GameObject& root, const SimulatedRoom& room);
+
+// Builds the scenery below its own object from the room of the scene's simulated AR session, the
+// first time the object is active: when the app first shows the camera view, so that a run that
+// never opens it never pays for the room's pictures. A session that is not simulated (a phone's
+// own camera shows the room) gets none.
+class ArRoomScenery : public Component {
+ public:
+  void awake() override;
+};
 
 }  // namespace habitaro

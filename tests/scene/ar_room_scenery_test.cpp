@@ -28,7 +28,12 @@ struct SceneryFixture {
     scene.log().addSink(log);
     holder = &scene.createObject("ArSessionObject");
   }
-  GameObject& build(const SimulatedRoom& room) { return buildArRoomScenery(scene, *holder, room); }
+  GameObject& build(const SimulatedRoom& room) {
+    GameObject& root = scene.createObject("ArRoom", holder);
+    root.setLayer(kArRoomLayer);
+    buildArRoomScenery(scene, root, room);
+    return root;
+  }
   Bounds boundsOf(GameObject& root, const std::string& name) {
     GameObject* found = nullptr;
     forEachObject(root, [&](GameObject& o) {

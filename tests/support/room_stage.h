@@ -21,7 +21,9 @@ class RoomStage {
     scene.screen().width = width;
     scene.screen().height = height;
     GameObject& holder = scene.createObject("ArSessionObject");
-    roomObject = &buildArRoomScenery(scene, holder, room);
+    roomObject = &scene.createObject("ArRoom", &holder);
+    roomObject->setLayer(kArRoomLayer);
+    buildArRoomScenery(scene, *roomObject, room);
     GameObject& cameraObject = scene.createObject("ArCamera");
     camera = &cameraObject.addComponent<Camera>();
     camera->cullingMask = (1u << kArRoomLayer) | (1u << kArPlanesLayer);

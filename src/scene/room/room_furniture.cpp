@@ -192,6 +192,8 @@ RoomFinishes::RoomFinishes() {
   // Daylight through the glass: as bright as it is painted, whatever the room's light.
   outside->unlit = true;
   set(Finish::Outside, outside);
+  set(Finish::Curtain,
+      finishMaterial("room curtain", glm::vec3(0.86f, 0.83f, 0.77f), 0.95f, weave));
   set(Finish::Books, finishMaterial("room books", glm::vec3(1.0f), 0.7f));
 }
 

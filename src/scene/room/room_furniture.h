@@ -27,6 +27,7 @@ enum class Finish {
   Leaves,
   Rug,
   Outside,
+  Curtain,
   Books,
 };
 

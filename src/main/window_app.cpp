@@ -77,6 +77,8 @@ WindowApp::WindowApp(const AppOptions& options, const WindowAppSettings& setting
     scene.setGalleryPicker(std::make_unique<GallerySheetPicker>(scene, gallery));
   }
   scene.setPictureResizer(std::make_unique<GlPictureResizer>(GlPictureResizer::Context::Current));
+  // The window walks through the simulated room with the keys and the right mouse button.
+  if (const auto& controls = host_->app().arCameraControls) controls->setEnabled(true);
   scene.setRenderer([this](Scene& drawn) { render(drawn); });
   scene.log().info("window: " + video_.driver() + ", " + window_.description());
 }

@@ -20,6 +20,8 @@ std::optional<Key> keyFromName(std::string_view name) {
       {"tab", Key::Tab},
       {"shift", Key::Shift},
       {"control", Key::Control},
+      {"w", Key::W},
+      {"d", Key::D},
   };
   for (const auto& [keyName, key] : kNames) {
     if (keyName == name) return key;
@@ -64,6 +66,10 @@ void Input::touchCancel(int id) {
 
 void Input::setMouseButton(bool held) {
   mouseButton_.set(held);
+}
+
+void Input::setSecondaryMouseButton(bool held) {
+  secondaryMouseButton_.set(held);
 }
 
 void Input::setMousePosition(glm::vec2 position) {
@@ -114,6 +120,7 @@ void Input::beginFrame() {
              raw_.end());
 
   mouseButton_.advance();
+  secondaryMouseButton_.advance();
   mousePosition_ = rawMousePosition_;
   for (auto& key : keys_)
     key.advance();

@@ -33,6 +33,8 @@ enum class Key : std::uint8_t {
   Tab,
   Shift,    // either one
   Control,  // either one
+  W,
+  D,
   Count
 };
 // "escape", "a", "s", ... as scenario scripts write them.
@@ -53,6 +55,8 @@ class Input {
   void touchUp(int id);
   void touchCancel(int id);
   void setMouseButton(bool held);
+  // The desktop's other (right) mouse button; a phone has none, and no widget answers it.
+  void setSecondaryMouseButton(bool held);
   void setMousePosition(glm::vec2 position);
   void setKey(Key key, bool held);
   void setScrollDelta(float delta) { pendingScroll_ += delta; }
@@ -67,6 +71,7 @@ class Input {
   bool mouseButton() const { return mouseButton_.held; }
   bool mouseButtonDown() const { return mouseButton_.down; }
   bool mouseButtonUp() const { return mouseButton_.up; }
+  bool secondaryMouseButton() const { return secondaryMouseButton_.held; }
   glm::vec2 mousePosition() const { return mousePosition_; }
   bool key(Key key) const { return keys_[index(key)].held; }
   bool keyDown(Key key) const { return keys_[index(key)].down; }
@@ -113,6 +118,7 @@ class Input {
   std::vector<Touch> touches_;
   std::vector<Touch> previous_;
   ButtonState mouseButton_;
+  ButtonState secondaryMouseButton_;
   glm::vec2 rawMousePosition_{0.0f};
   glm::vec2 mousePosition_{0.0f};
   std::array<ButtonState, static_cast<std::size_t>(Key::Count)> keys_{};

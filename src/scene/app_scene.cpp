@@ -306,9 +306,10 @@ AppScene buildAppScene(Scene& scene, const AppSettings& settings) {
   scene.endBuild();
   GameObject* turntable = scene.findByName("Turntable");
   return AppScene{
-      shell,          api,       canvas,
-      models,         ar.camera, turntable ? turntable->getComponent<TurntableShowcase>() : nullptr,
-      ar.planeManager};
+      shell,           api,
+      canvas,          models,
+      ar.camera,       turntable ? turntable->getComponent<TurntableShowcase>() : nullptr,
+      ar.planeManager, ar.cameraControls};
 }
 
 }  // namespace habitaro

@@ -3,6 +3,7 @@
 #include "backend/my_api.h"
 #include "content/my_ar_api.h"
 #include "platform/ar/ar_plane_manager.h"
+#include "platform/ar/simulated_camera_controls.h"
 #include "platform/scene.h"
 #include "platform/world/camera.h"
 #include "scene/app_settings.h"
@@ -23,6 +24,8 @@ struct AppScene {
   Ref<TurntableShowcase> turntable;
   // The AR session's plane visuals (shown while a model waits to be placed).
   Ref<ArPlaneManager> arPlaneManager;
+  // Walking through the simulated room with the keys and the right mouse button (the window's).
+  Ref<SimulatedCameraControls> arCameraControls;
 };
 
 // Builds every object of the app, wires the components' fields and wakes them. Names follow the

@@ -53,6 +53,9 @@ ArObjects buildArObjects(Scene& scene, MyArApi& models) {
   auto& raycastManager = session.addComponent<ArRaycastManager>();
   raycastManager.camera = camera;
   ar.raycastManager = raycastManager;
+  auto& controls = origin.addComponent<SimulatedCameraControls>();
+  controls.setEnabled(false);
+  ar.cameraControls = controls;
 
   GameObject& sceneObjects = scene.createObject("ArSceneObjects");
   sceneObjects.setActive(false);

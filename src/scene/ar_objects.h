@@ -4,6 +4,7 @@
 #include "platform/ar/ar_plane_manager.h"
 #include "platform/ar/ar_raycast_manager.h"
 #include "platform/ar/ar_session.h"
+#include "platform/ar/simulated_camera_controls.h"
 #include "platform/scene.h"
 #include "platform/world/camera.h"
 
@@ -24,6 +25,8 @@ struct ArObjects {
   Ref<ArSession> arSession;
   Ref<ArPlaneManager> planeManager;
   Ref<ArRaycastManager> raycastManager;
+  // On the origin, disabled: the window switches on walking through the simulated room.
+  Ref<SimulatedCameraControls> cameraControls;
   Ref<GameObject> trackables;   // "Trackables" below the origin: the plane visuals
   Ref<GameObject> planePrefab;  // "ArPlanePrefab": the template of the plane visuals (inactive)
 };

@@ -31,6 +31,10 @@ std::optional<Key> keyFor(SDL_Keycode key) {
       return Key::A;
     case SDLK_s:
       return Key::S;
+    case SDLK_w:
+      return Key::W;
+    case SDLK_d:
+      return Key::D;
     case SDLK_BACKSPACE:
       return Key::Backspace;
     case SDLK_DELETE:
@@ -73,8 +77,13 @@ void WindowInput::handle(const SDL_Event& event, const WindowGeometry& geometry,
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      if (event.button.button != SDL_BUTTON_LEFT) break;
       const bool held = event.type == SDL_MOUSEBUTTONDOWN;
+      if (event.button.button == SDL_BUTTON_RIGHT) {
+        pointerAt(screenPoint(event.button.x, event.button.y, geometry), scene);
+        input.setSecondaryMouseButton(held);
+        break;
+      }
+      if (event.button.button != SDL_BUTTON_LEFT) break;
       const glm::vec2 position = screenPoint(event.button.x, event.button.y, geometry);
       pointerAt(position, scene);
       if (scene.platform() == PlatformFlavour::Editor) {

@@ -21,7 +21,7 @@ struct WindowGeometry {
 // The screen point at the centre of the window pixel (x, y).
 glm::vec2 screenPoint(int x, int y, const WindowGeometry& geometry);
 // The app's key for an SDL key, if it has one: Escape (and the Android Back key) is Escape, the
-// letters a and s, and the editing keys.
+// letters a, s, w and d, and the editing keys.
 std::optional<Key> keyFor(SDL_Keycode key);
 
 // Turns a window's SDL events into the scene's input, as the device would deliver it.
@@ -29,7 +29,8 @@ std::optional<Key> keyFor(SDL_Keycode key);
 // Pointer: the primary mouse button. On the scene's editor platform it is the mouse (button and
 // position); on android it is finger 0, down while the button is held, so the app behaves as it
 // does under touch. The mouse position is kept on both, for the wheel, which scrolls by SDL's
-// steps (positive: away from the user).
+// steps (positive: away from the user). The right button is Input's secondary button, which no
+// widget answers (the desktop turns the simulated AR camera with it).
 //
 // Keyboard: keys go to Input as held or released; SDL's repeats are not new presses. While an
 // input field is focused it owns the keyboard, as a phone's on-screen keyboard does: typed text

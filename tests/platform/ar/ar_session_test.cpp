@@ -7,6 +7,7 @@
 #include "platform/ar/ar_raycast_manager.h"
 #include "platform/ar/ar_session.h"
 #include "platform/ar/simulated_ar_backend.h"
+#include "platform/ar/simulated_camera_controls.h"
 #include "platform/scene.h"
 
 namespace habitaro {
@@ -236,6 +237,57 @@ TEST(ArSessionTest, TheRaycastManagerHitsThroughTheArCamera) {
   // Above the horizon there is no plane.
   EXPECT_FALSE(fixture.raycasts->Raycast({540.0f, 1900.0f}, hits));
   EXPECT_TRUE(hits.empty());
+}
+
+TEST(SimulatedCameraControlsTest, KeysWalkLevelWhereTheCameraLooksAndTheRightButtonTurnsIt) {
+  SessionFixture fixture;
+  auto& controls = fixture.camera->gameObject().parent()->addComponent<SimulatedCameraControls>();
+  Input& input = fixture.scene.input();
+  fixture.ar->setCameraPose({0.0f, 1.4f, 0.0f}, 90.0f, -35.0f);
+  // Looking toward +x, W walks along +x and D to the screen's right (+z); the height stays.
+  struct Case {
+    Key key;
+    glm::vec3 step;
+  };
+  for (const Case test : {Case{Key::W, {1, 0, 0}}, Case{Key::S, {-1, 0, 0}},
+                          Case{Key::D, {0, 0, 1}}, Case{Key::A, {0, 0, -1}}}) {
+    const glm::vec3 before = fixture.ar->cameraPosition();
+    input.setKey(test.key, true);
+    fixture.run(0.5, 0.25);
+    input.setKey(test.key, false);
+    fixture.run(0.25, 0.25);
+    EXPECT_NEAR(glm::distance(fixture.ar->cameraPosition() - before, 0.5f * test.step), 0.0f,
+                1e-4f)
+        << static_cast<int>(test.key);
+  }
+  // Two keys at once walk no faster.
+  const glm::vec3 before = fixture.ar->cameraPosition();
+  input.setKey(Key::W, true);
+  input.setKey(Key::D, true);
+  fixture.run(1.0, 0.25);
+  input.setKey(Key::W, false);
+  input.setKey(Key::D, false);
+  fixture.run(0.25, 0.25);
+  EXPECT_NEAR(glm::distance(fixture.ar->cameraPosition(), before), 1.0f, 1e-4f);
+
+  // A drag right by a third of the screen's height and up by a ninth: 30 degrees right, 10 up.
+  input.setMousePosition({500.0f, 500.0f});
+  input.setSecondaryMouseButton(true);
+  fixture.run(0.1);
+  input.setMousePosition({500.0f + 1920.0f / 3.0f, 500.0f + 1920.0f / 9.0f});
+  fixture.run(0.1);
+  input.setSecondaryMouseButton(false);
+  EXPECT_NEAR(fixture.ar->cameraYaw(), 60.0f, 1e-3f);
+  EXPECT_NEAR(fixture.ar->cameraPitch(), -25.0f, 1e-3f);
+  // A move without the button turns nothing; and disabled, the keys do nothing.
+  input.setMousePosition({100.0f, 100.0f});
+  fixture.run(0.2);
+  EXPECT_NEAR(fixture.ar->cameraYaw(), 60.0f, 1e-3f);
+  controls.setEnabled(false);
+  const glm::vec3 still = fixture.ar->cameraPosition();
+  input.setKey(Key::W, true);
+  fixture.run(0.5);
+  EXPECT_EQ(fixture.ar->cameraPosition(), still);
 }
 
 TEST(ArSessionTest, ADeviceWithoutArLeavesTheCameraAndFindsNothing) {

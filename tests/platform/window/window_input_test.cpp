@@ -130,10 +130,17 @@ TEST_F(WindowInputTest, PrimaryButtonTapsAsMouseOnEditorAndAsFingerZeroOnAndroid
     scene.runFrame();
     EXPECT_EQ(clicks, 1);
 
-    // Other buttons are not the pointer.
+    // Other buttons are not the pointer; the right one is the secondary button.
     send(mouseButton(true, 75, 100, SDL_BUTTON_RIGHT));
+    scene.runFrame();
+    EXPECT_TRUE(scene.input().secondaryMouseButton());
+    EXPECT_FALSE(scene.input().mouseButton());
+    EXPECT_EQ(scene.input().touchCount(), 0);
     send(mouseButton(false, 75, 100, SDL_BUTTON_RIGHT));
+    send(mouseButton(true, 75, 100, SDL_BUTTON_MIDDLE));
+    send(mouseButton(false, 75, 100, SDL_BUTTON_MIDDLE));
     frames(2);
+    EXPECT_FALSE(scene.input().secondaryMouseButton());
     EXPECT_EQ(clicks, 1);
     scene.destroyImmediate(pressed.gameObject());
   }
@@ -171,7 +178,8 @@ TEST_F(WindowInputTest, KeysReachInputAsHeldAndRepeatsAreNoNewPress) {
     Key key;
   };
   for (const Case c : {Case{SDLK_ESCAPE, Key::Escape}, Case{SDLK_AC_BACK, Key::Escape},
-                       Case{SDLK_a, Key::A}, Case{SDLK_s, Key::S}}) {
+                       Case{SDLK_a, Key::A}, Case{SDLK_s, Key::S}, Case{SDLK_w, Key::W},
+                       Case{SDLK_d, Key::D}}) {
     SCOPED_TRACE(c.sym);
     send(key(c.sym, true));
     scene.runFrame();

@@ -13,19 +13,19 @@ SimulatedRoom builtInRoom() {
   room.camera.yawDegrees = 0.0f;
   room.camera.pitchDegrees = -35.0f;
 
-  // The open floor: the detected outline stops short of the furniture along the walls and runs
-  // round the armchair, as detection on a real floor leaves out what stands on it.
+  // The open floor as a session finds it in its first seconds: a patch beginning a step ahead of
+  // the camera, widening away from it, that stops short of the sofa and the armchair, so its soft
+  // edge shows in the picture.
   room.planes.push_back({"floor",
                          0.0f,
-                         {{-1.5f, 0.45f},
-                          {1.0f, 0.4f},
-                          {1.8f, 0.8f},
-                          {1.85f, 2.4f},
-                          {1.6f, 2.95f},
+                         {{-0.45f, 0.95f},
+                          {0.4f, 0.9f},
+                          {1.15f, 1.15f},
+                          {1.6f, 1.9f},
+                          {1.55f, 2.95f},
                           {-0.6f, 2.95f},
-                          {-0.95f, 2.0f},
-                          {-1.55f, 1.55f},
-                          {-1.8f, 0.9f}},
+                          {-0.95f, 2.1f},
+                          {-1.0f, 1.4f}},
                          0.6});
   // The coffee table's top (the scenery draws a table under every raised plane).
   room.planes.push_back(

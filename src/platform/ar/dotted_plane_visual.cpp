@@ -14,7 +14,7 @@ namespace {
 constexpr int kDotPictureSize = 64;
 constexpr float kDotRadius = 0.1f;  // of the spacing
 constexpr float kDotAlpha = 0.85f;
-constexpr float kFillAlpha = 0.12f;
+constexpr float kFillAlpha = 0.22f;
 // The band never takes more than this share of the plane's smaller side, so a small table top
 // still shows a solid middle.
 constexpr float kMaxFadeShare = 0.25f;

@@ -1,0 +1,48 @@
+// Golden image of the camera view in the built-in room at 360x640: the room drawn as the camera
+// picture (floor, walls, window, furniture) and the visuals of the floor and the coffee table
+// once both are found, 2.5 s into the session. The overlays of the camera view are left out (the
+// canvas is switched off for the frame): they have tests of their own, and this frame pins what
+// the room and the plane visuals look like. scripts/update-goldens rewrites it.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "golden/golden_image.h"
+#include "platform/ar/ar_plane_manager.h"
+#include "platform/render/headless_renderer.h"
+#include "support/app_fixture.h"
+#include "support/offscreen_renderer.h"
+
+namespace habitaro {
+namespace {
+
+class GoldenArTest : public testing::AppFixture {};
+
+TEST_F(GoldenArTest, TheBuiltInRoomWithItsFloorAndTableFound) {
+  std::unique_ptr<HeadlessRenderer> renderer = test_support::makeOffscreenRenderer();
+  ASSERT_TRUE(renderer);
+  AppLaunch settings = launchSettings();
+  settings.screen.width = 360;
+  settings.screen.height = 640;
+  launch(settings);
+  ui().SwitchBackAndToAr(false);
+  frames(150);  // 2.5 s of the session
+  const ArPlaneManager& planes = *host_->app().arPlaneManager;
+  ASSERT_EQ(planes.trackables().size(), 2u);
+  ASSERT_TRUE(planes.trackablesShown());
+
+  object("Canvas").setActive(false);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    renderer->render(scene());
+    if (renderer->frame().worldStats().waitingRenderers == 0) break;
+  }
+  ASSERT_EQ(renderer->frame().worldStats().waitingRenderers, 0);
+  std::optional<Texture> pixels = renderer->readPixels();
+  ASSERT_TRUE(pixels);
+  EXPECT_TRUE(golden::GoldenStore::fromEnvironment().check("ar-planes", *pixels));
+}
+
+}  // namespace
+}  // namespace habitaro

@@ -1,6 +1,7 @@
 #include "ar/when_object_is_selected.h"
 
 #include "platform/game_object.h"
+#include "platform/gestures/drag_translate.h"
 #include "platform/scene.h"
 
 namespace habitaro {
@@ -32,11 +33,14 @@ void WhenObjectIsSelected::update() {
   currentPosition += static_cast<float>(scene().time().deltaTime) * static_cast<float>(direction) *
                      speed * ScalingScale;
   setWorldHeight(InitialPosition + currentPosition);
+  // Drags go over the floor the model rests on, not over the height it has bobbed to.
+  if (auto* drag = gameObject().getComponent<DragTranslate>()) drag->planeHeight = InitialPosition;
 }
 
 void WhenObjectIsSelected::deselect() {
   setWorldHeight(InitialPosition);
   updateInitialPosition = true;
+  if (auto* drag = gameObject().getComponent<DragTranslate>()) drag->planeHeight.reset();
   setEnabled(false);
 }
 

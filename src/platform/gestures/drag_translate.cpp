@@ -64,8 +64,9 @@ void DragTranslate::moveBetween(glm::vec2 from, glm::vec2 to) {
   // the same view of the floor, so the difference is the finger's travel over the floor.
   Transform& transform = gameObject().transform();
   glm::vec3 position = transform.position();
-  const auto start = pointOnPlane(*camera, from, position.y);
-  const auto end = pointOnPlane(*camera, to, position.y);
+  const float height = planeHeight.value_or(position.y);
+  const auto start = pointOnPlane(*camera, from, height);
+  const auto end = pointOnPlane(*camera, to, height);
   if (!start || !end) return;
   position.x += end->x - start->x;
   position.z += end->z - start->z;

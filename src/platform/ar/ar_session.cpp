@@ -8,6 +8,14 @@
 
 namespace habitaro {
 
+void ArSession::onEnable() {
+  scene().ar().resume();
+}
+
+void ArSession::onDisable() {
+  scene().ar().pause();
+}
+
 void ArSession::update() {
   ArBackend& ar = scene().ar();
   ar.advance(scene().time().deltaTime);

@@ -256,8 +256,7 @@ TEST(SimulatedCameraControlsTest, KeysWalkLevelWhereTheCameraLooksAndTheRightBut
     fixture.run(0.5, 0.25);
     input.setKey(test.key, false);
     fixture.run(0.25, 0.25);
-    EXPECT_NEAR(glm::distance(fixture.ar->cameraPosition() - before, 0.5f * test.step), 0.0f,
-                1e-4f)
+    EXPECT_NEAR(glm::distance(fixture.ar->cameraPosition() - before, 0.5f * test.step), 0.0f, 1e-4f)
         << static_cast<int>(test.key);
   }
   // Two keys at once walk no faster.
@@ -288,6 +287,52 @@ TEST(SimulatedCameraControlsTest, KeysWalkLevelWhereTheCameraLooksAndTheRightBut
   input.setKey(Key::W, true);
   fixture.run(0.5);
   EXPECT_EQ(fixture.ar->cameraPosition(), still);
+}
+
+// Counts what a phone's SDK session would be told.
+class CountingBackend final : public ArBackend {
+ public:
+  void resume() override { ++resumes; }
+  void pause() override { ++pauses; }
+  void advance(double) override { ++advances; }
+  TrackingState trackingState() const override { return TrackingState::None; }
+  ArCameraFrame cameraFrame() const override { return {}; }
+  const std::vector<ArPlane>& planes() const override { return planes_; }
+  bool raycast(const Ray&, std::vector<ArRaycastHit>& hits) const override {
+    hits.clear();
+    return false;
+  }
+  int resumes = 0;
+  int pauses = 0;
+  int advances = 0;
+
+ private:
+  std::vector<ArPlane> planes_;
+};
+
+TEST(ArSessionTest, TheBackendRunsOnlyBetweenResumeAndPause) {
+  Scene scene;
+  auto counting = std::make_unique<CountingBackend>();
+  CountingBackend& backend = *counting;
+  scene.setAr(std::move(counting));
+  GameObject& session = scene.createObject("ArSessionObject");
+  session.setActive(false);
+  auto& component = session.addComponent<ArSession>();
+  scene.runFrame();
+  EXPECT_EQ(backend.resumes + backend.pauses + backend.advances, 0);
+  session.setActive(true);
+  scene.runFrame();
+  scene.runFrame();
+  EXPECT_EQ(backend.resumes, 1);
+  EXPECT_EQ(backend.advances, 2);
+  session.setActive(false);
+  scene.runFrame();
+  EXPECT_EQ(backend.pauses, 1);
+  EXPECT_EQ(backend.advances, 2);
+  session.setActive(true);
+  component.setEnabled(false);
+  EXPECT_EQ(backend.resumes, 2);
+  EXPECT_EQ(backend.pauses, 2);
 }
 
 TEST(ArSessionTest, ADeviceWithoutArLeavesTheCameraAndFindsNothing) {

@@ -52,7 +52,7 @@ class ArBackend {
 };
 
 // A device without AR: no tracking, no planes, no hits.
-class NoArBackend final : public ArBackend {
+class NoArBackend : public ArBackend {
  public:
   void advance(double) override {}
   TrackingState trackingState() const override { return TrackingState::None; }

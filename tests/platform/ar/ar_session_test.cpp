@@ -290,24 +290,14 @@ TEST(SimulatedCameraControlsTest, KeysWalkLevelWhereTheCameraLooksAndTheRightBut
 }
 
 // Counts what a phone's SDK session would be told.
-class CountingBackend final : public ArBackend {
+class CountingBackend final : public NoArBackend {
  public:
   void resume() override { ++resumes; }
   void pause() override { ++pauses; }
   void advance(double) override { ++advances; }
-  TrackingState trackingState() const override { return TrackingState::None; }
-  ArCameraFrame cameraFrame() const override { return {}; }
-  const std::vector<ArPlane>& planes() const override { return planes_; }
-  bool raycast(const Ray&, std::vector<ArRaycastHit>& hits) const override {
-    hits.clear();
-    return false;
-  }
   int resumes = 0;
   int pauses = 0;
   int advances = 0;
-
- private:
-  std::vector<ArPlane> planes_;
 };
 
 TEST(ArSessionTest, TheBackendRunsOnlyBetweenResumeAndPause) {

@@ -30,9 +30,7 @@ bool fingerOnScreen(Scene& scene) {
 }  // namespace
 
 void SelectionToolsScript::OnRemoveObject_click() {
-  GameObject* selected = selectionForButton();
-  pressRemembered_ = false;
-  selectionAtPress_ = nullptr;
+  GameObject* selected = takeButtonSelection();
   // Saying "removed" when nothing was would tell the user something that did not happen.
   if (!selected) {
     toast("Nothing is selected: press and hold an object to select it.");
@@ -43,8 +41,7 @@ void SelectionToolsScript::OnRemoveObject_click() {
 }
 
 void SelectionToolsScript::OnResetScene_click() {
-  pressRemembered_ = false;
-  selectionAtPress_ = nullptr;
+  forgetPress();
   if (ArSceneHolder) {
     GameObject& holder = *ArSceneHolder;
     while (holder.childCount() > 0) {
@@ -124,21 +121,23 @@ void SelectionToolsScript::update() {
   // The click of a press comes in the frame the pointer goes up (the event system runs first),
   // so a press still remembered after that ended without a click.
   const PrimaryPointer pointer = primaryPointer(scene().input(), scene().platform());
-  if (!pointer.held && !pointer.released) {
-    pressRemembered_ = false;
-    selectionAtPress_ = nullptr;
-  }
+  if (!pointer.held && !pointer.released) forgetPress();
 }
 
-GameObject* SelectionToolsScript::selectionForButton() const {
-  if (pressRemembered_) return selectionAtPress_.get();
-  return osam ? osam->selectedObj.get() : nullptr;
+GameObject* SelectionToolsScript::takeButtonSelection() {
+  GameObject* selected =
+      pressRemembered_ ? selectionAtPress_.get() : (osam ? osam->selectedObj.get() : nullptr);
+  forgetPress();
+  return selected;
+}
+
+void SelectionToolsScript::forgetPress() {
+  pressRemembered_ = false;
+  selectionAtPress_ = nullptr;
 }
 
 void SelectionToolsScript::turnSelection(float degrees) {
-  GameObject* selected = selectionForButton();
-  pressRemembered_ = false;
-  selectionAtPress_ = nullptr;
+  GameObject* selected = takeButtonSelection();
   if (!selected) return;
   Transform& transform = selected->transform();
   const glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f));
@@ -146,9 +145,7 @@ void SelectionToolsScript::turnSelection(float degrees) {
 }
 
 void SelectionToolsScript::scaleSelection(float factor) {
-  GameObject* selected = selectionForButton();
-  pressRemembered_ = false;
-  selectionAtPress_ = nullptr;
+  GameObject* selected = takeButtonSelection();
   if (!selected) return;
   Transform& transform = selected->transform();
   const glm::vec3 scale = transform.localScale();

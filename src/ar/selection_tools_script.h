@@ -71,9 +71,10 @@ class SelectionToolsScript : public ScanningHint {
   void remapRefs(const EntityRemap& remap) override;
 
  private:
-  // The model the buttons act on: the one selected at the press when one was remembered, else
-  // the current selection; none when nothing is (or was) selected.
-  GameObject* selectionForButton() const;
+  // The model a button's click acts on: the one selected at its press when one was remembered,
+  // else the current selection; none when nothing is (or was) selected. The press is forgotten.
+  GameObject* takeButtonSelection();
+  void forgetPress();
   void turnSelection(float degrees);
   void scaleSelection(float factor);
   void toast(const char* message);

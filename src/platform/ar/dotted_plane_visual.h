@@ -37,10 +37,6 @@ class DottedPlaneVisual final : public ArPlaneShape {
 std::shared_ptr<Mesh> makeDottedPlaneMesh(const std::vector<glm::vec2>& outline, float dotSpacing,
                                           float fadeWidth, float lift);
 
-// Triangles (index triples, counter-clockwise in (x, z)) covering a simple polygon given in
-// either winding, by ear clipping; empty for fewer than three corners or no area.
-std::vector<std::uint32_t> triangulateOutline(const std::vector<glm::vec2>& outline);
-
 // The translucent, unlit, two-sided material of the dots (one repeat of its picture is one dot).
 std::shared_ptr<Material> makeDottedPlaneMaterial();
 

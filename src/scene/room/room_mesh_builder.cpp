@@ -7,7 +7,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/ar/dotted_plane_visual.h"
+#include "platform/ar/plane_outline.h"
 
 namespace habitaro::room {
 namespace {
@@ -30,16 +30,6 @@ std::vector<float> axisStops(float half, float radius, int steps, int flat) {
       stops.push_back(inner + radius * std::tan(static_cast<float>(k) * kPi / 4.0f / steps));
   }
   return stops;
-}
-
-float twiceSignedArea(const std::vector<glm::vec2>& outline) {
-  float sum = 0.0f;
-  for (std::size_t i = 0; i < outline.size(); ++i) {
-    const glm::vec2 a = outline[i];
-    const glm::vec2 b = outline[(i + 1) % outline.size()];
-    sum += a.x * b.y - b.x * a.y;
-  }
-  return sum;
 }
 
 }  // namespace
@@ -216,17 +206,12 @@ MeshBuilder& MeshBuilder::quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 
 
 MeshBuilder& MeshBuilder::slab(const std::vector<glm::vec2>& outline, float y0, float y1,
                                float tile) {
-  std::vector<std::uint32_t> triangles = triangulateOutline(outline);
-  if (triangles.empty()) return *this;
   // Corners counter-clockwise in (x, z): seen from above (+y) that is clockwise in a
   // right-handed frame, so the top's triangles are laid the other way round.
-  std::vector<glm::vec2> ccw = outline;
-  if (twiceSignedArea(outline) < 0.0f) {
-    std::reverse(ccw.begin(), ccw.end());
-    const auto last = static_cast<std::uint32_t>(outline.size() - 1);
-    for (std::uint32_t& index : triangles)
-      index = last - index;
-  }
+  const TriangulatedOutline covered = triangulateCounterClockwise(outline);
+  if (covered.triangles.empty()) return *this;
+  const std::vector<glm::vec2>& ccw = covered.corners;
+  const std::vector<std::uint32_t>& triangles = covered.triangles;
   const auto n = static_cast<std::uint32_t>(ccw.size());
   for (const bool top : {true, false}) {
     const std::uint32_t first = static_cast<std::uint32_t>(current().positions.size());

@@ -2,23 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ar/plane_outline.h"
 #include "platform/ar/simulated_room.h"
 #include "platform/scene.h"
 #include "platform/world/camera.h"
 
 namespace habitaro {
 namespace {
-
-// Twice the signed area of an outline in (x, z): positive when counter-clockwise from above.
-float twiceSignedArea(const std::vector<glm::vec2>& outline) {
-  float sum = 0.0f;
-  for (std::size_t i = 0; i < outline.size(); ++i) {
-    const glm::vec2 a = outline[i];
-    const glm::vec2 b = outline[(i + 1) % outline.size()];
-    sum += a.x * b.y - b.x * a.y;
-  }
-  return sum;
-}
 
 glm::vec2 centroid(const std::vector<glm::vec2>& outline) {
   glm::vec2 sum(0.0f);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ar/plane_outline.h"
 #include "platform/ar/simulated_room.h"
 #include "platform/log.h"
 #include "platform/scene.h"

@@ -64,6 +64,15 @@ void Scene::wake(Component& component) {
   component.awake();
 }
 
+void Scene::noteColliderActive(BoxCollider& collider, bool active) {
+  auto found = std::find(activeColliders_.begin(), activeColliders_.end(), &collider);
+  if (active) {
+    if (found == activeColliders_.end()) activeColliders_.push_back(&collider);
+  } else if (found != activeColliders_.end()) {
+    activeColliders_.erase(found);
+  }
+}
+
 void Scene::enable(Component& component) {
   if (!component.awoken_ || component.enableDelivered_ || component.ending() ||
       !component.isActiveAndEnabled()) {

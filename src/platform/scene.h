@@ -18,6 +18,7 @@
 namespace habitaro {
 
 class ArBackend;
+class BoxCollider;
 class DataDirectory;
 class GalleryPicker;
 class HttpClient;
@@ -128,6 +129,11 @@ class Scene {
 
   std::size_t objectCount() const { return objectCount_; }
 
+  // The box colliders that are enabled on objects active in the hierarchy, in the order they
+  // became so: what raycasts test. BoxCollider reports itself as it is enabled and disabled.
+  const std::vector<BoxCollider*>& activeColliders() const { return activeColliders_; }
+  void noteColliderActive(BoxCollider& collider, bool active);
+
  private:
   friend class GameObject;
   friend class Component;
@@ -181,6 +187,7 @@ class Scene {
   std::vector<Component*> layoutList_;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<GameObject>> pendingDestroy_;
+  std::vector<BoxCollider*> activeColliders_;
   // Destroyed objects and components are kept until the end of the frame so that loops that
   // are walking them never touch freed memory; handles to them are already null.
   std::vector<std::shared_ptr<GameObject>> graveyard_;

@@ -1,5 +1,6 @@
 #include "platform/world/physics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -56,10 +57,27 @@ struct Search {
   float maxDistance;
   std::optional<RaycastHit> nearest;
 
+  // Whether the sphere around the box can hold a hit nearer than the nearest so far: a few
+  // multiplications that spare most boxes the inverse matrix of the exact test.
+  bool mayHit(const glm::mat4& localToWorld, const BoxCollider& collider) const {
+    const glm::vec3 center = glm::vec3(localToWorld * glm::vec4(collider.center, 1.0f));
+    const float stretch =
+        std::max({glm::length(glm::vec3(localToWorld[0])), glm::length(glm::vec3(localToWorld[1])),
+                  glm::length(glm::vec3(localToWorld[2]))});
+    const float radius = glm::length(glm::abs(collider.size) * 0.5f) * stretch;
+    const glm::vec3 toCenter = center - ray.origin;
+    const float along = glm::dot(toCenter, ray.direction);
+    if (along < -radius) return false;  // wholly behind the ray's origin
+    if (glm::dot(toCenter, toCenter) - along * along > radius * radius) return false;
+    const float nearestSoFar = nearest ? nearest->distance : maxDistance;
+    return along - radius <= nearestSoFar;
+  }
+
   void test(BoxCollider& collider) {
     const glm::mat4 localToWorld = collider.gameObject().transform().localToWorld();
     // A box squashed to nothing along an axis of its object has no inside to hit.
-    if (std::abs(glm::determinant(localToWorld)) < 1e-20f) return;
+    if (std::abs(glm::determinant(glm::mat3(localToWorld))) < 1e-20f) return;
+    if (!mayHit(localToWorld, collider)) return;
     const glm::mat4 worldToLocal = glm::inverse(localToWorld);
     const glm::vec3 origin = glm::vec3(worldToLocal * glm::vec4(ray.origin, 1.0f));
     const glm::vec3 direction = glm::vec3(worldToLocal * glm::vec4(ray.direction, 0.0f));
@@ -75,17 +93,6 @@ struct Search {
     const glm::vec3 normal = glm::normalize(glm::transpose(glm::mat3(worldToLocal)) * localNormal);
     nearest = RaycastHit{&collider, point, normal, distance};
   }
-
-  void walk(GameObject& object) {
-    if (!object.activeInHierarchy()) return;
-    if (layerMask & (1u << object.layer())) {
-      for (BoxCollider* collider : object.getComponents<BoxCollider>()) {
-        if (collider->enabled()) test(*collider);
-      }
-    }
-    for (std::size_t i = 0; i < object.childCount(); ++i)
-      walk(object.child(i));
-  }
 };
 
 }  // namespace
@@ -93,8 +100,10 @@ struct Search {
 std::optional<RaycastHit> raycast(Scene& scene, const Ray& ray, std::uint32_t layerMask,
                                   float maxDistance) {
   Search search{ray, layerMask, maxDistance, std::nullopt};
-  for (std::size_t i = 0; i < scene.rootCount(); ++i)
-    search.walk(scene.root(i));
+  for (BoxCollider* collider : scene.activeColliders()) {
+    if (!(layerMask & (1u << collider->gameObject().layer()))) continue;
+    search.test(*collider);
+  }
   return search.nearest;
 }
 

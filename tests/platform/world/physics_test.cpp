@@ -91,6 +91,31 @@ TEST(Raycast, SkipsOtherLayersDisabledCollidersAndInactiveObjects) {
   EXPECT_FALSE(raycast(room.scene, kAlongZ, 0u));
 }
 
+TEST(Raycast, FollowsCollidersAsTheyAreActivatedEnabledCopiedAndDestroyed) {
+  Room room;
+  BoxCollider& behind = room.box("behind", {0, 0, 6});
+  GameObject& shelf = room.scene.createObject("shelf");
+  shelf.setActive(false);
+  BoxCollider& book = room.box("book", {0, 0, 3}, &shelf);
+  const auto nearest = [&] { return raycast(room.scene, kAlongZ, Room::kArticlesMask)->collider; };
+  EXPECT_EQ(nearest(), &behind);
+
+  shelf.setActive(true);
+  EXPECT_EQ(nearest(), &book);
+  book.setEnabled(false);
+  EXPECT_EQ(nearest(), &behind);
+  book.setEnabled(true);
+  EXPECT_EQ(nearest(), &book);
+
+  GameObject& copy = room.scene.instantiate(shelf);
+  copy.transform().setPosition({0, 0, -2});
+  EXPECT_EQ(nearest()->gameObject().parent(), &copy);
+  room.scene.destroyImmediate(copy);
+  EXPECT_EQ(nearest(), &book);
+  room.scene.destroyImmediate(shelf);
+  EXPECT_EQ(nearest(), &behind);
+}
+
 TEST(Raycast, ARayStartingInsideABoxDoesNotHitIt) {
   Room room;
   room.box("around", {0, 0, 0});

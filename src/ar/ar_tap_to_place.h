@@ -12,6 +12,7 @@
 namespace habitaro {
 
 class ArPlaneManager;
+class EventSystem;
 class ArRaycastManager;
 class MyApi;
 class ObjectSelectAndMove;
@@ -29,7 +30,12 @@ class ArTapToPlace : public ArPlacementHandOff {
 
   void awake() override;
   void update() override;
+  // Takes `gasset` as the model to place next. A model that was selected is let go (it stops
+  // bobbing, its gestures go off, the remove button hides), so that nothing moves it by accident
+  // while the new one waits and the remove button never stands for a selection that is gone.
   void SetObjectToInstantiateTo(Ref<GameObject> gasset) override;
+  // Adds the selection's bobbing, disabled, to a template before it is handed over.
+  void addSelectionBobbing(GameObject& gasset) override;
   bool TryGetTouchPosition(glm::vec2& touchPosition) const;
   static void SetLayerRecursively(GameObject& obj, int newLayer);
 
@@ -38,7 +44,14 @@ class ArTapToPlace : public ArPlacementHandOff {
  private:
   Ref<ArRaycastManager> _arRaycastManager;
   Ref<ArPlaneManager> planeManager_;
-  // Reused by every raycast, so a frame's hit test allocates nothing.
+  void setPlanesShown(bool shown);
+  bool beganOverUi(int pointerId);
+  GameObject* arSceneHolder() const;
+  void place(const Pose& pose);
+
+  Ref<EventSystem> eventSystem_;
+  // Reused by every raycast of this component, so a frame's hit test allocates nothing. One list
+  // per component rather than one for all: a list shared by every instance would be global state.
   std::vector<ArRaycastHit> hits_;
 };
 

@@ -215,7 +215,7 @@ Result<bool> MyArApi::PrepareNewObjectToThrowItToArScene(Ref<GameObject> gasset)
   if (artp) {
     artp->SetObjectToInstantiateTo(gasset);
   } else {
-    scene().log().info("MyArApi: no AR placement takes models yet; the template stays here");
+    scene().log().warning("MyArApi: artp is not set; the template stays here");
   }
   return true;
 }

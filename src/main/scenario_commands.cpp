@@ -71,6 +71,7 @@ const std::map<std::string, CommandSpec>& commandTable() {
       {"expect-yaw", {Running, {Text, Number, Number, Optional}}},
       {"expect-layer", {Running, {Text, Text}}},
       {"expect-planes", {Running, {Word}}},
+      {"expect-selected", {Running, {Text}}},
   };
   return table;
 }

@@ -510,6 +510,11 @@ void ScenarioRunner::check(const ScenarioCommand& command) {
     const std::uint64_t started = host_->app().myArApi->modelDownloadsStarted();
     report(command, static_cast<long long>(started) == integer(command.arg(0)), command.arg(0),
            std::to_string(started));
+  } else if (name == "expect-selected") {
+    const ObjectSelectAndMove* selection = host_->app().selection.get();
+    if (!selection) throw ScriptError("the app has no selection of placed models");
+    const std::string found = selection->selectedObj ? selection->selectedObj->name() : "none";
+    report(command, found == command.arg(0), command.arg(0), found);
   } else if (name == "expect-frame-rate" || name == "expect-position" || name == "expect-scale" ||
              name == "expect-yaw" || name == "expect-layer") {
     checkWorld(command);

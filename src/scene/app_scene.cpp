@@ -10,6 +10,7 @@
 #include "platform/ui/even_row.h"
 #include "platform/ui/event_system.h"
 #include "scene/ar_objects.h"
+#include "scene/ar_placement_objects.h"
 #include "scene/chosen_highlight.h"
 #include "scene/content_objects.h"
 #include "scene/error_picture.h"
@@ -270,6 +271,7 @@ AppScene buildAppScene(Scene& scene, const AppSettings& settings) {
 
   MyArApi& models = buildContentObjects(scene, api);
   const ArObjects ar = buildArObjects(scene, models);
+  const ArPlacementObjects placement = buildArPlacementObjects(scene, ar, models);
   shell.ArSessionObject = ar.session;
   shell.ArSessionOriginObject = ar.origin;
   shell.ArSceneObjects = ar.sceneObjects;
@@ -289,7 +291,8 @@ AppScene buildAppScene(Scene& scene, const AppSettings& settings) {
   buildBottomMenu(ui, canvas, shell);
 
   GameObject& selectionTools = ui.panel("SelectionToolsPageUI", canvas);
-  buildSelectionToolsPage(ui, selectionTools, shell, models, api, *ar.camera);
+  buildSelectionToolsPage(ui, selectionTools, shell, models, api, *ar.camera).osam =
+      placement.selection;
   selectionTools.setActive(false);
   shell.SelectionToolsPageUI = selectionTools;
   GameObject& viewerTools = ui.panel("VrSceneToolsPageUI", canvas);
@@ -305,11 +308,15 @@ AppScene buildAppScene(Scene& scene, const AppSettings& settings) {
 
   scene.endBuild();
   GameObject* turntable = scene.findByName("Turntable");
-  return AppScene{
-      shell,           api,
-      canvas,          models,
-      ar.camera,       turntable ? turntable->getComponent<TurntableShowcase>() : nullptr,
-      ar.planeManager, ar.cameraControls};
+  return AppScene{shell,
+                  api,
+                  canvas,
+                  models,
+                  ar.camera,
+                  turntable ? turntable->getComponent<TurntableShowcase>() : nullptr,
+                  ar.planeManager,
+                  ar.cameraControls,
+                  placement.selection};
 }
 
 }  // namespace habitaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ar/object_select_and_move.h"
 #include "backend/my_api.h"
 #include "content/my_ar_api.h"
 #include "platform/ar/ar_plane_manager.h"
@@ -26,6 +27,8 @@ struct AppScene {
   Ref<ArPlaneManager> arPlaneManager;
   // Walking through the simulated room with the keys and the right mouse button (the window's).
   Ref<SimulatedCameraControls> arCameraControls;
+  // The selection of placed models in the room.
+  Ref<ObjectSelectAndMove> selection;
 };
 
 // Builds every object of the app, wires the components' fields and wakes them. Names follow the

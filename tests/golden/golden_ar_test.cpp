@@ -1,8 +1,9 @@
 // Golden image of the camera view in the built-in room at 360x640: the room drawn as the camera
 // picture (floor, walls, window, furniture) and the visuals of the floor and the coffee table
-// once both are found, 2.5 s into the session. The overlays of the camera view are left out (the
-// canvas is switched off for the frame): they have tests of their own, and this frame pins what
-// the room and the plane visuals look like. scripts/update-goldens rewrites it.
+// once both are found, 2.5 s into the session while a model waits to be placed. The overlays of the
+// camera view are left out (the canvas is switched off for the frame): they have tests of their
+// own, and this frame pins what the room and the plane visuals look like. scripts/update-goldens
+// rewrites it.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,10 @@ TEST_F(GoldenArTest, TheBuiltInRoomWithItsFloorAndTableFound) {
   settings.screen.height = 640;
   launch(settings);
   ui().SwitchBackAndToAr(false);
+  // The planes show while a model waits to be placed.
+  GameObject& waiting = scene().createObject("Waiting");
+  waiting.setActive(false);
+  host_->app().myArApi->artp->SetObjectToInstantiateTo(waiting);
   frames(150);  // 2.5 s of the session
   const ArPlaneManager& planes = *host_->app().arPlaneManager;
   ASSERT_EQ(planes.trackables().size(), 2u);

@@ -34,11 +34,6 @@ class CountingHint : public ScanningHint {
   void resetScanningAnimation() override { ++restarts; }
 };
 
-class NoPlacement : public ArPlacementHandOff {
- public:
-  void SetObjectToInstantiateTo(Ref<GameObject>) override {}
-};
-
 class DisplayModesTest : public testing::AppFixture {
  protected:
   void SetUp() override { launch(); }
@@ -213,19 +208,6 @@ TEST_F(DisplayModesTest, HomeButtonsLeaveArModeAsTheirPagesNeed) {
     EXPECT_EQ(menu(), std::string(c.mode) == "ar" ? "ar group" : "ui group");
   }
   EXPECT_TRUE(loading());
-}
-
-TEST_F(DisplayModesTest, TheCameraViewSaysSoWhileNothingCanBePlacedInTheRoom) {
-  GameObject& notice = object("SelectionToolsPageUI/ArUnavailableNotice");
-  show("MainArticlesPageUI", false);
-  ui().SwitchBackAndToAr(false);
-  EXPECT_TRUE(notice.activeInHierarchy());
-  ui().SwitchBackAndToAr(false);
-  // Once a placement takes the models, the next visit to the camera view has no notice.
-  host_->app().myArApi->artp = scene().createObject("Placement").addComponent<NoPlacement>();
-  ui().SwitchBackAndToAr(false);
-  EXPECT_FALSE(notice.activeInHierarchy());
-  EXPECT_EQ(mode(), "ar");
 }
 
 TEST_F(DisplayModesTest, TheViewerIsEnteredOverThePageAndLeftWithBackKeepingTheHistory) {

@@ -8,7 +8,6 @@
 #include "platform/ui/pointer_down_trigger.h"
 #include "scene/icons.h"
 #include "scene/theme.h"
-#include "scene/tools/ar_placement_notice.h"
 #include "scene/tools/scanning_hint_sweep.h"
 
 namespace habitaro {
@@ -149,19 +148,6 @@ SelectionToolsScript& buildSelectionToolsPage(UiBuilder& ui, GameObject& page, U
   shell.fpsCounter = ui.text("fpsCounter", page, "", glm::vec2(1.0f, 1.0f),
                              glm::vec2(-170.0f, -56.0f), glm::vec2(300.0f, 64.0f),
                              theme::kCaptionSize * 0.75f, kOnCameraView, TextAlign::MiddleRight);
-
-  GameObject& notice = ui.card("ArUnavailableNotice", page, glm::vec2(0.5f), glm::vec2(0.0f),
-                               glm::vec2(1080.0f - 2.0f * theme::kPageMargin, 280.0f));
-  Text& text = ui.label("txt", notice,
-                        "Room placement is not available yet.\n"
-                        "To see an article in 3D, open it and choose \"3D view\".",
-                        theme::kBodySize, theme::kText);
-  text.alignment = TextAlign::MiddleCenter;
-  text.gameObject().getComponent<RectTransform>()->setInsetFromEdges(
-      theme::space(5), theme::space(5), theme::space(3), theme::space(3));
-  auto& rule = page.addComponent<ArPlacementNotice>();
-  rule.models = models;
-  rule.message = notice;
 
   tools.scanninAnimation = buildScanningHint(ui, page);
   buildDimensionsLabel(ui, page, tools, arCamera);

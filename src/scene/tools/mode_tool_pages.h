@@ -12,7 +12,7 @@ namespace habitaro {
 // The overlay over the camera view (SelectionToolsPageUI), carrying its SelectionToolsScript: the
 // tool buttons in a row above the bottom menu (reset the room; with a selection, turn, scale and
 // remove it), the selected model's dimensions beside it, the plane-scanning hint, the frame-rate
-// readout in the top right corner and the notice shown while nothing can be placed in the room.
+// readout in the top right corner.
 // The selection component (the script's osam) is wired by whoever builds it.
 SelectionToolsScript& buildSelectionToolsPage(UiBuilder& ui, GameObject& page, UIManager& shell,
                                               MyArApi& models, MyApi& api, Camera& arCamera);

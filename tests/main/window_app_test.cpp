@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ar/simulated_ar_backend.h"
 #include "platform/temporary_directory.h"
 #include "platform/ui/canvas.h"
 #include "platform/window/driver_pin.h"
@@ -113,6 +114,46 @@ TEST_F(WindowAppTest, QueuedMouseEventsReachTheSceneFlippedAndClosingEndsTheLoop
   const auto frames = app.scene().time().frameCount;
   EXPECT_FALSE(app.runFrame());
   EXPECT_EQ(app.scene().time().frameCount, frames);
+}
+
+TEST_F(WindowAppTest, KeysAndTheRightButtonMoveTheSimulatedCameraInTheCameraViewOnly) {
+  WindowApp app(options, settings);
+  ASSERT_TRUE(app.runFrame());
+  auto& ar = dynamic_cast<SimulatedArBackend&>(app.scene().ar());
+  const glm::vec3 start = ar.cameraPosition();
+  SDL_Event walk{};
+  walk.type = SDL_KEYDOWN;
+  walk.key.state = SDL_PRESSED;
+  walk.key.keysym.sym = SDLK_w;
+  push(walk);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(app.runFrame());
+  EXPECT_EQ(ar.cameraPosition(), start);  // the pages are showing
+
+  app.host().app().uiManager->ArSessionObject->setActive(true);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(app.runFrame());
+  // Looking along +z at the start: W walks that way, level.
+  EXPECT_GT(ar.cameraPosition().z, start.z);
+  EXPECT_FLOAT_EQ(ar.cameraPosition().y, start.y);
+
+  const float yaw = ar.cameraYaw();
+  SDL_Event turn{};
+  turn.type = SDL_MOUSEBUTTONDOWN;
+  turn.button.button = SDL_BUTTON_RIGHT;
+  turn.button.state = SDL_PRESSED;
+  turn.button.x = 100;
+  turn.button.y = 500;
+  push(turn);
+  ASSERT_TRUE(app.runFrame());
+  SDL_Event drag{};
+  drag.type = SDL_MOUSEMOTION;
+  drag.motion.x = 300;
+  drag.motion.y = 500;
+  push(drag);
+  ASSERT_TRUE(app.runFrame());
+  // A drag to the right turns the camera to the screen's right, toward -x.
+  EXPECT_LT(ar.cameraYaw(), yaw - 10.0f);
 }
 
 // The window fills in only what the command line left out.

@@ -174,8 +174,9 @@ void addDoor(MeshBuilder& b, const std::array<Wall, 4>& walls, const WindowPlace
           {0.07f, kDoorHeight + 0.07f, 0.02f}, 0.004f, 1);
   b.box(place(0, kDoorHeight + 0.035f, -0.01f), {kDoorWidth + 0.14f, 0.07f, 0.02f}, 0.004f, 1);
   b.slot(static_cast<int>(Finish::Brass));
-  b.box(place(kDoorWidth / 2 - 0.1f, 1.0f, -0.06f), {0.13f, 0.022f, 0.022f}, 0.008f, 2);
-  b.box(place(kDoorWidth / 2 - 0.06f, 1.0f, -0.04f), {0.06f, 0.06f, 0.02f}, 0.006f, 1);
+  // Hinged on the corner's side, the handle toward the room.
+  b.box(place(-(kDoorWidth / 2 - 0.1f), 1.0f, -0.06f), {0.13f, 0.022f, 0.022f}, 0.008f, 2);
+  b.box(place(-(kDoorWidth / 2 - 0.06f), 1.0f, -0.04f), {0.06f, 0.06f, 0.02f}, 0.006f, 1);
 }
 
 // The walls with the window's opening, their skirting, and the ceiling.

@@ -22,6 +22,12 @@ constexpr const char* kSelectedHint =
 constexpr const char* kDeselectedHint =
     "Item deselected, To select a new item, press and hold on it.";
 
+// A press or a release first seen in this frame happened before the frame began: a finger that
+// went down in the frame before a half-second wait has been held half a second at its end.
+double startOfThisFrame(const Scene& scene) {
+  return scene.time().time - scene.time().deltaTime;
+}
+
 }  // namespace
 
 void ObjectSelectAndMove::awake() {
@@ -74,7 +80,7 @@ void ObjectSelectAndMove::forMobileTouch1() {
   const double now = scene().time().time;
   if (touch.phase == TouchPhase::Began) {
     scene().log().info("mobile_tap2");
-    initialTime = now;
+    initialTime = startOfThisFrame(scene());
     if (GameObject* hit = modelUnder(touch.position)) {
       scene().log().info("mobile_raycast_success: " + hit->name());
       if (!selectedObj) {
@@ -88,8 +94,8 @@ void ObjectSelectAndMove::forMobileTouch1() {
     SelecteObj(tempHit);
     tempHit = nullptr;
   }
-  if (touch.phase == TouchPhase::Ended && lessThan(now - initialTime, kQuickTapSeconds) &&
-      selectedObj) {
+  if (touch.phase == TouchPhase::Ended &&
+      lessThan(startOfThisFrame(scene()) - initialTime, kQuickTapSeconds) && selectedObj) {
     scene().log().info("mobile_tap3");
     DeselectObj(selectedObj);
   }
@@ -101,7 +107,7 @@ void ObjectSelectAndMove::forEditorTouch1() {
   const double now = scene().time().time;
   if (input.mouseButtonDown()) {
     scene().log().info("editor2_tap2");
-    initialTime = now;
+    initialTime = startOfThisFrame(scene());
     if (GameObject* hit = modelUnder(input.mousePosition())) {
       scene().log().info("editor1_raycast_success: " + hit->name());
       if (!selectedObj) {
@@ -116,7 +122,7 @@ void ObjectSelectAndMove::forEditorTouch1() {
     tempHit = nullptr;
   }
   if ((input.mouseButtonUp() || !input.mouseButton()) &&
-      lessThan(now - initialTime, kQuickTapSeconds) && selectedObj) {
+      lessThan(startOfThisFrame(scene()) - initialTime, kQuickTapSeconds) && selectedObj) {
     scene().log().info("editor1_tap3");
     DeselectObj(selectedObj);
   }

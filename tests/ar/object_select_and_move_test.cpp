@@ -117,7 +117,8 @@ TEST_F(SelectionTest, HoldingStillOnAModelForTheHoldTimeSelectsItsRoot) {
   EXPECT_TRUE(logged("mobile_raycast_success: sofa cushion"));
   EXPECT_TRUE(logged("mobile_hit: sofa cushion"));
   EXPECT_EQ(selection->tempHit, &sofa->child(0));
-  frames(29);
+  // The finger went down before the frame that saw it: 29 frames later it has been held 0.5 s.
+  frames(28);
   EXPECT_EQ(selection->selectedObj, nullptr);
   frames(1);
   EXPECT_EQ(selection->selectedObj, sofa);

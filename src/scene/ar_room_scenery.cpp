@@ -21,6 +21,8 @@ using room::RoomFinishes;
 
 constexpr float kCeilingHeight = 2.6f;
 constexpr float kMarginBeyondPlanes = 0.3f;
+// Room enough to step back from what is placed, whatever the planes are.
+constexpr float kRoomAroundCamera = 1.5f;
 constexpr float kMarginBeyondFurniture = 0.02f;
 // A plane this far above the floor is a table top.
 constexpr float kRaisedAbove = 0.1f;
@@ -323,7 +325,7 @@ void buildArRoomScenery(Scene& scene, GameObject& root, const SimulatedRoom& roo
     for (glm::vec2 corner : plane.outline)
       extent.add(corner, kMarginBeyondPlanes);
   }
-  extent.add({room.camera.position.x, room.camera.position.z}, kMarginBeyondPlanes);
+  extent.add({room.camera.position.x, room.camera.position.z}, kRoomAroundCamera);
   for (const Piece& piece : pieces) {
     const Bounds bounds = transformBounds(piece.shape.build(piece.name)->bounds, piece.place);
     if (bounds.empty) continue;

@@ -15,8 +15,9 @@ namespace habitaro {
 // walls, window and rug cast none. Nothing in it has a collider: taps go through the room to the
 // detected planes, as they would through a camera picture.
 //
-// The walls stand round everything the room holds: its planes' outlines and the camera's place,
-// 0.3 m beyond them, and its furniture, which stands against them. The window is in the wall
+// The walls stand round everything the room holds: its planes' outlines, 0.3 m beyond them, the
+// camera's place with 1.5 m round it (a room of no planes is still a room), and its furniture,
+// which stands against them. The window is in the wall
 // nearest the room's "window" piece, else in the wall the camera faces at the start.
 //
 // Cheap to draw on every AR frame: one renderer per piece of furniture (so that each casts its

@@ -120,18 +120,21 @@ TEST(ArRoomScenery, TheWallsHoldEverythingAndTheWindowIsWhereItBelongs) {
     std::optional<glm::vec3> window;
     // Which side of the walls' box the window is on: +-1 in x or z.
     glm::ivec2 side;
+    bool planes = true;
   };
   const Case cases[] = {
       {"facing +z, no window piece", 0.0f, std::nullopt, {0, 1}},
       {"facing +x, no window piece", 90.0f, std::nullopt, {1, 0}},
       {"facing -z, no window piece", 180.0f, std::nullopt, {0, -1}},
       {"a window piece by the -x wall", 0.0f, glm::vec3(-2.5f, 0.0f, 2.0f), {-1, 0}},
+      {"a room of no planes", 0.0f, std::nullopt, {0, 1}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SceneryFixture fixture;
     SimulatedRoom room = roomFileRoom();
     room.camera.yawDegrees = c.cameraYaw;
+    if (!c.planes) room.planes.clear();
     room.decor.push_back({"sofa", {0.0f, 0.0f, 6.0f}, 180.0f});
     if (c.window) room.decor.push_back({"window", *c.window, 90.0f});
     GameObject& root = fixture.build(room);
@@ -143,6 +146,11 @@ TEST(ArRoomScenery, TheWallsHoldEverythingAndTheWindowIsWhereItBelongs) {
         EXPECT_LE(walls.min.z, corner.y - 0.3f + 1e-4f);
       }
     }
+    const glm::vec3 eye = room.camera.position;
+    EXPECT_GE(std::min({eye.x - walls.min.x, walls.max.x - eye.x, eye.z - walls.min.z,
+                        walls.max.z - eye.z}),
+              1.5f - 1e-4f)
+        << "a wall stands too close to the camera";
     const Bounds sofa = fixture.boundsOf(root, "sofa");
     EXPECT_GE(walls.max.z, sofa.max.z) << "the sofa goes through the wall";
     EXPECT_GT(walls.max.y, 2.0f);

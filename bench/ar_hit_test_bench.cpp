@@ -7,14 +7,15 @@
 //   NaiveHitTest    the peer: the same ray-plane meeting, then every edge of every plane's outline
 //                   crossed, with no early-out (what a first version would write)
 //
-// Time is per hit test (one ray against all 50 planes). "hits" counts the hits found per test,
-// the same for both, to show they do the same work.
+// Time is per hit test (one ray against all 50 planes). "hits" is the hits a ray finds on average
+// over the 1024 rays; the peer runs only when it finds exactly the same hits for every ray.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/ar/plane_hit_test.h"
@@ -99,20 +100,34 @@ bool naiveHitTest(const Ray& ray, const std::vector<ArPlane>& planes,
   return !hits.empty();
 }
 
+// The hit tests of every ray, as (plane, distance) pairs: what the two must agree on.
+template <class HitTest>
+std::vector<std::pair<TrackableId, float>> answers(HitTest hitTest) {
+  const Room& planes = room();
+  std::vector<std::pair<TrackableId, float>> found;
+  std::vector<ArRaycastHit> hits;
+  for (const Ray& ray : planes.rays) {
+    hitTest(ray, planes.planes, hits);
+    for (const ArRaycastHit& hit : hits)
+      found.emplace_back(hit.trackableId, hit.distance);
+    found.emplace_back(0, 0.0f);  // the end of one ray's hits
+  }
+  return found;
+}
+
 template <class HitTest>
 void run(benchmark::State& state, HitTest hitTest) {
   const Room& planes = room();
   std::vector<ArRaycastHit> hits;
   std::size_t next = 0;
-  std::size_t found = 0;
   for (auto _ : state) {
     hitTest(planes.rays[next], planes.planes, hits);
-    found += hits.size();
     benchmark::DoNotOptimize(hits.data());
     next = (next + 1) % planes.rays.size();
   }
-  state.counters["hits"] =
-      benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
+  const auto found = answers(hitTest);
+  state.counters["hits"] = static_cast<double>(found.size() - planes.rays.size()) /
+                           static_cast<double>(planes.rays.size());
 }
 
 void HitTestPlanes(benchmark::State& state) {
@@ -122,6 +137,14 @@ void HitTestPlanes(benchmark::State& state) {
 BENCHMARK(HitTestPlanes)->Unit(benchmark::kMicrosecond);
 
 void NaiveHitTest(benchmark::State& state) {
+  const auto ours =
+      answers([](const Ray& ray, const std::vector<ArPlane>& planes,
+                 std::vector<ArRaycastHit>& hits) { hitTestPlanes(ray, planes, hits); });
+  const auto peer = answers(naiveHitTest);
+  if (ours != peer) {
+    state.SkipWithError("the peer finds other hits than the session's hit test");
+    return;
+  }
   run(state, [](const Ray& ray, const std::vector<ArPlane>& planes,
                 std::vector<ArRaycastHit>& hits) { naiveHitTest(ray, planes, hits); });
 }

@@ -60,6 +60,14 @@ class TapToPlaceTest : public testing::AppFixture {
   bool planesShown() { return host_->app().arPlaneManager->trackablesShown(); }
   int vibrations() { return dynamic_cast<RecordedVibration&>(scene().vibration()).vibrations(); }
 
+  // A chair handed over and placed on the floor: the placed copy, selected.
+  GameObject& placeChair() {
+    handOver(makeTemplate("Chair"));
+    frames(30);
+    touch(kOnFloor, 30);
+    EXPECT_EQ(holder().childCount(), 1u);
+    return holder().child(0);
+  }
   void touch(glm::vec2 at, int heldFrames) {
     scene().input().touchDown(0, at);
     frames(1 + heldFrames);
@@ -140,11 +148,7 @@ TEST_F(TapToPlaceTest, ATouchOffThePlanesSaysSoEveryFrameAndTheTemplateKeepsWait
 
 TEST_F(TapToPlaceTest, WhileAModelIsSelectedNothingIsPlacedUntilItIsDeselected) {
   launchInRoom();
-  handOver(makeTemplate("Chair"));
-  frames(30);
-  touch(kOnFloor, 30);
-  ASSERT_EQ(holder().childCount(), 1u);
-  GameObject& first = holder().child(0);
+  GameObject& first = placeChair();
 
   handOver(makeTemplate("Table"));
   selection().SelecteObj(first);
@@ -165,11 +169,7 @@ TEST_F(TapToPlaceTest, WhileAModelIsSelectedNothingIsPlacedUntilItIsDeselected) 
 
 TEST_F(TapToPlaceTest, ANewTemplateLetsTheSelectedModelGo) {
   launchInRoom();
-  handOver(makeTemplate("Chair"));
-  frames(30);
-  touch(kOnFloor, 30);
-  ASSERT_EQ(holder().childCount(), 1u);
-  GameObject& first = holder().child(0);
+  GameObject& first = placeChair();
   frames(10);  // bobbing above the floor
   const int buzzes = vibrations();
 

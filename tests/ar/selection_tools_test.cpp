@@ -49,7 +49,8 @@ GameObject& boxModel(Scene& scene, GameObject* parent, glm::vec3 size) {
 
 class SelectionToolsTest : public testing::AppFixture {
  protected:
-  void SetUp() override { launch(); }
+  void SetUp() override { launch(platform()); }
+  virtual PlatformFlavour platform() const { return PlatformFlavour::Android; }
 
   SelectionToolsScript& tools() {
     return *ui().SelectionToolsPageUI->getComponent<SelectionToolsScript>();
@@ -85,7 +86,7 @@ struct HintCase {
 class ScanningHintTimer : public SelectionToolsTest,
                           public ::testing::WithParamInterface<HintCase> {
  protected:
-  void SetUp() override { launch(GetParam().platform); }
+  PlatformFlavour platform() const override { return GetParam().platform; }
 };
 
 TEST_P(ScanningHintTimer, HidesAfterFiveSecondsOrAtAFingerHeldPastTheFirstSixTenths) {
@@ -254,14 +255,24 @@ class SelectedModelTest : public SelectionToolsTest {
     selection().selectedObj = model;
     if (model) tools().ObjectSelected();
   }
-  // A finger down on the object's centre for a frame; lift() ends it in the next.
+  // A finger (the mouse on the editor) down on the object's centre for a frame; lift() ends it
+  // in the next.
   void press(const std::string& path) {
     const glm::vec2 point = object(path).getComponent<RectTransform>()->screenRect().center();
-    scene().input().touchDown(0, point);
+    if (scene().platform() == PlatformFlavour::Editor) {
+      scene().input().setMousePosition(point);
+      scene().input().setMouseButton(true);
+    } else {
+      scene().input().touchDown(0, point);
+    }
     frames(1);
   }
   void lift() {
-    scene().input().touchUp(0);
+    if (scene().platform() == PlatformFlavour::Editor) {
+      scene().input().setMouseButton(false);
+    } else {
+      scene().input().touchUp(0);
+    }
     frames(1);
   }
 };
@@ -293,7 +304,13 @@ TEST_F(SelectedModelTest, RemoveWaitsForTheEndOfTheFrameBeforeTheModelGoes) {
   EXPECT_FALSE(watched);
 }
 
-TEST_F(SelectedModelTest, RemoveActsOnTheSelectionAsItWasWhenTheFingerCameDown) {
+class RemoveAtPress : public SelectedModelTest,
+                      public ::testing::WithParamInterface<PlatformFlavour> {
+ protected:
+  PlatformFlavour platform() const override { return GetParam(); }
+};
+
+TEST_P(RemoveAtPress, ActsOnTheSelectionAsItWasWhenTheFingerCameDown) {
   GameObject& chosen = place("chosen");
   select(&chosen);
   frames(1);
@@ -305,6 +322,12 @@ TEST_F(SelectedModelTest, RemoveActsOnTheSelectionAsItWasWhenTheFingerCameDown) 
   EXPECT_EQ(holder().childCount(), 0u);
   EXPECT_EQ(toast(), "Object removed");
 }
+
+INSTANTIATE_TEST_SUITE_P(Platforms, RemoveAtPress,
+                         ::testing::Values(PlatformFlavour::Android, PlatformFlavour::Editor),
+                         [](const ::testing::TestParamInfo<PlatformFlavour>& info) {
+                           return info.param == PlatformFlavour::Editor ? "Editor" : "Android";
+                         });
 
 TEST_F(SelectedModelTest, APressThatSlidOffTheButtonLeavesNoSelectionBehindForLaterClicks) {
   GameObject& first = place("first");

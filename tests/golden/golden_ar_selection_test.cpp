@@ -76,12 +76,7 @@ TEST_F(GoldenArSelectionTest, APlacedArmchairSelectedWithItsSizeAndTools) {
   ASSERT_TRUE(host_->app().selection->selectedObj);
   ASSERT_TRUE(object("SelectionToolsPageUI/ModelDimensions").activeInHierarchy());
 
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    renderer->render(scene());
-    if (renderer->frame().worldStats().waitingRenderers == 0) break;
-  }
-  ASSERT_EQ(renderer->frame().worldStats().waitingRenderers, 0);
-  std::optional<Texture> pixels = renderer->readPixels();
+  std::optional<Texture> pixels = test_support::renderSettledFrame(*renderer, scene());
   ASSERT_TRUE(pixels);
   EXPECT_TRUE(golden::GoldenStore::fromEnvironment().check("ar-selected", *pixels));
 }

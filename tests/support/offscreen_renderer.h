@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,20 @@ inline std::unique_ptr<HeadlessRenderer> makeOffscreenRenderer(
     ADD_FAILURE() << "no offscreen OpenGL ES 3 renderer on this machine: " << failure.what();
     return nullptr;
   }
+}
+
+// Draws frames of `scene` until every renderer has its GPU data (uploads may take a frame or
+// more), at most `attempts` of them, and reads the last one back; none when renderers are still
+// waiting or the frame cannot be read.
+inline std::optional<Texture> renderSettledFrame(HeadlessRenderer& renderer, Scene& scene,
+                                                 int attempts = 4) {
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    renderer.render(scene);
+    if (renderer.frame().worldStats().waitingRenderers == 0) return renderer.readPixels();
+  }
+  ADD_FAILURE() << renderer.frame().worldStats().waitingRenderers
+                << " renderers still wait for their GPU data after " << attempts << " frames";
+  return std::nullopt;
 }
 
 }  // namespace habitaro::test_support

@@ -1,6 +1,7 @@
 #include "ar/prepondicular_camera.h"
 
 #include <cmath>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,47 @@ TEST_F(TopDownCameraTest, AFingerMovingUpTheScreenDragsTheModelAwayFromTheUser) 
     const glm::vec3 forward(std::sin(glm::radians(yaw)), 0.0f, std::cos(glm::radians(yaw)));
     EXPECT_GT(glm::dot(glm::normalize(moved), forward), 0.999f);
   }
+}
+
+TEST_F(TopDownCameraTest, ABobbingModelTravelsTheFingersWayOverTheFloorWithin1Percent) {
+  // Measured over the plane it has bobbed to, the drag would come up short by that part of the
+  // camera's 3 m height.
+  selection->selectedObj = model;
+  for (const float yaw : {0.0f, 60.0f, -150.0f}) {
+    SCOPED_TRACE(::testing::Message() << "yaw " << yaw);
+    lookWithYaw(yaw);
+    frames(1);
+    const glm::vec3 before = model->transform().position();
+    // 400 px over 40 frames: the model rises and falls through its whole wave meanwhile.
+    const glm::vec2 start(540.0f, 600.0f);
+    scene.input().touchDown(0, start);
+    frames(1);
+    for (int i = 1; i <= 40; ++i) {
+      scene.input().touchMove(0, start + glm::vec2(6.0f, 8.0f) * static_cast<float>(i));
+      frames(1);
+      if (i == 20) {
+        ASSERT_GT(model->transform().position().y, 0.02f) << "the model should be bobbing";
+      }
+    }
+    scene.input().touchUp(0);
+    frames(1);
+    glm::vec3 moved = model->transform().position() - before;
+    moved.y = 0.0f;
+    // The floor is 3 m below the camera: metres per pixel over it.
+    const float metresPerPixel =
+        2.0f * 3.0f * std::tan(glm::radians(drag->camera->fieldOfView) / 2.0f) / 1920.0f;
+    const float expected = 400.0f * metresPerPixel;
+    EXPECT_NEAR(glm::length(moved), expected, 0.01f * expected);
+  }
+}
+
+TEST_F(TopDownCameraTest, AfterDeselectionTheDragMeasuresAtTheModelsOwnHeightAgain) {
+  selection->selectedObj = model;
+  frames(5);
+  ASSERT_GT(model->transform().position().y, 0.0f);
+  EXPECT_EQ(drag->planeHeight, std::optional<float>(0.0f)) << "while it bobs: its rest height";
+  bobbing->deselect();
+  EXPECT_FALSE(drag->planeHeight.has_value());
 }
 
 }  // namespace

@@ -8,7 +8,10 @@ namespace habitaro {
 bool ArRaycastManager::Raycast(glm::vec2 screenPoint, std::vector<ArRaycastHit>& hits) const {
   hits.clear();
   if (!camera) {
-    scene().log().warning("ArRaycastManager: camera is not wired; no hit test is made");
+    if (!warnedUnwired_) {
+      scene().log().warning("ArRaycastManager: camera is not wired; no hit test is made");
+    }
+    warnedUnwired_ = true;
     return false;
   }
   ArBackend& ar = scene().ar();

@@ -20,6 +20,10 @@ class ArRaycastManager : public Component {
 
   bool Raycast(glm::vec2 screenPoint, std::vector<ArRaycastHit>& hits) const;
   void remapRefs(const EntityRemap& remap) override;
+
+ private:
+  // A tap a frame would otherwise repeat the warning.
+  mutable bool warnedUnwired_ = false;
 };
 
 }  // namespace habitaro

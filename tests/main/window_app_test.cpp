@@ -82,11 +82,15 @@ TEST_F(WindowAppTest, LogOptionWritesTheWindowsLogToItsFile) {
   {
     WindowApp app(options, settings);
     ASSERT_TRUE(app.runFrame());
+    // The desktop has no motor: a vibration is a log line.
+    app.scene().vibration().vibrate(40);
   }
   std::ifstream file(*options.logFile);
   std::stringstream text;
   text << file.rdbuf();
   EXPECT_NE(text.str().find(R"({"level":"info","text":"window: offscreen)"), std::string::npos)
+      << text.str();
+  EXPECT_NE(text.str().find(R"({"level":"info","text":"Vibration: 40 ms")"), std::string::npos)
       << text.str();
 }
 

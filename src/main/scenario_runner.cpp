@@ -348,7 +348,13 @@ void ScenarioRunner::writeScreenshot(const std::filesystem::path& file) {
     std::error_code ignored;
     std::filesystem::create_directories(file.parent_path(), ignored);
   }
-  renderer_->render(host_->scene());
+  // A model's mesh and pictures reach the GPU over several draws; a picture of the frame shows
+  // what the scene holds, so the frame is drawn again (no frame time passes) until nothing waits.
+  constexpr int kMostDraws = 120;
+  for (int draw = 0; draw < kMostDraws; ++draw) {
+    renderer_->render(host_->scene());
+    if (renderer_->frame().worldStats().waitingRenderers == 0) break;
+  }
   std::string error;
   if (!renderer_->writeScreenshot(file, &error)) {
     throw ScriptError("cannot write " + file.string() + ": " + error);

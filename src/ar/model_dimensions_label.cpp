@@ -75,7 +75,7 @@ void ModelDimensionsLabel::lateUpdate() {
   }
   // Step 2: kept on the screen and clear of the tool buttons, whatever the model covers.
   const glm::vec2 low(margin + extent.x * 0.5f, bottomReserve + extent.y * 0.5f);
-  const glm::vec2 high(area.x - margin - extent.x * 0.5f, area.y - margin - extent.y * 0.5f);
+  const glm::vec2 high(area.x - margin - extent.x * 0.5f, area.y - topReserve - extent.y * 0.5f);
   centre = glm::clamp(centre, low, glm::max(low, high));
 
   chip->anchorMin = chip->anchorMax = glm::vec2(0.0f);

@@ -23,8 +23,10 @@ class ModelDimensionsLabel : public Component {
   // The chip: a child of a rect that fills the canvas, anchored at its bottom-left corner.
   Ref<RectTransform> chip;
   Ref<Text> label;
-  // Canvas units kept free at the bottom (the tool buttons and the menu) and at the other edges.
+  // Canvas units kept free at the bottom (the tool buttons and the menu), at the top (the
+  // frame-rate readout) and at the sides.
   float bottomReserve = 0.0f;
+  float topReserve = 24.0f;
   float margin = 24.0f;
   // Between the model's box on the screen and the chip.
   float gap = 24.0f;

@@ -15,6 +15,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world/mesh_renderer.h"
+#include "scene/theme.h"
 #include "support/app_fixture.h"
 
 namespace habitaro {
@@ -404,7 +405,8 @@ TEST_F(SelectedModelTest, TurnAndScaleButtonsShowWithTheSelectionAndLeaveOtherMo
 
 // The dimensions chip beside the selected model, for models at several places in the view:
 // metres to the side of and in front of the AR camera.
-enum class ChipPlace { Right, Left, Above, Hidden };
+// Top: above the model but held down inside the screen, below the frame-rate readout.
+enum class ChipPlace { Right, Left, Above, Top, Hidden };
 struct ChipCase {
   const char* name;
   glm::vec3 size;
@@ -450,6 +452,9 @@ TEST_P(DimensionsChip, ShowsTheSizeBesideTheModelInsideTheScreenAboveTheTools) {
   EXPECT_GE(rect.min.x, 0.0f);
   EXPECT_LE(rect.max.x, area.x);
   EXPECT_LE(rect.max.y, area.y);
+  const Rect readout =
+      object("SelectionToolsPageUI/fpsCounter").getComponent<RectTransform>()->canvasRect();
+  EXPECT_FALSE(rect.overlaps(readout));
   const Rect tools =
       object("SelectionToolsPageUI/OnResetScene_click").getComponent<RectTransform>()->canvasRect();
   EXPECT_GT(rect.min.y, tools.max.y);
@@ -466,6 +471,10 @@ TEST_P(DimensionsChip, ShowsTheSizeBesideTheModelInsideTheScreenAboveTheTools) {
     case ChipPlace::Above:
       EXPECT_GT(rect.min.y, modelTop.y);
       break;
+    case ChipPlace::Top:
+      EXPECT_LT(rect.min.y, modelTop.y);
+      EXPECT_GT(rect.max.y, readout.min.y - 2 * theme::kGap);
+      break;
     case ChipPlace::Hidden:
       break;
   }
@@ -480,6 +489,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ChipCase{"SmallModelLeftOfTheMiddle", {0.4f, 0.45f, 0.4f}, -0.4f, 2.5f, ChipPlace::Right},
         ChipCase{"SofaFillingTheWidth", {1.82f, 0.78f, 0.91f}, 0.0f, 2.5f, ChipPlace::Above},
+        ChipCase{"WardrobeReachingTheTop", {1.0f, 2.2f, 0.6f}, 0.4f, 2.5f, ChipPlace::Top},
         ChipCase{"SofaAtTheRightEdge", {1.82f, 0.78f, 0.91f}, 1.1f, 2.5f, ChipPlace::Left},
         ChipCase{"SofaAtTheLeftEdge", {1.82f, 0.78f, 0.91f}, -1.1f, 2.5f, ChipPlace::Right},
         ChipCase{"BehindTheCamera", {1.82f, 0.78f, 0.91f}, 0.0f, -3.0f, ChipPlace::Hidden}),

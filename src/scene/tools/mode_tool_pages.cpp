@@ -24,6 +24,9 @@ constexpr float kToolSize = 152.0f;
 constexpr float kToastBandTop = theme::kMenuHeight + theme::space(3) + theme::kToastHeight;
 constexpr float kToolRowY = kToastBandTop + theme::kGap + kToolSize * 0.5f;
 constexpr float kToolPitch = kToolSize + theme::space(2);
+// The frame-rate readout: the middle of its line below the top edge, and its height.
+constexpr float kReadoutInset = 56.0f;
+constexpr float kReadoutHeight = 64.0f;
 
 Button& toolButton(UiBuilder& ui, GameObject& parent, const std::string& name, const char* glyph,
                    const std::string& caption, float x, ButtonStyle style) {
@@ -130,8 +133,9 @@ void buildDimensionsLabel(UiBuilder& ui, GameObject& page, SelectionToolsScript&
   label.arCamera = arCamera;
   label.chip = chip.getComponent<RectTransform>();
   label.label = text;
-  // Clear of the tool row.
+  // Clear of the tool row and of the frame-rate readout.
   label.bottomReserve = kToolRowY + kToolSize * 0.5f + theme::kGap;
+  label.topReserve = kReadoutInset + kReadoutHeight * 0.5f + theme::kGap;
 }
 
 }  // namespace
@@ -146,7 +150,7 @@ SelectionToolsScript& buildSelectionToolsPage(UiBuilder& ui, GameObject& page, U
   // The readout lives where frames cost the most, over the camera view, small in a corner that
   // the room's content rarely needs; the pages stay free of it.
   shell.fpsCounter = ui.text("fpsCounter", page, "", glm::vec2(1.0f, 1.0f),
-                             glm::vec2(-170.0f, -56.0f), glm::vec2(300.0f, 64.0f),
+                             glm::vec2(-170.0f, -kReadoutInset), glm::vec2(300.0f, kReadoutHeight),
                              theme::kCaptionSize * 0.75f, kOnCameraView, TextAlign::MiddleRight);
 
   tools.scanninAnimation = buildScanningHint(ui, page);

@@ -16,7 +16,8 @@
 //                            (world_ms, which a software rasteriser fills with vertex work) and
 //                            the UI pass's scene walk and quad building (ui_build_ms); the
 //                            iteration time is the whole submit. The driver's rasterising is
-//                            waited for outside the timed part (glFinish).
+//                            waited for outside the timed part (glFinish). shaping_calls and
+//                            quads count the UI pass's text shaping and rectangles.
 //   EmptyRoomRenderer        peer: the renderer on the same room with nothing placed
 
 #include <GLES3/gl3.h>
@@ -136,7 +137,8 @@ void renderFrames(benchmark::State& state, int models) {
     state.SkipWithError("the models never reached the GPU");
     return;
   }
-  double world = 0.0, uiBuild = 0.0, insideDraws = 0.0, drawCalls = 0.0, triangles = 0.0;
+  double world = 0.0, uiBuild = 0.0, insideDraws = 0.0, drawCalls = 0.0, triangles = 0.0,
+         shaping = 0.0, quads = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     scene.runFrame();
@@ -152,6 +154,8 @@ void renderFrames(benchmark::State& state, int models) {
     uiBuild += renderer.stats().buildMilliseconds;
     drawCalls += w.drawCalls + renderer.stats().drawCalls;
     triangles += static_cast<double>(w.triangles);
+    shaping += renderer.stats().shapingCalls;
+    quads += renderer.stats().quads;
   }
   const auto perFrame = [](double value) {
     return benchmark::Counter(value, benchmark::Counter::kAvgIterations);
@@ -162,6 +166,8 @@ void renderFrames(benchmark::State& state, int models) {
   state.counters["inside_draws_ms"] = perFrame(insideDraws);
   state.counters["draw_calls"] = perFrame(drawCalls);
   state.counters["triangles"] = perFrame(triangles);
+  state.counters["shaping_calls"] = perFrame(shaping);
+  state.counters["quads"] = perFrame(quads);
 }
 
 void ArFrameRenderer(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "main/scenario_runner.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -312,6 +313,7 @@ void ScenarioRunner::drive(const ScenarioCommand& command) {
       const glm::vec2 point(number(command.arg(2)), number(command.arg(3)));
       action == "down" ? input.touchDown(id, point) : input.touchMove(id, point);
       heldTouches_[id] = point;
+      if (action == "down") pressFrames_[id] = scene.time().frameCount;
     }
   } else if (name == "glide") {
     glide(command);
@@ -575,9 +577,19 @@ void ScenarioRunner::glide(const ScenarioCommand& command) {
   const double delta = host_->steppedClock()->delta();
   const long long steps =
       std::max(1LL, static_cast<long long>(std::ceil(number(command.arg(0)) / delta - 1e-9)));
-  Input& input = host_->scene().input();
-  for (long long step = 1; step <= steps; ++step) {
-    const float along = static_cast<float>(step) / static_cast<float>(steps);
+  Scene& scene = host_->scene();
+  Input& input = scene.input();
+  // A touch put down just before the glide has not been seen by the app yet: moving it now would
+  // make the press begin at the first step and lose that step's travel. The first frame then
+  // shows the press where it went down, and the travel is spread over the frames after it.
+  const bool pressUnseen = std::any_of(paths.begin(), paths.end(), [&](const Path& path) {
+    const auto pressed = pressFrames_.find(path.id);
+    return pressed != pressFrames_.end() && pressed->second == scene.time().frameCount;
+  });
+  if (pressUnseen) runFrames(1);
+  const long long moves = pressUnseen ? std::max(1LL, steps - 1) : steps;
+  for (long long step = 1; step <= moves; ++step) {
+    const float along = static_cast<float>(step) / static_cast<float>(moves);
     for (const Path& path : paths) {
       const glm::vec2 point = path.from + (path.to - path.from) * along;
       input.touchMove(path.id, point);

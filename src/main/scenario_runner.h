@@ -69,6 +69,9 @@ class ScenarioRunner {
   int tapShots_ = 0;
   // Where each touch the script holds down is, by id: glide starts from there.
   std::map<int, glm::vec2> heldTouches_;
+  // The frame count at which each held touch went down: until a frame has run, the app has not
+  // seen the press.
+  std::map<int, std::uint64_t> pressFrames_;
   std::function<void(AppHost&)> launchHook_;
   std::size_t logCursor_ = 0;
   int passed_ = 0;

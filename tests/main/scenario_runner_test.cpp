@@ -398,6 +398,24 @@ TEST(ScenarioGlideTest, TouchesMoveTogetherInEvenStepsOneAFrame) {
                   Frame{{0, {600, 200}}, {1, {100, 900}}}));
 }
 
+TEST(ScenarioGlideTest, AGlideRightAfterThePressShowsThePressFirstAndLosesNoTravel) {
+  using Frame = std::map<int, glm::vec2>;
+  std::vector<Frame> frames;
+  const Outcome outcome = runScript(
+      "launch\n"
+      "dt 0.25\n"
+      "touch 0 down 100 100\n"
+      "glide 1 0 400 100\n",
+      {}, [&](AppHost& host) {
+        host.scene().createObject("Recorder").addComponent<TouchRecorder>().frames = &frames;
+      });
+  ASSERT_EQ(outcome.code, ScenarioRunner::kPassed) << outcome.output;
+  // Four frames of the glide's second: the press where the finger went down, then three even
+  // steps to the end.
+  EXPECT_THAT(frames, ElementsAre(Frame{}, Frame{{0, {100, 100}}}, Frame{{0, {200, 100}}},
+                                  Frame{{0, {300, 100}}}, Frame{{0, {400, 100}}}));
+}
+
 // A room file beside a script in a folder of its own.
 struct RoomBesideScript {
   TemporaryDirectory folder;

@@ -178,6 +178,29 @@ TEST_F(WorldRendererTest, TheTallyOfGpuBytesFollowsWhatIsUploadedAndWhatGoes) {
   EXPECT_EQ(renderer->frame().worldStats().textureBytesOnGpu, 0u);
 }
 
+TEST_F(WorldRendererTest, PicturesUploadedInOneFrameKeepTheirOwnColoursAtEveryMipLevel) {
+  // Two models seen small enough to sample the deep end of their mipmap chains, their pictures
+  // (of different sizes, so the chains differ) uploaded in the same frame.
+  camera().clearColor = {0.0f, 0.0f, 1.0f, 1.0f};
+  const auto textured = [](int side, glm::vec4 color) {
+    auto material = unlit({1, 1, 1, 1});
+    material->setTexture(
+        "baseColorTexture",
+        materialTexture(picture(side, side, [&](int, int) { return color; }), true));
+    return material;
+  };
+  const auto small = box({0.15f, 0.15f, 0.15f});
+  addModel(scene, "Red", small, {textured(128, {1, 0, 0, 1})}, {0.0f, 0.4f, 0.0f});
+  addModel(scene, "Green", small, {textured(64, {0, 1, 0, 1})}, {0.0f, -0.4f, 0.0f});
+  const WorldStats& first = frame();
+  ASSERT_EQ(first.waitingRenderers, 0);
+  EXPECT_GE(first.uploadedBytes, (128u * 128u + 64u * 64u) * 4u);
+  const Pixel high = at(kSide / 2, kSide / 2 + 17);
+  const Pixel low = at(kSide / 2, kSide / 2 - 17);
+  EXPECT_TRUE(reddish(high)) << high.r << "," << high.g << "," << high.b;
+  EXPECT_TRUE(greenish(low)) << low.r << "," << low.g << "," << low.b;
+}
+
 TEST_F(WorldRendererTest, CamerasDrawInDepthOrderWhatTheirLayersShow) {
   // Made first, drawn last: depth decides.
   Camera& front = camera();

@@ -100,9 +100,7 @@ std::shared_ptr<Mesh> sweepMesh(float unit) {
       mesh->indices.insert(mesh->indices.end(), {a, b, a + 1, a + 1, b, b + 1});
     }
   }
-  mesh->vertexCount = static_cast<std::uint32_t>(mesh->positions.size());
-  for (const glm::vec3& p : mesh->positions)
-    mesh->bounds.encapsulate(p);
+  mesh->measureVertices();
   mesh->subMeshes.push_back(
       {MeshTopology::Triangles, 0, static_cast<std::uint32_t>(mesh->indices.size())});
   return mesh;

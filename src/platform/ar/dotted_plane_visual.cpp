@@ -100,9 +100,7 @@ std::shared_ptr<Mesh> makeDottedPlaneMesh(const std::vector<glm::vec2>& outline,
     const std::uint32_t next = (i + 1) % n;
     mesh->indices.insert(mesh->indices.end(), {i, next, next + n, i, next + n, i + n});
   }
-  mesh->vertexCount = static_cast<std::uint32_t>(mesh->positions.size());
-  for (const glm::vec3& p : mesh->positions)
-    mesh->bounds.encapsulate(p);
+  mesh->measureVertices();
   mesh->subMeshes.push_back(
       {MeshTopology::Triangles, 0, static_cast<std::uint32_t>(mesh->indices.size())});
   return mesh;

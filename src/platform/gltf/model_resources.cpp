@@ -233,9 +233,7 @@ std::shared_ptr<Mesh> makeMesh(MeshData& data) {
     // Each primitive's arrays go as soon as they are copied, so the peak stays near one copy.
     freePrimitive(primitive);
   }
-  mesh->vertexCount = static_cast<std::uint32_t>(mesh->positions.size());
-  for (const glm::vec3& position : mesh->positions)
-    mesh->bounds.encapsulate(position);
+  mesh->measureVertices();
   return mesh;
 }
 

@@ -12,6 +12,12 @@ void freeVector(std::vector<T>& values) {
 
 }  // namespace
 
+void Mesh::measureVertices() {
+  vertexCount = static_cast<std::uint32_t>(positions.size());
+  for (const glm::vec3& position : positions)
+    bounds.encapsulate(position);
+}
+
 void Mesh::releaseCpuData() {
   freeVector(positions);
   freeVector(normals);

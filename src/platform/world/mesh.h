@@ -41,6 +41,9 @@ class Mesh {
   Bounds bounds;  // in the mesh's own coordinates
   std::uint32_t vertexCount = 0;
 
+  // Sets vertexCount and grows bounds from `positions`, once they are all in.
+  void measureVertices();
+
   // Filled by the renderer; shared by copies of the Mesh handle.
   mutable GpuSlot gpu;
   bool cpuDataReleased() const { return cpuReleased_; }

@@ -277,9 +277,7 @@ std::shared_ptr<Mesh> MeshBuilder::build(std::string name, std::vector<int>* slo
         {MeshTopology::Triangles, firstIndex, static_cast<std::uint32_t>(part->indices.size())});
     if (slots) slots->push_back(part->slot);
   }
-  mesh->vertexCount = static_cast<std::uint32_t>(mesh->positions.size());
-  for (const glm::vec3& p : mesh->positions)
-    mesh->bounds.encapsulate(p);
+  mesh->measureVertices();
   return mesh;
 }
 

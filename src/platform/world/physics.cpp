@@ -61,10 +61,13 @@ struct Search {
   // multiplications that spare most boxes the inverse matrix of the exact test.
   bool mayHit(const glm::mat4& localToWorld, const BoxCollider& collider) const {
     const glm::vec3 center = glm::vec3(localToWorld * glm::vec4(collider.center, 1.0f));
-    const float stretch =
-        std::max({glm::length(glm::vec3(localToWorld[0])), glm::length(glm::vec3(localToWorld[1])),
-                  glm::length(glm::vec3(localToWorld[2]))});
-    const float radius = glm::length(glm::abs(collider.size) * 0.5f) * stretch;
+    // A corner lies at most the sum of the half extents along the box's world axes from the
+    // centre; those axes need not be square to each other (a turned child of a stretched
+    // parent is sheared), so the half diagonal times the longest axis can fall short.
+    const glm::vec3 half = glm::abs(collider.size) * 0.5f;
+    const float radius = half.x * glm::length(glm::vec3(localToWorld[0])) +
+                         half.y * glm::length(glm::vec3(localToWorld[1])) +
+                         half.z * glm::length(glm::vec3(localToWorld[2]));
     const glm::vec3 toCenter = center - ray.origin;
     const float along = glm::dot(toCenter, ray.direction);
     if (along < -radius) return false;  // wholly behind the ray's origin

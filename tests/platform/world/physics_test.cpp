@@ -75,6 +75,24 @@ TEST(Raycast, BoxesAreOrientedAndScaledByEveryParent) {
   expectNear(moved->point, {3, 0, 0});
 }
 
+TEST(Raycast, ABoxShearedByAStretchedParentIsHitOutToItsFarthestCorner) {
+  Room room;
+  GameObject& stretched = room.scene.createObject("stretched");
+  stretched.transform().setLocalScale({4, 1, 1});
+  // Turned under a parent stretched along x, the unit box becomes a rhombus whose corners lie
+  // at x = +-2.83 and y = +-0.71: farther from its centre than the half diagonal of the box
+  // times the longest of its stretched axes (2.52).
+  GameObject& turned = room.scene.createObject("turned", &stretched);
+  turned.transform().setLocalRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 0, 1)));
+  BoxCollider& rhombus = room.box("rhombus", {0, 0, 0}, &turned);
+  const auto hit = raycast(room.scene, {{2.7f, 0, -10}, {0, 0, 1}}, Room::kArticlesMask);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, &rhombus);
+  expectNear(hit->point, {2.7f, 0, -0.5f});
+  expectNear(hit->normal, {0, 0, -1});
+  EXPECT_FALSE(raycast(room.scene, {{2.9f, 0, -10}, {0, 0, 1}}, Room::kArticlesMask));
+}
+
 TEST(Raycast, SkipsOtherLayersDisabledCollidersAndInactiveObjects) {
   Room room;
   BoxCollider& behind = room.box("behind", {0, 0, 6});

@@ -53,7 +53,6 @@ std::optional<LocalHit> hitBox(glm::vec3 origin, glm::vec3 direction, glm::vec3 
 
 struct Search {
   const Ray& ray;
-  std::uint32_t layerMask;
   float maxDistance;
   std::optional<RaycastHit> nearest;
 
@@ -102,7 +101,7 @@ struct Search {
 
 std::optional<RaycastHit> raycast(Scene& scene, const Ray& ray, std::uint32_t layerMask,
                                   float maxDistance) {
-  Search search{ray, layerMask, maxDistance, std::nullopt};
+  Search search{ray, maxDistance, std::nullopt};
   for (BoxCollider* collider : scene.activeColliders()) {
     if (!(layerMask & (1u << collider->gameObject().layer()))) continue;
     search.test(*collider);

@@ -5,19 +5,19 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/model_tree.h"
 #include "platform/world/mesh_renderer.h"
 
 namespace habitaro {
 namespace {
 
-void forEachActiveRenderer(const GameObject& object,
+void forEachActiveRenderer(const GameObject& model,
                            const std::function<void(const Renderer&)>& visit) {
-  if (!object.activeSelf()) return;
-  for (const Renderer* renderer : object.getComponents<Renderer>()) {
-    if (renderer->enabled() && renderer->mesh) visit(*renderer);
-  }
-  for (std::size_t i = 0; i < object.childCount(); ++i)
-    forEachActiveRenderer(object.child(i), visit);
+  forEachActiveObject(model, [&](const GameObject& object) {
+    for (const Renderer* renderer : object.getComponents<Renderer>()) {
+      if (renderer->enabled() && renderer->mesh) visit(*renderer);
+    }
+  });
 }
 
 long roundedCentimetres(float metres) {

@@ -53,12 +53,7 @@ struct RoomFrame {
     frames(150);  // the floor and the table are found
 
     using namespace sample_models;
-    std::vector<std::shared_ptr<Material>> materials;
-    for (int i = 0; i < kMaterials; ++i) {
-      materials.push_back(i % 2 == 0
-                              ? woodMaterial(256)
-                              : plainMaterial("fabric", {0.3f, 0.35f, 0.5f, 1.0f}, 0.0f, 0.8f));
-    }
+    const std::vector<std::shared_ptr<Material>> materials = woodAndFabricMaterials(kMaterials);
     // 125 x 200 quads: 50 000 triangles in 4 index ranges.
     const std::shared_ptr<Mesh> mesh = sphere(0.25f, 125, 200, true, kMaterials);
     MyArApi& models = *host->app().myArApi;

@@ -35,12 +35,7 @@ constexpr int kMaterials = 8;
 struct ModelUnderUi {
   ModelUnderUi() : page(render_test::buildCataloguePage(scene)) {
     using namespace sample_models;
-    std::vector<std::shared_ptr<Material>> materials;
-    for (int i = 0; i < kMaterials; ++i) {
-      materials.push_back(i % 2 == 0
-                              ? woodMaterial(256)
-                              : plainMaterial("fabric", {0.3f, 0.35f, 0.5f, 1.0f}, 0.0f, 0.8f));
-    }
+    const std::vector<std::shared_ptr<Material>> materials = woodAndFabricMaterials(kMaterials);
     // 250 x 300 quads: 150 000 triangles in 8 index ranges.
     addModel(scene, "Sofa", sphere(0.8f, 250, 300, true, kMaterials), materials,
              {0.0f, 0.8f, 0.0f});

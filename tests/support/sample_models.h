@@ -183,6 +183,17 @@ inline std::shared_ptr<Material> plainMaterial(std::string name, glm::vec4 baseC
   return material;
 }
 
+// `count` materials taking turns: wood (256 px grain) first, then a plain blue fabric.
+inline std::vector<std::shared_ptr<Material>> woodAndFabricMaterials(int count) {
+  std::vector<std::shared_ptr<Material>> materials;
+  for (int i = 0; i < count; ++i) {
+    materials.push_back(i % 2 == 0
+                            ? woodMaterial(256)
+                            : plainMaterial("fabric", {0.3f, 0.35f, 0.5f, 1.0f}, 0.0f, 0.8f));
+  }
+  return materials;
+}
+
 inline MeshRenderer& addModel(Scene& scene, const std::string& name, std::shared_ptr<Mesh> mesh,
                               std::vector<std::shared_ptr<Material>> materials, glm::vec3 position,
                               GameObject* parent = nullptr) {

@@ -13,17 +13,17 @@
 #include "ar/object_select_and_move.h"
 #include "content/my_ar_api.h"
 #include "content/my_glb_api.h"
+#include "golden/golden_ar_fixture.h"
 #include "golden/golden_image.h"
 #include "platform/gltf/gltf_import.h"
 #include "platform/render/headless_renderer.h"
-#include "support/app_fixture.h"
 #include "support/offscreen_renderer.h"
 #include "support/shared_models.h"
 
 namespace habitaro {
 namespace {
 
-class GoldenArSelectionTest : public testing::AppFixture {
+class GoldenArSelectionTest : public golden::ArFixture {
  protected:
   // The shipped armchair built as the GLB loader builds a template: inactive, with its collider.
   GameObject* armchairTemplate() {
@@ -58,11 +58,7 @@ class GoldenArSelectionTest : public testing::AppFixture {
 TEST_F(GoldenArSelectionTest, APlacedArmchairSelectedWithItsSizeAndTools) {
   std::unique_ptr<HeadlessRenderer> renderer = test_support::makeOffscreenRenderer();
   ASSERT_TRUE(renderer);
-  AppLaunch settings = launchSettings();
-  settings.screen.width = 360;
-  settings.screen.height = 640;
-  launch(settings);
-  ui().SwitchBackAndToAr(false);
+  launchInTheRoom();
   GameObject* armchair = armchairTemplate();
   ASSERT_NE(armchair, nullptr);
   ASSERT_TRUE(host_->app().myArApi->PrepareNewObjectToThrowItToArScene(armchair));

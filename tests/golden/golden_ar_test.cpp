@@ -10,25 +10,21 @@
 #include <memory>
 #include <optional>
 
+#include "golden/golden_ar_fixture.h"
 #include "golden/golden_image.h"
 #include "platform/ar/ar_plane_manager.h"
 #include "platform/render/headless_renderer.h"
-#include "support/app_fixture.h"
 #include "support/offscreen_renderer.h"
 
 namespace habitaro {
 namespace {
 
-class GoldenArTest : public testing::AppFixture {};
+class GoldenArTest : public golden::ArFixture {};
 
 TEST_F(GoldenArTest, TheBuiltInRoomWithItsFloorAndTableFound) {
   std::unique_ptr<HeadlessRenderer> renderer = test_support::makeOffscreenRenderer();
   ASSERT_TRUE(renderer);
-  AppLaunch settings = launchSettings();
-  settings.screen.width = 360;
-  settings.screen.height = 640;
-  launch(settings);
-  ui().SwitchBackAndToAr(false);
+  launchInTheRoom();
   // The planes show while a model waits to be placed.
   GameObject& waiting = scene().createObject("Waiting");
   waiting.setActive(false);

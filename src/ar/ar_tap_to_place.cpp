@@ -68,9 +68,7 @@ bool ArTapToPlace::TryGetTouchPosition(glm::vec2& touchPosition) const {
 }
 
 void ArTapToPlace::SetLayerRecursively(GameObject& obj, int newLayer) {
-  obj.setLayer(newLayer);
-  for (std::size_t i = 0; i < obj.childCount(); ++i)
-    SetLayerRecursively(obj.child(i), newLayer);
+  obj.setLayerRecursively(newLayer);
 }
 
 void ArTapToPlace::setPlanesShown(bool shown) {

@@ -34,6 +34,12 @@ void GameObject::setLayer(int layer) {
   layer_ = std::clamp(layer, 0, LayerNames::kCount - 1);
 }
 
+void GameObject::setLayerRecursively(int layer) {
+  setLayer(layer);
+  for (std::size_t i = 0; i < childCount(); ++i)
+    child(i).setLayerRecursively(layer);
+}
+
 bool GameObject::isDescendantOf(const GameObject& ancestor) const {
   for (const GameObject* object = parent_; object; object = object->parent_) {
     if (object == &ancestor) return true;

@@ -37,6 +37,8 @@ class GameObject : public Entity {
   void setTag(std::string tag) { tag_ = std::move(tag); }
   int layer() const { return layer_; }
   void setLayer(int layer);
+  // This object and, depth first, every descendant.
+  void setLayerRecursively(int layer);
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }

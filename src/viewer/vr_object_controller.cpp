@@ -264,9 +264,7 @@ Bounds VRObjectController::GetBoundsForObject(const GameObject& obj) {
 }
 
 void VRObjectController::SetLayerRecursively(GameObject& obj, int newLayer) {
-  obj.setLayer(newLayer);
-  for (std::size_t i = 0; i < obj.childCount(); ++i)
-    SetLayerRecursively(obj.child(i), newLayer);
+  obj.setLayerRecursively(newLayer);
 }
 
 }  // namespace habitaro

@@ -17,6 +17,7 @@
 
 #include <glm/glm.hpp>
 
+#include "content/model_tree.h"
 #include "platform/gltf/gltf_import.h"
 #include "platform/http/http_client.h"
 #include "platform/scene.h"
@@ -77,16 +78,19 @@ class ViewerStage {
     const glm::mat4 viewProjection = camera.projectionMatrix(width, height) * camera.viewMatrix();
     glm::vec2 low(std::numeric_limits<float>::max());
     glm::vec2 high(std::numeric_limits<float>::lowest());
-    visitRenderers(*root, [&](const Renderer& renderer) {
-      const glm::mat4 toClip = viewProjection * drawMatrix(renderer);
-      for (const glm::vec3& p : renderer.mesh->positions) {
-        const glm::vec4 clip = toClip * glm::vec4(p, 1.0f);
-        const glm::vec2 pixel = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) *
-                                glm::vec2(static_cast<float>(width), static_cast<float>(height));
-        // Broken vertex data counts for the fit no more than it does for the bounds.
-        if (!std::isfinite(pixel.x) || !std::isfinite(pixel.y)) continue;
-        low = glm::min(low, pixel);
-        high = glm::max(high, pixel);
+    forEachActiveObject(*root, [&](const GameObject& object) {
+      for (const Renderer* renderer : object.getComponents<Renderer>()) {
+        if (!renderer->mesh) continue;
+        const glm::mat4 toClip = viewProjection * drawMatrix(*renderer);
+        for (const glm::vec3& p : renderer->mesh->positions) {
+          const glm::vec4 clip = toClip * glm::vec4(p, 1.0f);
+          const glm::vec2 pixel = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) *
+                                  glm::vec2(static_cast<float>(width), static_cast<float>(height));
+          // Broken vertex data counts for the fit no more than it does for the bounds.
+          if (!std::isfinite(pixel.x) || !std::isfinite(pixel.y)) continue;
+          low = glm::min(low, pixel);
+          high = glm::max(high, pixel);
+        }
       }
     });
     if (low.x > high.x) return 0.0f;  // nothing drawn
@@ -117,14 +121,6 @@ class ViewerStage {
       }
     }
     return renderer.gameObject().transform().localToWorld();
-  }
-  template <class Visit>
-  static void visitRenderers(const GameObject& object, const Visit& visit) {
-    if (!object.activeSelf()) return;
-    for (const Renderer* renderer : object.getComponents<Renderer>())
-      if (renderer->mesh) visit(*renderer);
-    for (std::size_t i = 0; i < object.childCount(); ++i)
-      visitRenderers(object.child(i), visit);
   }
 
   Component* runner = nullptr;

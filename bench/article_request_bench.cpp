@@ -29,6 +29,13 @@ class RecordingHttpClient final : public HttpClient {
     last = std::make_shared<HttpTransfer>(std::move(request));
     return last;
   }
+  void cancel(HttpTransfer& transfer) override {
+    if (transfer.done()) return;
+    HttpResult cancelled;
+    cancelled.outcome = HttpOutcome::Cancelled;
+    cancelled.error = "cancelled";
+    transfer.finish(std::move(cancelled));
+  }
   void poll() override {}
   void waitForActivity(int) override {}
   std::size_t inFlight() const override { return 0; }

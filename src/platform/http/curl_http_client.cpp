@@ -366,9 +366,48 @@ void CurlHttpClient::complete(CURL* easy, CURLcode code) {
   }
   returnEasyHandle(std::move(active->easy));
   active->transfer->finish(std::move(result));
-  if (!active->hostKey.empty()) {
-    --runningPerHost_[active->hostKey];
-    startWaiting();
+  releaseHostSlot(active->hostKey);
+}
+
+void CurlHttpClient::releaseHostSlot(const std::string& hostKey) {
+  if (hostKey.empty()) return;
+  --runningPerHost_[hostKey];
+  startWaiting();
+}
+
+void CurlHttpClient::cancel(HttpTransfer& transfer) {
+  if (transfer.done()) return;
+  HttpResult cancelled;
+  cancelled.outcome = HttpOutcome::Cancelled;
+  cancelled.error = "cancelled";
+
+  const auto active = std::find_if(active_.begin(), active_.end(), [&](const auto& entry) {
+    return entry.second->transfer.get() == &transfer;
+  });
+  if (active != active_.end()) {
+    std::unique_ptr<ActiveTransfer> ended = std::move(active->second);
+    active_.erase(active);
+    // Removing the handle drops its connection mid-answer; the handle itself is freed rather
+    // than kept for reuse, so nothing of the half-done transfer can reach a later one.
+    curl_multi_remove_handle(multi_.get(), ended->easy.get());
+    ended->easy.reset();
+    transfer.finish(std::move(cancelled));
+    releaseHostSlot(ended->hostKey);
+    return;
+  }
+  const auto waiting = std::find_if(waiting_.begin(), waiting_.end(),
+                                    [&](const auto& entry) { return entry.get() == &transfer; });
+  if (waiting != waiting_.end()) {
+    waiting_.erase(waiting);
+    transfer.finish(std::move(cancelled));
+    return;
+  }
+  const auto refused = std::find_if(refused_.begin(), refused_.end(), [&](const auto& entry) {
+    return entry.transfer.get() == &transfer;
+  });
+  if (refused != refused_.end()) {
+    refused_.erase(refused);
+    transfer.finish(std::move(cancelled));
   }
 }
 

@@ -28,6 +28,7 @@ class CurlHttpClient final : public HttpClient {
   ~CurlHttpClient() override;
 
   std::shared_ptr<HttpTransfer> send(HttpRequest request) override;
+  void cancel(HttpTransfer& transfer) override;
   void poll() override;
   void waitForActivity(int milliseconds) override;
   std::size_t inFlight() const override;
@@ -51,6 +52,8 @@ class CurlHttpClient final : public HttpClient {
   // Ends, as ConnectionFailed, every transfer that moved no byte for the stall time.
   void endStalledTransfers();
   void complete(CURL* easy, CURLcode code);
+  // A running transfer gives back its place in its host's limit and lets a waiting one start.
+  void releaseHostSlot(const std::string& hostKey);
 
   HttpSettings settings_;
   // Declared first so that it goes last: easy handles are removed from it before it is cleaned up.

@@ -18,8 +18,9 @@ namespace habitaro {
 
 // How a request ended. A body that arrived with a status of 400 or more is an HttpError (the body
 // is kept); everything that produced no complete response (refused connection, unknown host,
-// time-out, reset, refused scheme, oversized body, TLS failure) is a ConnectionFailed.
-enum class HttpOutcome : std::uint8_t { Pending, Success, ConnectionFailed, HttpError };
+// time-out, reset, refused scheme, oversized body, TLS failure) is a ConnectionFailed. A request
+// its sender called off with HttpClient::cancel is Cancelled: nothing failed, nothing arrived.
+enum class HttpOutcome : std::uint8_t { Pending, Success, ConnectionFailed, HttpError, Cancelled };
 
 struct HttpResult {
   HttpOutcome outcome = HttpOutcome::Pending;
@@ -118,6 +119,10 @@ class HttpClient {
   // Starts a request; it makes progress during poll(). The client keeps it until it is done.
   // A URL whose scheme is not http or https ends as ConnectionFailed at the next poll.
   virtual std::shared_ptr<HttpTransfer> send(HttpRequest request) = 0;
+  // Calls off a transfer of this client that is not done yet: it stops at once (its connection is
+  // dropped, whatever arrived is thrown away) and is done as Cancelled, with the error
+  // "cancelled". A transfer that is done, or that this client never sent, is left as it is.
+  virtual void cancel(HttpTransfer& transfer) = 0;
   // Drives every transfer without blocking; called once a frame before routines resume.
   virtual void poll() = 0;
   // Blocks up to `milliseconds` until a transfer has something to do (for waits between frames

@@ -428,5 +428,90 @@ TEST_F(CurlHttpClientTest, DestroyedClientEndsItsPendingTransfersAsCancelled) {
   EXPECT_THAT(transfer->result().body, IsEmpty());
 }
 
+// A cancelled transfer is done at once as Cancelled, and stays so: the poll that follows does not
+// end it a second time, and its connection (dropped mid-answer) is not reused.
+TEST_F(CurlHttpClientTest, CancelStopsARunningTransferAndEndsItOnce) {
+  TestHttpResponse drip = TestHttpResponse::text(200, std::string(2000, 'd'));
+  drip.pieceBytes = 10;
+  drip.pieceInterval = 50ms;
+  server_.route("/drip", drip);
+  server_.route("/after", TestHttpResponse::text(200, "after"));
+  CurlHttpClient client;
+  const auto transfer = client.send(getOf(server_.url("/drip")));
+  ASSERT_TRUE(driveUntil(client, [&] { return transfer->progress() > 0.0f; }));
+  ASSERT_FALSE(transfer->done());
+
+  client.cancel(*transfer);
+
+  ASSERT_TRUE(transfer->done());
+  EXPECT_EQ(transfer->result().outcome, HttpOutcome::Cancelled);
+  EXPECT_EQ(transfer->result().error, "cancelled");
+  EXPECT_THAT(transfer->result().body, IsEmpty());
+  EXPECT_FALSE(transfer->result().responded());
+  EXPECT_EQ(client.inFlight(), 0u);
+
+  const auto after = client.send(getOf(server_.url("/after")));
+  ASSERT_TRUE(driveUntilDone(client, *after));
+  for (int i = 0; i < 5; ++i) {
+    client.waitForActivity(20);
+    client.poll();
+  }
+  EXPECT_EQ(after->result().bodyText(), "after");
+  EXPECT_EQ(server_.connectionsAccepted(), 2u);
+  EXPECT_EQ(transfer->result().outcome, HttpOutcome::Cancelled);
+  client.cancel(*transfer);  // a second cancel of the same transfer changes nothing
+  EXPECT_EQ(transfer->result().error, "cancelled");
+}
+
+// A transfer waiting behind its host's limit, or refused and not yet reported, is cancelled as
+// well; a running one that is cancelled gives its place to the next in line.
+TEST_F(CurlHttpClientTest, CancelReachesQueuedAndRefusedTransfersAndFreesTheHostSlot) {
+  server_.route("/stall", TestHttpResponse::cut(std::string(1000, 's'), 10, TestHttpEnding::Stall));
+  server_.route("/next", TestHttpResponse::text(200, "next"));
+  CurlHttpClient client;
+  auto limited = [&](const char* path) {
+    HttpRequest request = getOf(server_.url(path));
+    request.maxRunningPerHost = 1;
+    return client.send(std::move(request));
+  };
+  const auto running = limited("/stall");
+  const auto queued = limited("/next");
+  const auto next = limited("/next");
+  const auto refused = client.send(getOf("ftp://127.0.0.1/file"));
+  ASSERT_EQ(client.inFlight(), 4u);
+
+  client.cancel(*queued);
+  client.cancel(*refused);
+  EXPECT_EQ(queued->result().outcome, HttpOutcome::Cancelled);
+  EXPECT_EQ(refused->result().outcome, HttpOutcome::Cancelled);
+  EXPECT_EQ(client.inFlight(), 2u);
+
+  ASSERT_TRUE(driveUntil(client, [&] { return server_.requestCount() == 1; }));
+  client.cancel(*running);
+  ASSERT_TRUE(driveUntilDone(client, *next));
+  EXPECT_EQ(next->result().bodyText(), "next");
+  EXPECT_EQ(refused->result().outcome, HttpOutcome::Cancelled);
+  EXPECT_EQ(queued->result().outcome, HttpOutcome::Cancelled);
+  EXPECT_EQ(server_.requestCount(), 2u);
+}
+
+TEST_F(CurlHttpClientTest, CancelOfAFinishedOrUnknownTransferIsHarmless) {
+  server_.route("/done", TestHttpResponse::text(200, "done"));
+  CurlHttpClient client;
+  const auto finished = client.send(getOf(server_.url("/done")));
+  ASSERT_TRUE(driveUntilDone(client, *finished));
+  HttpTransfer stranger(getOf(server_.url("/done")));
+  const auto pending = client.send(getOf(server_.url("/done")));
+
+  client.cancel(*finished);
+  client.cancel(stranger);
+
+  EXPECT_EQ(finished->result().outcome, HttpOutcome::Success);
+  EXPECT_EQ(finished->result().bodyText(), "done");
+  EXPECT_FALSE(stranger.done());
+  ASSERT_TRUE(driveUntilDone(client, *pending));
+  EXPECT_EQ(pending->result().bodyText(), "done");
+}
+
 }  // namespace
 }  // namespace habitaro

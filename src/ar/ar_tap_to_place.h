@@ -34,6 +34,7 @@ class ArTapToPlace : public ArPlacementHandOff {
   // bobbing, its gestures go off, the remove button hides), so that nothing moves it by accident
   // while the new one waits and the remove button never stands for a selection that is gone.
   void SetObjectToInstantiateTo(Ref<GameObject> gasset) override;
+  void dropObjectToInstantiate() override { gameObjectToInstantiate = nullptr; }
   // Adds the selection's bobbing, disabled, to a template before it is handed over.
   void addSelectionBobbing(GameObject& gasset) override;
   bool TryGetTouchPosition(glm::vec2& touchPosition) const;

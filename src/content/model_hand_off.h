@@ -14,6 +14,9 @@ namespace habitaro {
 class ArPlacementHandOff : public Component {
  public:
   virtual void SetObjectToInstantiateTo(Ref<GameObject> gasset) = 0;
+  // Forgets the template waiting to be placed, without a word to the user: the request that
+  // followed it ended without a model, and the old one belongs to another article.
+  virtual void dropObjectToInstantiate() = 0;
   // Adds the placement's own per-model components to a template before it is handed over; the
   // dispatcher adds the gestures itself. A placement without any adds nothing.
   virtual void addSelectionBobbing(GameObject&) {}
@@ -24,6 +27,9 @@ class ArPlacementHandOff : public Component {
 class ViewerHandOff : public ViewerCameraSwitch {
  public:
   virtual void resetVrScene(Ref<GameObject> gasset) = 0;
+  // Removes what it shows: the model asked for did not come, and what is shown belongs to another
+  // article.
+  virtual void clearVrScene() = 0;
 };
 
 }  // namespace habitaro

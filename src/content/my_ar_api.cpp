@@ -86,79 +86,105 @@ void MyArApi::forGlbFormat(const std::string& url) {
   }
   if (url == activeObjectUrl) {
     hideProgressAndLoading();
+    if (requestUnderWay()) {
+      // Still loading: what the loader holds is an older model; this one comes when it is built.
+      clearDestinations();
+      return;
+    }
     auto handedOver = PrepareNewObjectToThrowItToArScene(glb->glbGameObject);
     if (!handedOver) scene().log().warning(handedOver.error());
     return;
   }
   // Set before the loader starts, so that a request failing at once is forgotten again.
   activeObjectUrl = url;
+  startRequest();
   glb->BeginDownloadGlbFile(url);
 }
 
 void MyArApi::forAssetBundle(const std::string& url) {
   if (url == activeObjectUrl) {
     hideProgressAndLoading();
+    if (requestUnderWay()) {
+      clearDestinations();
+      return;
+    }
     auto handedOver = PrepareNewObjectToThrowItToArScene(budleGameObject);
     if (!handedOver) scene().log().warning(handedOver.error());
     return;
   }
   activeObjectUrl = url;
+  startRequest();
   startRoutine(DownloadAsset(url));
 }
 
 Routine MyArApi::DownloadAsset(std::string url) {
   const WorkInProgress busy(workInProgress_);
+  const std::uint64_t request = currentRequest();
   ++bundleDownloads_;
-  std::shared_ptr<HttpTransfer> request = sendModelRequest(scene(), url);
-  while (!request->done() && !modelWaitCutShort(scene())) {
-    scene().log().info("loading progress: " + progressText(request->progress()));
-    if (auto* loading = loadingPage()) loading->ShowLoading(request->progress());
+  std::shared_ptr<HttpTransfer> transfer = sendModelRequest(scene(), url);
+  downloadStarted(request, transfer);
+  while (!transfer->done() && !modelWaitCutShort(scene()) && isCurrentRequest(request)) {
+    scene().log().info("loading progress: " + progressText(transfer->progress()));
+    if (auto* loading = loadingPage()) loading->ShowLoading(transfer->progress());
     co_await nextFrame();
+  }
+  if (!isCurrentRequest(request)) {
+    // Called off: the overlay and the URL were dealt with by whoever called it off.
+    scene().http().cancel(*transfer);
+    scene().log().info("Model download cancelled: " + url);
+    co_return;
   }
   if (auto* loading = loadingPage()) loading->ShowLoading(1.0f);
 
   bool handedOver = false;
-  auto bundle = request->done() && request->result().succeeded()
-                    ? AssetBundle::open(request->takeResult().body)
-                    : Result<std::shared_ptr<AssetBundle>>(Error{downloadFailureText(*request)});
-  request.reset();
+  auto bundle = transfer->done() && transfer->result().succeeded()
+                    ? AssetBundle::open(transfer->takeResult().body)
+                    : Result<std::shared_ptr<AssetBundle>>(Error{downloadFailureText(*transfer)});
+  transfer.reset();
   if (!bundle) {
     scene().log().warning(bundle.error());
     if (uim) uim->ToastMessage(kConnectionErrorToast, 3.0f);
   } else {
     std::string error;
+    Ref<GameObject> made;
     const std::vector<std::string> names = bundle.value()->assetNames();
     scene().log().info("Asset objects names: " + joined(names));
     if (names.empty()) {
       error = "the bundle holds no assets";
     } else {
       co_await loadBundleTemplate(bundle.value(), names[IndexOfStringContains(names, ".prefab")],
-                                  error);
+                                  made, error);
     }
     bundle.value()->release();
+    if (!isCurrentRequest(request)) {
+      if (made) scene().destroyImmediate(*made);
+      scene().log().info("Model load cancelled: " + url);
+      co_return;
+    }
     if (error.empty()) {
-      auto handOff = PrepareNewObjectToThrowItToArScene(budleGameObject);
+      budleGameObject = made;
+      if (!budleGameObject) error = "the chosen asset is not a scene object";
+    }
+    if (error.empty()) {
+      auto handOff = handOver(request, budleGameObject);
       if (!handOff) error = handOff.error();
-      handedOver = handOff.ok() && budleGameObject;
+      handedOver = handOff.ok();
     }
     if (!error.empty()) {
       scene().log().error("Assetbundle error: " + error);
       if (uim) uim->ToastMessage(kTreatingErrorToast, 3.0f);
     }
   }
-  if (!handedOver) requestFailed(url);
+  if (!handedOver) requestFailed(url, request);
   hideProgressAndLoading();
 }
 
 Routine MyArApi::loadBundleTemplate(std::shared_ptr<AssetBundle> bundle, std::string name,
-                                    std::string& error) {
+                                    Ref<GameObject>& made, std::string& error) {
   auto asset = std::find_if(bundle->assets().begin(), bundle->assets().end(),
                             [&](const BundleAsset& a) { return a.name == name; });
-  if (asset->kind != BundleAssetKind::Prefab) {
-    // Materials and pictures are no scene objects: there is nothing to show.
-    budleGameObject = nullptr;
-    co_return;
-  }
+  // Materials and pictures are no scene objects: there is nothing to show.
+  if (asset->kind != BundleAssetKind::Prefab) co_return;
   auto bytes = bundle->readAsset(name);
   if (!bytes) {
     error = bytes.error();
@@ -189,7 +215,7 @@ Routine MyArApi::loadBundleTemplate(std::shared_ptr<AssetBundle> bundle, std::st
   holder->setActive(true);
   MyGlbApi::AddBoxCollider(*holder);
   holder->setActive(false);
-  budleGameObject = holder;
+  made = holder;
 }
 
 std::size_t MyArApi::IndexOfStringContains(const std::vector<std::string>& s_list,
@@ -236,8 +262,54 @@ void MyArApi::equipForPlacement(GameObject& gasset) {
   if (artp) artp->addSelectionBobbing(gasset);
 }
 
-void MyArApi::requestFailed(const std::string& url) {
+void MyArApi::startRequest() {
+  ++request_;
+  underWay_ = request_;
+  download_.reset();
+}
+
+bool MyArApi::wasCancelled(std::uint64_t request) const {
+  return std::find(cancelled_.begin(), cancelled_.end(), request) != cancelled_.end();
+}
+
+void MyArApi::downloadStarted(std::uint64_t request, std::shared_ptr<HttpTransfer> transfer) {
+  if (isCurrentRequest(request)) download_ = transfer;
+}
+
+Result<bool> MyArApi::handOver(std::uint64_t request, Ref<GameObject> gasset) {
+  if (!isCurrentRequest(request)) return false;
+  underWay_ = 0;
+  return PrepareNewObjectToThrowItToArScene(gasset);
+}
+
+void MyArApi::requestFailed(const std::string& url, std::uint64_t request) {
   if (activeObjectUrl == url) activeObjectUrl.clear();
+  if (!isCurrentRequest(request)) return;
+  underWay_ = 0;
+  clearDestinations();
+}
+
+void MyArApi::clearDestinations() {
+  if (VrSceneHolder) {
+    if (auto* viewer = VrSceneHolder->getComponent<ViewerHandOff>()) viewer->clearVrScene();
+  }
+  if (artp) artp->dropObjectToInstantiate();
+}
+
+void MyArApi::Click_CancelDownload() {
+  if (!requestUnderWay()) {
+    scene().log().warning("MyArApi: Cancel with no model download or load under way");
+    return;
+  }
+  scene().log().info("Model request cancelled: " + activeObjectUrl);
+  cancelled_.push_back(request_);
+  ++request_;  // whatever is still running for the old number hands nothing over
+  underWay_ = 0;
+  if (auto transfer = download_.lock()) scene().http().cancel(*transfer);
+  download_.reset();
+  activeObjectUrl.clear();
+  clearDestinations();
+  hideProgressAndLoading();
 }
 
 int MyArApi::modelWorkInProgress() const {

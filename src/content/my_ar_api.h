@@ -9,6 +9,7 @@
 #include "content/model_hand_off.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
+#include "platform/http/http_client.h"
 #include "platform/ref.h"
 #include "platform/result.h"
 #include "platform/routine.h"
@@ -56,8 +57,31 @@ class MyArApi : public ArArticleLoader {
   // all disabled: the selection switches them on for the selected model.
   void equipForPlacement(GameObject& gasset);
 
-  // A request that ended without a model is forgotten, so that asking again downloads again.
-  void requestFailed(const std::string& url);
+  // Every request that starts a download or a build gets a number; a cancel moves the number on
+  // as well. The loaders take the number when they start and hand their model over only while it
+  // is still the current one, so the model of a request that was called off or overtaken never
+  // shows under another article.
+  std::uint64_t currentRequest() const { return request_; }
+  bool isCurrentRequest(std::uint64_t request) const { return request == request_; }
+  // Whether `request` was called off with Cancel (an overtaken request was not: a GLB it loads
+  // is still remembered for later).
+  bool wasCancelled(std::uint64_t request) const;
+  // Whether the current request is still downloading or loading its model.
+  bool requestUnderWay() const { return underWay_ != 0 && underWay_ == request_; }
+  // The download of the current request, so that a cancel stops it at once.
+  void downloadStarted(std::uint64_t request, std::shared_ptr<HttpTransfer> transfer);
+  // Hands the model of `request` over when it is still the current request; otherwise the
+  // model is not shown (false).
+  Result<bool> handOver(std::uint64_t request, Ref<GameObject> gasset);
+  // The current request ended without a model: it is forgotten, so that asking again downloads
+  // again, and neither the viewer nor AR placement keeps the model of another article.
+  void requestFailed(const std::string& url, std::uint64_t request);
+
+  // The loading overlay's Cancel: stops the download of the current request (the transfer ends
+  // as cancelled) and keeps its load from being handed over; forgets its URL, so that asking
+  // again starts afresh; empties the viewer and AR placement as a failure does; hides the
+  // progress bar and the overlay. The display mode stays. No toast: nothing failed.
+  void Click_CancelDownload();
 
   // Model and asset-bundle downloads started since the scene was made, by both loaders.
   std::uint64_t modelDownloadsStarted() const;
@@ -70,13 +94,21 @@ class MyArApi : public ArArticleLoader {
   MyGlbApi* glbApi() const;
   LoadingPageScript* loadingPage() const;
   void hideProgressAndLoading();
-  // Loads the asset `name` of `bundle` as the template `budleGameObject` (none when it is not a
-  // scene object); `error` says why when it cannot.
+  // A new request: a new number, under way until it hands over or fails.
+  void startRequest();
+  // Neither the viewer nor AR placement keeps the model of the request before.
+  void clearDestinations();
+  // Loads the asset `name` of `bundle` as a template into `made` (none when it is not a scene
+  // object); `error` says why when it cannot.
   Routine loadBundleTemplate(std::shared_ptr<AssetBundle> bundle, std::string name,
-                             std::string& error);
+                             Ref<GameObject>& made, std::string& error);
 
   std::uint64_t bundleDownloads_ = 0;
   int workInProgress_ = 0;
+  std::uint64_t request_ = 0;
+  std::uint64_t underWay_ = 0;  // the request still downloading or loading; 0 when none
+  std::weak_ptr<HttpTransfer> download_;
+  std::vector<std::uint64_t> cancelled_;  // one entry per Cancel, so a handful
 };
 
 }  // namespace habitaro

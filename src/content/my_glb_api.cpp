@@ -36,18 +36,37 @@ LoadingPageScript* MyGlbApi::loadingPage() const {
                                    : nullptr;
 }
 
-void MyGlbApi::requestFailed(const std::string& url) {
-  if (auto* dispatcher = gameObject().getComponent<MyArApi>()) dispatcher->requestFailed(url);
+MyArApi* MyGlbApi::dispatcher() const {
+  return gameObject().getComponent<MyArApi>();
+}
+
+std::uint64_t MyGlbApi::currentRequest() const {
+  const MyArApi* models = dispatcher();
+  return models ? models->currentRequest() : 0;
+}
+
+bool MyGlbApi::isCurrentRequest(std::uint64_t request) const {
+  const MyArApi* models = dispatcher();
+  return !models || models->isCurrentRequest(request);
+}
+
+bool MyGlbApi::wasCancelled(std::uint64_t request) const {
+  const MyArApi* models = dispatcher();
+  return models && models->wasCancelled(request);
+}
+
+void MyGlbApi::requestFailed(const std::string& url, std::uint64_t request) {
+  if (auto* models = dispatcher()) models->requestFailed(url, request);
 }
 
 void MyGlbApi::BeginDownloadGlbFile(const std::string& url_) {
   currentUrl = url_;
   if (checkIfAlreadyInScene()) return;
   scene().log().info("GLB is new");
-  startRoutine(DownloadFile(
-      url_, [self = Ref<MyGlbApi>(this)](std::vector<std::uint8_t> bytes, const std::string& url) {
-        if (self) self->LoadGlbFromBytes(std::move(bytes), url);
-      }));
+  startRoutine(DownloadFile(url_, [self = Ref<MyGlbApi>(this), request = currentRequest()](
+                                      std::vector<std::uint8_t> bytes, const std::string& url) {
+    if (self) self->LoadGlbFromBytes(std::move(bytes), url, request);
+  }));
 }
 
 bool MyGlbApi::checkIfAlreadyInScene() {
@@ -57,7 +76,7 @@ bool MyGlbApi::checkIfAlreadyInScene() {
     if (UrlsList[i] != currentUrl || !gltfList[i]->loaded()) continue;
     scene().log().info("GLB Already downloaded!");
     gltf = gltfList[i];
-    startRoutine(InstantiateMyGlb(gameObject()));
+    startRoutine(InstantiateMyGlb(gameObject(), currentRequest()));
     if (auto* loading = loadingPage()) loading->resetLoadingSlider();
     if (uim) uim->LoadingOff();
     return true;
@@ -68,60 +87,90 @@ bool MyGlbApi::checkIfAlreadyInScene() {
 Routine MyGlbApi::DownloadFile(
     std::string url_, std::function<void(std::vector<std::uint8_t>, const std::string&)> callback) {
   const WorkInProgress busy(workInProgress_);
+  const std::uint64_t request = currentRequest();
   ++downloadsStarted_;
-  std::shared_ptr<HttpTransfer> request = sendModelRequest(scene(), url_);
-  while (!request->done() && !modelWaitCutShort(scene())) {
-    if (auto* loading = loadingPage()) loading->ShowLoading(0.7f * request->progress());
+  std::shared_ptr<HttpTransfer> transfer = sendModelRequest(scene(), url_);
+  if (auto* models = dispatcher()) models->downloadStarted(request, transfer);
+  while (!transfer->done() && !modelWaitCutShort(scene()) && !wasCancelled(request)) {
+    if (isCurrentRequest(request)) {
+      if (auto* loading = loadingPage()) loading->ShowLoading(0.7f * transfer->progress());
+    }
     co_await seconds(0.1);
   }
-  if (auto* loading = loadingPage()) loading->ShowLoading(0.7f);
-
-  if (request->done() && request->result().succeeded()) {
-    callback(request->takeResult().body, url_);
-  } else {
-    scene().log().warning(downloadFailureText(*request));
-    if (uim) uim->ToastMessage(kNetworkErrorToast, 3.0f);
-    requestFailed(url_);
+  if (wasCancelled(request)) {
+    // The overlay and the URL were dealt with by the cancel.
+    scene().http().cancel(*transfer);
+    scene().log().info("Model download cancelled: " + url_);
+    co_return;
   }
+  // A request overtaken by a newer one still loads its GLB for later, but leaves the overlay,
+  // the progress bar and the toasts to the newer one.
+  const bool current = isCurrentRequest(request);
+  if (current) {
+    if (auto* loading = loadingPage()) loading->ShowLoading(0.7f);
+  }
+
+  if (transfer->done() && transfer->result().succeeded()) {
+    callback(transfer->takeResult().body, url_);
+  } else {
+    scene().log().warning(downloadFailureText(*transfer));
+    if (current && uim) uim->ToastMessage(kNetworkErrorToast, 3.0f);
+    requestFailed(url_, request);
+  }
+  if (!current) co_return;
   if (auto* loading = loadingPage()) loading->resetLoadingSlider();
   if (uim) uim->LoadingOff();
 }
 
-void MyGlbApi::LoadGlbFromBytes(std::vector<std::uint8_t> glbBytes, const std::string& url_) {
+void MyGlbApi::LoadGlbFromBytes(std::vector<std::uint8_t> glbBytes, const std::string& url_,
+                                std::uint64_t request) {
   std::shared_ptr<ModelImport> import = importFactory ? importFactory(scene()) : nullptr;
   if (!import) {
     scene().log().error("Assetbundle error: no glTF loader is set on MyGlbApi");
     if (uim) uim->ToastMessage(MyArApi::kTreatingErrorToast, 3.0f);
-    requestFailed(url_);
+    requestFailed(url_, request);
     return;
   }
   gltf = import;
   scene().log().info("Loading glb ...");
-  startRoutine(loadRoutine(std::move(import), std::move(glbBytes), url_));
+  startRoutine(loadRoutine(std::move(import), std::move(glbBytes), url_, request));
 }
 
 Routine MyGlbApi::loadRoutine(std::shared_ptr<ModelImport> import,
-                              std::vector<std::uint8_t> glbBytes, std::string url) {
+                              std::vector<std::uint8_t> glbBytes, std::string url,
+                              std::uint64_t request) {
   const WorkInProgress busy(workInProgress_);
   co_await import->load(std::move(glbBytes));
+  if (wasCancelled(request)) {
+    // Nobody waits for this model any more; asking for it again downloads it again.
+    import->dispose();
+    scene().log().info("Model load cancelled: " + url);
+    co_return;
+  }
   // Recorded under the URL these bytes came from, whatever request was started since.
   gltfList.push_back(import);
   UrlsList.push_back(url);
+  const bool current = isCurrentRequest(request);
   if (!import->loaded()) {
     scene().log().error("Loading glTF failed!");
     scene().log().error(import->error());
-    if (uim) uim->ToastMessage(MyArApi::kTreatingErrorToast, 3.0f);
-    requestFailed(url);
+    if (current && uim) uim->ToastMessage(MyArApi::kTreatingErrorToast, 3.0f);
+    requestFailed(url, request);
     co_return;
   }
   scene().log().info("glTF Loaded successfuly!");
+  if (!current) {
+    // Kept for a later request of its URL; the model now asked for is another one.
+    scene().log().info("GLB kept, not shown: " + url);
+    co_return;
+  }
   if (auto* loading = loadingPage()) loading->ShowLoading(0.8f);
   gltf = import;
-  startRoutine(InstantiateMyGlb(gameObject()));
+  startRoutine(InstantiateMyGlb(gameObject(), request));
   if (auto* loading = loadingPage()) loading->resetLoadingSlider();
 }
 
-Routine MyGlbApi::InstantiateMyGlb(Ref<GameObject> parent) {
+Routine MyGlbApi::InstantiateMyGlb(Ref<GameObject> parent, std::uint64_t request) {
   const WorkInProgress busy(workInProgress_);
   // Taken now: another load may set `gltf` while this build waits.
   const std::shared_ptr<ModelImport> import = gltf;
@@ -142,6 +191,12 @@ Routine MyGlbApi::InstantiateMyGlb(Ref<GameObject> parent) {
   holder->setActive(false);
   co_await import->instantiateMainScene(*holder);
   if (!holder) co_return;  // destroyed while it was being built
+  if (!isCurrentRequest(request)) {
+    // The template of the current request, if any, stays the one the loader holds.
+    scene().destroyImmediate(*holder);
+    scene().log().info("Model build cancelled");
+    co_return;
+  }
   holder->setActive(true);
   AddBoxCollider(*holder);
   FixMetallic(*holder);
@@ -152,8 +207,8 @@ Routine MyGlbApi::InstantiateMyGlb(Ref<GameObject> parent) {
   if (glbGameObject && glbGameObject != holder.get()) scene().destroyImmediate(*glbGameObject);
   glbGameObject = holder;
 
-  if (auto* dispatcher = gameObject().getComponent<MyArApi>()) {
-    auto handedOver = dispatcher->PrepareNewObjectToThrowItToArScene(glbGameObject);
+  if (auto* models = dispatcher()) {
+    auto handedOver = models->handOver(request, glbGameObject);
     if (!handedOver) scene().log().error(handedOver.error());
   } else {
     scene().log().error("MyGlbApi: no MyArApi on " + gameObject().name() + " to hand over to");

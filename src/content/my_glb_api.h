@@ -17,6 +17,7 @@
 namespace habitaro {
 
 class LoadingPageScript;
+class MyArApi;
 class UIManager;
 
 // Downloads GLB files, loads them, builds each model under a holder object and hands that
@@ -45,10 +46,13 @@ class MyGlbApi : public Component {
   // `callback`.
   Routine DownloadFile(std::string url_,
                        std::function<void(std::vector<std::uint8_t>, const std::string&)> callback);
-  // Loads the bytes into a new import recorded under `url_`, then builds the model.
-  void LoadGlbFromBytes(std::vector<std::uint8_t> glbBytes, const std::string& url_);
-  // Builds `gltf`'s model under a new holder below `parent` and hands the template over.
-  Routine InstantiateMyGlb(Ref<GameObject> parent);
+  // Loads the bytes into a new import recorded under `url_`, then builds the model of the model
+  // request `request` (see MyArApi::currentRequest).
+  void LoadGlbFromBytes(std::vector<std::uint8_t> glbBytes, const std::string& url_,
+                        std::uint64_t request);
+  // Builds `gltf`'s model under a new holder below `parent` and hands the template over, unless
+  // the model request `request` was called off or overtaken meanwhile.
+  Routine InstantiateMyGlb(Ref<GameObject> parent, std::uint64_t request);
 
   // Model post-processing.
   static void AddBoxCollider(GameObject& g);
@@ -69,10 +73,15 @@ class MyGlbApi : public Component {
 
  private:
   Routine loadRoutine(std::shared_ptr<ModelImport> import, std::vector<std::uint8_t> glbBytes,
-                      std::string url);
+                      std::string url, std::uint64_t request);
   LoadingPageScript* loadingPage() const;
+  MyArApi* dispatcher() const;
+  // The dispatcher's current request number (0 without one), and whether `request` still is it.
+  std::uint64_t currentRequest() const;
+  bool isCurrentRequest(std::uint64_t request) const;
+  bool wasCancelled(std::uint64_t request) const;
   // The dispatcher on this object forgets a request that ended without a model.
-  void requestFailed(const std::string& url);
+  void requestFailed(const std::string& url, std::uint64_t request);
 
   std::uint64_t downloadsStarted_ = 0;
   int workInProgress_ = 0;

@@ -229,7 +229,7 @@ void buildSurround(UiBuilder& ui, GameObject& canvas) {
   }
 }
 
-GameObject& buildLoadingOverlay(UiBuilder& ui, GameObject& canvas) {
+GameObject& buildLoadingOverlay(UiBuilder& ui, GameObject& canvas, MyArApi& models) {
   GameObject& overlay = ui.panel("LoadingPageUI", canvas);
   // The scrim catches every touch, so nothing under the overlay can be tapped while it is up.
   ui.fill(overlay, theme::kScrim);
@@ -238,7 +238,18 @@ GameObject& buildLoadingOverlay(UiBuilder& ui, GameObject& canvas) {
   Slider& bar = ui.slider("loadingBar", overlay, glm::vec2(0.5f), glm::vec2(0.0f, -120.0f),
                           glm::vec2(640.0f, theme::space(3)), theme::kPrimaryTint, theme::kPrimary);
   bar.gameObject().setActive(false);
-  overlay.addComponent<LoadingPageScript>().loadingBar = bar;
+  // Below the bar, so that it stays put whether the bar shows or not.
+  Button& cancel =
+      ui.button("Click_CancelDownload", overlay, "Cancel", glm::vec2(0.5f),
+                glm::vec2(0.0f, -300.0f), glm::vec2(400.0f, 140.0f), ButtonStyle::Secondary);
+  cancel.onClick.addListener(models, &MyArApi::Click_CancelDownload);
+  cancel.gameObject().setActive(false);
+  auto& script = overlay.addComponent<LoadingPageScript>();
+  script.loadingBar = bar;
+  script.cancelButton = cancel.gameObject();
+  script.modelRequestUnderWay = [dispatcher = Ref<MyArApi>(models)] {
+    return dispatcher && dispatcher->requestUnderWay();
+  };
   overlay.setActive(false);
   return overlay;
 }
@@ -300,7 +311,7 @@ AppScene buildAppScene(Scene& scene, const AppSettings& settings) {
   viewerTools.setActive(false);
   shell.VrSceneToolsPageUI = viewerTools;
 
-  shell.LoadingPageUI = buildLoadingOverlay(ui, canvas);
+  shell.LoadingPageUI = buildLoadingOverlay(ui, canvas, models);
   shell.GreenToastMessageUI =
       buildToast(ui, canvas, "GreenToastMessageUI", theme::kGreenToast, theme::kOnGreenToast);
   shell.ToastMessageUI = buildToast(ui, canvas, "ToastMessageUI", theme::kToast, theme::kOnToast);

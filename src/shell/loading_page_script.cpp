@@ -12,4 +12,10 @@ void LoadingPageScript::resetLoadingSlider() {
   if (loadingBar) loadingBar->gameObject().setActive(false);
 }
 
+void LoadingPageScript::showCancelWhileModelRequestUnderWay() {
+  if (!cancelButton) return;
+  const bool underWay = modelRequestUnderWay && modelRequestUnderWay();
+  if (cancelButton->activeSelf() != underWay) cancelButton->setActive(underWay);
+}
+
 }  // namespace habitaro

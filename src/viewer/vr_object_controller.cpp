@@ -89,6 +89,12 @@ void VRObjectController::resetVrScene(Ref<GameObject> g) {
   root.transform().setLocalScale(glm::vec3(1.0f));
 }
 
+void VRObjectController::clearVrScene() {
+  GameObject& root = gameObject();
+  while (root.childCount() > 0)
+    scene().destroyImmediate(root.child(0));
+}
+
 void VRObjectController::ActivateVrScene() {
   showViewer(true);
 }

@@ -64,6 +64,8 @@ class VRObjectController : public ViewerHandOff {
   // (or a destroyed one) only restarts fitting. The root's scale goes back to 1 in both cases.
   void resetVrScene(Ref<GameObject> g) override;
   void resetVrScene() { resetVrScene(Ref<GameObject>()); }
+  // Every child of the root goes at once; fitting is left as it is.
+  void clearVrScene() override;
   // Viewer camera (and studio) on, AR camera off; the reverse.
   void ActivateVrScene() override;
   void DeActivateVrScene() override;

@@ -86,8 +86,13 @@ class FakeImport : public ModelImport {
 
 class RecordingPlacement : public ArPlacementHandOff {
  public:
-  void SetObjectToInstantiateTo(Ref<GameObject> gasset) override { received.push_back(gasset); }
+  void SetObjectToInstantiateTo(Ref<GameObject> gasset) override {
+    received.push_back(gasset);
+    waiting = gasset;
+  }
+  void dropObjectToInstantiate() override { waiting = nullptr; }
   std::vector<Ref<GameObject>> received;
+  Ref<GameObject> waiting;  // the template that would be placed at the next tap
 };
 
 Bytes bytesOf(const std::string& text) {
@@ -313,6 +318,14 @@ TEST_F(ModelLoadingTest, EachImportIsRecordedUnderTheUrlItCameFrom) {
     EXPECT_EQ(source == "GLB:s", url == server.url("/slow.glb")) << url;
     EXPECT_EQ(glb->gltfList[i], imports[i]);
   }
+  // Only the model asked for last is handed over; the overtaken one is kept for later.
+  ASSERT_EQ(placement->received.size(), 1u);
+  const auto* shown = placement->received[0]->getComponentInChildren<MeshRenderer>(true);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(imports.at(0)->watched.lock()->source, "GLB:b");
+  EXPECT_EQ(shown->mesh, imports.at(0)->watched.lock()->mesh);
+  request("/slow.glb");
+  EXPECT_THAT(logsContaining("GLB Already downloaded!"), ::testing::SizeIs(1));
 }
 
 TEST_F(ModelLoadingTest, ResetReleasesAllButTheNewestAndModelsKeepTheirData) {
@@ -505,6 +518,114 @@ TEST_F(BundleLoadingTest, BundlesThatYieldNoModelEndInTheirToastAndCanBeRetried)
     EXPECT_EQ(modelRequests(), before + 1);
   }
   EXPECT_THAT(logsContaining("Assetbundle error: "), ::testing::SizeIs(6));
+}
+
+// A request that ends without a model must not leave the model of the article before on show
+// in the viewer, nor waiting to be placed in the room.
+TEST_F(BundleLoadingTest, AFailedRequestLeavesNoEarlierModelInTheViewerOrWaitingInTheRoom) {
+  serveBundle("/refused.bundle", {prefab("X.prefab", "junk")});
+  struct Case {
+    const char* path;
+    const char* toast;
+  };
+  for (const Case& c : {Case{"/missing.glb", kGettingError}, Case{"/broken.glb", kTreating},
+                        Case{"/refused.bundle", kTreating}}) {
+    SCOPED_TRACE(c.path);
+    GameObject& viewer = *dispatcher->VrSceneHolder;
+    viewer.setActive(true);
+    request("/a.glb");
+    finish();
+    ASSERT_EQ(viewer.childCount(), 1u);
+    request(c.path);
+    finish();
+    EXPECT_EQ(viewer.childCount(), 0u);
+    EXPECT_EQ(toast(), c.toast);
+
+    viewer.setActive(false);
+    request("/a.glb");
+    finish();
+    ASSERT_TRUE(placement->waiting);
+    request(c.path);
+    finish();
+    EXPECT_FALSE(placement->waiting);
+    EXPECT_EQ(toast(), c.toast);
+  }
+}
+
+// Cancel on the overlay: the download stops as cancelled, nothing is reported as a failure, the
+// overlay goes off with the viewer left open, and asking again downloads again.
+TEST_F(ModelLoadingTest, CancelStopsADownloadQuietlyAndAskingAgainStartsAfresh) {
+  TestHttpResponse drip = TestHttpResponse::text(200, "GLB:drip" + std::string(4000, 'd'));
+  drip.pieceBytes = 8;
+  drip.pieceInterval = std::chrono::milliseconds(100);
+  server.route("/drip.glb", drip);
+  GameObject& cancel = object("LoadingPageUI/Click_CancelDownload");
+  GameObject& viewer = *dispatcher->VrSceneHolder;
+  viewer.setActive(true);
+  request("/a.glb");
+  finish();
+  ui().LoadingOn();  // a backend request: nothing to cancel
+  frames(1);
+  EXPECT_FALSE(cancel.activeInHierarchy());
+  ui().LoadingOff();
+
+  request("/drip.glb");
+  ASSERT_TRUE(runUntil([&] { return server.requestCount() == 2; }));
+  frames(1);
+  ASSERT_TRUE(loading());
+  EXPECT_TRUE(cancel.activeInHierarchy());
+  tap("LoadingPageUI/Click_CancelDownload");
+
+  EXPECT_FALSE(loading());
+  EXPECT_FALSE(progressShown());
+  EXPECT_TRUE(dispatcher->activeObjectUrl.empty());
+  EXPECT_FALSE(dispatcher->requestUnderWay());
+  EXPECT_TRUE(viewer.activeInHierarchy());
+  EXPECT_EQ(viewer.childCount(), 0u);  // the model before belongs to another article
+  EXPECT_EQ(scene().http().inFlight(), 0u);
+  frames(30);
+  EXPECT_EQ(toast(), "");
+  EXPECT_THAT(logsContaining("Model request cancelled: " + server.url("/drip.glb")),
+              ::testing::SizeIs(1));
+  EXPECT_THAT(logsContaining("Model download cancelled: " + server.url("/drip.glb")),
+              ::testing::SizeIs(1));
+  EXPECT_TRUE(glb->UrlsList.size() == 1u);
+
+  server.route("/drip.glb", TestHttpResponse::text(200, "GLB:drip"));
+  request("/drip.glb");
+  finish();
+  EXPECT_EQ(dispatcher->modelDownloadsStarted(), 3u);
+  EXPECT_EQ(viewer.childCount(), 1u);
+}
+
+// A cancel while the bundle's model is being loaded: the load ends, but its template is thrown
+// away and the template held from before stays.
+TEST_F(BundleLoadingTest, CancelDuringTheLoadHandsNothingOver) {
+  serveBundle("/first.bundle", {prefab("First.prefab")});
+  serveBundle("/chair.bundle", {material(), prefab("Chair.prefab")});
+  request("/first.bundle");
+  finish();
+  ASSERT_EQ(placement->received.size(), 1u);
+  Ref<GameObject> first = dispatcher->budleGameObject;
+
+  request("/chair.bundle");
+  ASSERT_TRUE(runUntil([&] { return !logsContaining("Asset objects names: Oak").empty(); }));
+  ASSERT_TRUE(dispatcher->requestUnderWay());
+  tap("LoadingPageUI/Click_CancelDownload");
+  EXPECT_FALSE(loading());
+  finish();
+
+  EXPECT_EQ(placement->received.size(), 1u);
+  EXPECT_FALSE(placement->waiting);
+  EXPECT_EQ(dispatcher->budleGameObject, first.get());
+  EXPECT_EQ(scene().findByName("Chair.prefab"), nullptr);
+  EXPECT_THAT(logsContaining("Model load cancelled: "), ::testing::SizeIs(1));
+  EXPECT_EQ(toast(), "");
+  request("/chair.bundle");
+  finish();
+  EXPECT_EQ(modelRequests(), 3u);
+  ASSERT_EQ(placement->received.size(), 2u);
+  EXPECT_EQ(placement->received[1]->name(), "Chair.prefab");
 }
 
 }  // namespace

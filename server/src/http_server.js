@@ -2,7 +2,7 @@
 // HTTP routes: the GraphQL endpoint, static pictures and models, and the mail link pages.
 const http = require('http');
 const { parse, validate, execute, GraphQLError } = require('graphql');
-const { serveFile, sendFileBytes } = require('./media');
+const { serveFile, sendFileBytes, sendFileBytesDripping } = require('./media');
 const pages = require('./pages');
 
 const FORM_BODY_LIMIT = 64 * 1024;
@@ -152,7 +152,12 @@ function route(app, req, res) {
       name = '';
     }
     if (folder === 'media') return serveFile(req, res, app.media.mediaDir, name, ['png']);
-    if (app.models.has(name)) return app.models.get(name).then((bytes) => sendFileBytes(req, res, name, bytes));
+    if (app.models.has(name)) {
+      const drip = app.settings.modelDrip;
+      return app.models
+        .get(name)
+        .then((bytes) => (drip > 0 ? sendFileBytesDripping(req, res, name, bytes, drip) : sendFileBytes(req, res, name, bytes)));
+    }
     return serveFile(req, res, app.media.modelsDir, name, ['glb', 'bundle']);
   }
   if (pathname === '/verify') {

@@ -78,6 +78,28 @@ function sendFileBytes(req, res, name, bytes) {
 }
 
 /**
+ * Answers like sendFileBytes, but `bytesPerSecond` at a time, in four pieces a second, as a
+ * server at the end of a poor connection would. A client that goes away ends the drip.
+ */
+function sendFileBytesDripping(req, res, name, bytes, bytesPerSecond) {
+  res.writeHead(200, fileHeaders(extensionOf(name), bytes.length));
+  if (req.method === 'HEAD') return res.end();
+  const piece = Math.max(1, Math.ceil(bytesPerSecond / 4));
+  let sent = 0;
+  const timer = setInterval(() => {
+    const next = Math.min(bytes.length, sent + piece);
+    res.write(bytes.subarray(sent, next));
+    sent = next;
+    if (sent === bytes.length) {
+      clearInterval(timer);
+      res.end();
+    }
+  }, 250);
+  res.on('close', () => clearInterval(timer));
+  return undefined;
+}
+
+/**
  * Serves `name` from `dir` when its extension is one of `allowedExtensions`. Only plain file names
  * are accepted: no separators, no dot segments, and the resolved path must stay inside the folder.
  */
@@ -99,4 +121,4 @@ function serveFile(req, res, dir, name, allowedExtensions) {
   });
 }
 
-module.exports = { decodePicture, MediaStore, serveFile, sendFileBytes, isSafeName };
+module.exports = { decodePicture, MediaStore, serveFile, sendFileBytes, sendFileBytesDripping, isSafeName };

@@ -18,6 +18,7 @@ const OPTIONS = [
   { name: 'max-body-bytes', kind: 'int', fallback: 64 * 1024 * 1024, help: 'largest accepted request body' },
   { name: 'max-picture-bytes', kind: 'int', fallback: 16 * 1024 * 1024, help: 'largest accepted picture (decoded)' },
   { name: 'feed-limit', kind: 'int', fallback: 0, help: 'most articles in ArticlesRand; 0 = all' },
+  { name: 'model-drip', kind: 'int', fallback: 0, help: 'serve every generated model at this many bytes a second, for tests of slow downloads; 0 = at full speed' },
   { name: 'mail-from', kind: 'string', fallback: 'Habitaro <no-reply@habitaro.app>', help: 'sender of outgoing mail' },
 ];
 

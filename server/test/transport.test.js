@@ -118,3 +118,40 @@ describe('transport, settings and request log', () => {
     assert.equal((await h.request(server.endpoint)).status, 405);
   });
 });
+
+describe('dripping models', () => {
+  let server;
+  before(async () => {
+    server = await h.startServer(['--model-drip', '400']);
+  });
+  after(async () => {
+    assert.equal(await server.stop(), 0);
+  });
+
+  it('sends a generated model a few hundred bytes a second and stops when the client goes', async () => {
+    const { ModelCatalogue } = require('../src/models');
+    const { defineSeedModels } = require('../src/seed');
+    const catalogue = new ModelCatalogue();
+    defineSeedModels(catalogue);
+    const name = catalogue.names().find((n) => n.endsWith('.glb'));
+    const started = Date.now();
+    const received = await new Promise((resolve, reject) => {
+      const req = require('http').get(`${server.base}/models/${name}`, (res) => {
+        let bytes = 0;
+        res.on('data', (chunk) => {
+          bytes += chunk.length;
+        });
+        setTimeout(() => {
+          req.destroy();
+          resolve({ bytes, length: Number(res.headers['content-length']) });
+        }, 1200);
+      });
+      req.on('error', (err) => (err.code === 'ECONNRESET' ? undefined : reject(err)));
+    });
+    assert.ok(Date.now() - started >= 1200);
+    assert.ok(received.length > 10000, `announced ${received.length} bytes`);
+    assert.ok(received.bytes >= 200 && received.bytes <= 600, `${received.bytes} bytes in 1.2 s`);
+    // Still answering after the client went away mid-drip.
+    assert.equal((await h.request(`${server.base}/health`)).text, 'ok');
+  });
+});

@@ -129,7 +129,8 @@ Routine MyArApi::DownloadAsset(std::string url) {
     co_await nextFrame();
   }
   if (!isCurrentRequest(request)) {
-    // Called off: the overlay and the URL were dealt with by whoever called it off.
+    // Called off or overtaken: a bundle is never reused, so its download has nothing left to do.
+    // The overlay and the URL belong to whoever called it off or to the newer request.
     scene().http().cancel(*transfer);
     scene().log().info("Model download cancelled: " + url);
     co_return;

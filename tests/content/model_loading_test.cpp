@@ -589,7 +589,7 @@ TEST_F(ModelLoadingTest, CancelStopsADownloadQuietlyAndAskingAgainStartsAfresh) 
               ::testing::SizeIs(1));
   EXPECT_THAT(logsContaining("Model download cancelled: " + server.url("/drip.glb")),
               ::testing::SizeIs(1));
-  EXPECT_TRUE(glb->UrlsList.size() == 1u);
+  EXPECT_EQ(glb->UrlsList.size(), 1u);  // the cancelled download left nothing to remember
 
   server.route("/drip.glb", TestHttpResponse::text(200, "GLB:drip"));
   request("/drip.glb");

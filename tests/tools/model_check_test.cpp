@@ -1,13 +1,20 @@
 // What the model tool's check says of files made in memory: the objects and draw calls the app
-// builds from them, or the reason the app places nothing.
+// builds from them (the app's own import builds each file alongside), or the reason the app
+// places nothing.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/bundle/asset_bundle.h"
+#include "platform/gltf/gltf_import.h"
+#include "platform/scene.h"
+#include "platform/world/mesh_renderer.h"
 #include "support/glb_writer.h"
 #include "tools/model_tool/model_check.h"
 
@@ -42,6 +49,46 @@ json sceneOf(const json& roots) {
   return json::array({{{"nodes", roots}}});
 }
 
+struct Built {
+  std::uint64_t objects = 0;
+  std::uint64_t drawCalls = 0;  // sub-meshes of the renderers
+};
+
+void countBelow(const GameObject& object, Built& built) {
+  for (std::size_t i = 0; i < object.childCount(); ++i) {
+    const GameObject& child = object.child(i);
+    ++built.objects;
+    if (const auto* renderer = child.getComponent<MeshRenderer>(); renderer && renderer->mesh)
+      built.drawCalls += renderer->mesh->subMeshes.size();
+    countBelow(child, built);
+  }
+}
+
+// The file loaded and built by the app's own import, below an inactive holder as the app builds
+// its templates.
+Built buildAsTheAppDoes(const std::vector<std::uint8_t>& glb) {
+  Scene scene;
+  GameObject& holder = scene.createObject("holder");
+  Component& runner = holder.addComponent<Component>();
+  auto runToEnd = [&](Routine routine) {
+    RoutineHandle handle = runner.startRoutine(std::move(routine));
+    for (int frames = 0; handle.running() && frames < 20000; ++frames) {
+      scene.runFrame();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_FALSE(handle.running()) << "the routine did not end";
+  };
+  auto import = std::make_shared<GltfImport>(scene);
+  runToEnd(import->load(glb));
+  EXPECT_EQ(import->state(), GltfImport::State::Loaded) << import->error();
+  GameObject& model = scene.createObject("model", &holder);
+  model.setActive(false);
+  runToEnd(import->instantiateMainScene(model));
+  Built built;
+  countBelow(model, built);
+  return built;
+}
+
 TEST(ModelCheck, CountsEachObjectTheAppBuildsOnce) {
   const json shown = {{"mesh", 0}};
   const json parentOfOne = {{"mesh", 0}, {"children", {1}}};
@@ -74,6 +121,9 @@ TEST(ModelCheck, CountsEachObjectTheAppBuildsOnce) {
     EXPECT_EQ(report->drawCalls, c.drawCalls);
     EXPECT_EQ(report->triangles, c.triangles);
     EXPECT_EQ(report->fileBytes, c.file.size());
+    const Built built = buildAsTheAppDoes(c.file);
+    EXPECT_EQ(built.objects, c.nodes);
+    EXPECT_EQ(built.drawCalls, c.drawCalls);
   }
 }
 

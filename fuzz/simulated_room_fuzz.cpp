@@ -13,8 +13,11 @@
 
 namespace {
 
-bool finite(glm::vec2 v) {
-  return std::isfinite(v.x) && std::isfinite(v.y);
+// A room is metres across: the reader refuses anything further out.
+constexpr float kMaxCoordinateMetres = 10'000.0f;
+
+bool withinRoom(float coordinate) {
+  return std::isfinite(coordinate) && std::fabs(coordinate) <= kMaxCoordinateMetres;
 }
 
 }  // namespace
@@ -27,14 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (room.error().empty()) std::abort();
     return 0;
   }
+  const glm::vec3 camera = room->camera.position;
+  if (!withinRoom(camera.x) || !withinRoom(camera.y) || !withinRoom(camera.z)) std::abort();
   for (const SimulatedRoom::Plane& plane : room->planes) {
-    if (plane.outline.size() < 3 || !std::isfinite(plane.y) || !(plane.detectedAfter >= 0.0))
+    if (plane.outline.size() < 3 || !withinRoom(plane.y) || !(plane.detectedAfter >= 0.0))
       std::abort();
     double twiceArea = 0.0;
     for (std::size_t i = 0; i < plane.outline.size(); ++i) {
       const glm::vec2 a = plane.outline[i];
       const glm::vec2 b = plane.outline[(i + 1) % plane.outline.size()];
-      if (!finite(a)) std::abort();
+      if (!withinRoom(a.x) || !withinRoom(a.y)) std::abort();
       twiceArea += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
     }
     // Every outline comes out counter-clockwise.

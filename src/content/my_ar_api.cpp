@@ -8,6 +8,7 @@
 #include "content/my_glb_api.h"
 #include "content/work_counter.h"
 #include "platform/bundle/asset_bundle.h"
+#include "platform/bundle/bundle_model_asset.h"
 #include "platform/gestures/drag_translate.h"
 #include "platform/gestures/pinch_scale.h"
 #include "platform/gestures/twist_rotate.h"
@@ -153,8 +154,8 @@ Routine MyArApi::DownloadAsset(std::string url) {
     if (names.empty()) {
       error = "the bundle holds no assets";
     } else {
-      co_await loadBundleTemplate(bundle.value(), names[IndexOfStringContains(names, ".prefab")],
-                                  made, error);
+      co_await loadBundleTemplate(bundle.value(), bundleModelAsset(*bundle.value())->name, made,
+                                  error);
     }
     bundle.value()->release();
     if (!isCurrentRequest(request)) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/bundle/asset_bundle.h"
 #include "platform/temporary_directory.h"
 #include "support/glb_writer.h"
 
@@ -81,6 +82,18 @@ TEST_F(ModelTool, BundlesListsAndChecksABundle) {
   run = runTool("check " + bundle);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr("meshes 2"));  // the first prefab, the table
+
+  // The app places nothing from a bundle whose ".prefab" asset is a material.
+  const Result<std::vector<std::uint8_t>> materialOnly = writeAssetBundle(
+      {{{"table.prefab", BundleAssetKind::Material, "oak.json"}, {'{', '}'}},
+       {{"lamp", BundleAssetKind::Prefab, "lamp.glb"}, testing::makeFurnitureModel(3000, 1, 0)}});
+  ASSERT_TRUE(materialOnly) << materialOnly.error();
+  const std::string oak = write("oak.bundle", materialOnly.value());
+  run = runTool("check " + oak);
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_EQ(run.output, oak +
+                            ": refused: there is no model template to place: table.prefab is a "
+                            "material asset, not a model\n");
 
   const std::string junk = write("junk.glb", {'n', 'o', 'p', 'e'});
   run = runTool("bundle " + bundle + "2 " + junk);

@@ -48,20 +48,24 @@ void ArPlaneManager::update() {
 }
 
 void ArPlaneManager::follow(const std::vector<ArPlane>& planes) {
+  // A room can hold thousands of planes and this runs every frame: planes and visuals find each
+  // other by id through a table, never by searching the other list.
+  reportedIds_.clear();
+  for (const ArPlane& plane : planes)
+    reportedIds_.insert(plane.trackableId);
   // Visuals of planes that are gone, or that someone else destroyed, go first.
   std::erase_if(visuals_, [&](Visual& visual) {
-    const bool reported = std::any_of(planes.begin(), planes.end(), [&](const ArPlane& plane) {
-      return plane.trackableId == visual.plane.trackableId;
-    });
+    const bool reported = reportedIds_.contains(visual.plane.trackableId);
     if (!reported && visual.object) scene().destroy(*visual.object);
     return !reported || !visual.object;
   });
+  visualOf_.clear();
+  for (std::size_t i = 0; i < visuals_.size(); ++i)
+    visualOf_.emplace(visuals_[i].plane.trackableId, i);
   for (const ArPlane& plane : planes) {
-    auto known = std::find_if(visuals_.begin(), visuals_.end(), [&](const Visual& visual) {
-      return visual.plane.trackableId == plane.trackableId;
-    });
-    if (known != visuals_.end()) {
-      if (!samePlane(known->plane, plane)) shape(*known, plane);
+    if (const auto known = visualOf_.find(plane.trackableId); known != visualOf_.end()) {
+      Visual& visual = visuals_[known->second];
+      if (!samePlane(visual.plane, plane)) shape(visual, plane);
       continue;
     }
     if (!planePrefab) {
@@ -75,6 +79,7 @@ void ArPlaneManager::follow(const std::vector<ArPlane>& planes) {
     GameObject& object = scene().instantiate(*planePrefab, parent, false);
     object.setName("Plane " + plane.name);
     object.setActive(shown_);
+    visualOf_.emplace(plane.trackableId, visuals_.size());
     visuals_.push_back({object, {}});
     shape(visuals_.back(), plane);
   }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/ar/ar_types.h"
@@ -44,6 +47,9 @@ class ArPlaneManager : public Component {
   bool shown_ = true;
   bool warnedUnwired_ = false;
   std::vector<Visual> visuals_;
+  // Scratch tables of follow(), kept so that a frame allocates nothing once they have grown.
+  std::unordered_set<TrackableId> reportedIds_;
+  std::unordered_map<TrackableId, std::size_t> visualOf_;  // index into visuals_
 };
 
 }  // namespace habitaro

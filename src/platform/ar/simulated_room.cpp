@@ -15,6 +15,9 @@ namespace {
 
 // A room file is a few kilobytes; anything this large is not one.
 constexpr std::size_t kRoomFileLimit = std::size_t{4} << 20;
+// A room is metres across, not light years. Beyond this the arithmetic on outlines (their area,
+// the hit tests' crossings) drowns in rounding, and no real room reaches it.
+constexpr float kMaxCoordinateMetres = 10'000.0f;
 
 // Reads one room file, stopping at the first fault: `fault_` then says which member and why.
 class RoomReader {
@@ -63,13 +66,24 @@ class RoomReader {
     return static_cast<float>(*number);
   }
 
-  // An array of exactly `count` numbers.
-  bool readNumbers(const JsonValue& value, const std::string& path, std::size_t count, float* out) {
+  // A position along one of the room's axes, in metres.
+  std::optional<float> readCoordinate(const JsonValue& value, const std::string& path) {
+    const std::optional<float> number = readNumber(value, path);
+    if (number && std::fabs(*number) > kMaxCoordinateMetres) {
+      fault(path, "lies more than 10000 m from the room's origin");
+      return std::nullopt;
+    }
+    return number;
+  }
+
+  // An array of exactly `count` coordinates.
+  bool readCoordinates(const JsonValue& value, const std::string& path, std::size_t count,
+                       float* out) {
     if (!value.isArray() || value.size() != count)
       return fault(path, "expected an array of " + std::to_string(count) + " numbers");
     for (std::size_t i = 0; i < count; ++i) {
       const std::optional<float> number =
-          readNumber(value.at(i), path + "[" + std::to_string(i) + "]");
+          readCoordinate(value.at(i), path + "[" + std::to_string(i) + "]");
       if (!number) return false;
       out[i] = *number;
     }
@@ -81,7 +95,7 @@ class RoomReader {
     if (!onlyMembers(camera, "camera", {"position", "yaw", "pitch"})) return false;
     if (camera["position"].present()) {
       float position[3];
-      if (!readNumbers(camera["position"], "camera.position", 3, position)) return false;
+      if (!readCoordinates(camera["position"], "camera.position", 3, position)) return false;
       out.position = {position[0], position[1], position[2]};
     }
     if (camera["yaw"].present()) {
@@ -119,7 +133,7 @@ class RoomReader {
       if (!name) return fault(path + ".name", "expected a string");
       out.name = *name;
     }
-    const std::optional<float> y = readNumber(plane["y"], path + ".y");
+    const std::optional<float> y = readCoordinate(plane["y"], path + ".y");
     if (!y) return false;
     out.y = *y;
     if (plane["detected_after"].present()) {
@@ -138,18 +152,26 @@ class RoomReader {
       return fault(path, "expected an array of at least 3 [x, z] corners");
     for (std::size_t i = 0; i < outline.size(); ++i) {
       float corner[2];
-      if (!readNumbers(outline.at(i), path + "[" + std::to_string(i) + "]", 2, corner))
+      if (!readCoordinates(outline.at(i), path + "[" + std::to_string(i) + "]", 2, corner))
         return false;
       out.emplace_back(corner[0], corner[1]);
     }
-    // Twice the signed area: positive when counter-clockwise as the format has it.
+    // Twice the signed area: positive when counter-clockwise as the format has it. Each term is
+    // rounded and so is their sum; an area within what that rounding can make (a bound that grows
+    // with the corners and their size) has no sign to trust, and is no area.
     double twiceArea = 0.0;
+    double magnitude = 0.0;
     for (std::size_t i = 0; i < out.size(); ++i) {
       const glm::dvec2 a = out[i];
       const glm::dvec2 b = out[(i + 1) % out.size()];
-      twiceArea += a.x * b.y - b.x * a.y;
+      const double term = a.x * b.y - b.x * a.y;
+      twiceArea += term;
+      magnitude += std::fabs(term);
     }
-    if (std::fabs(twiceArea) < 1e-8) return fault(path, "the corners enclose no area");
+    const double roundingBound =
+        4.0 * static_cast<double>(out.size()) * std::numeric_limits<double>::epsilon() * magnitude;
+    if (std::fabs(twiceArea) <= std::max(1e-8, roundingBound))
+      return fault(path, "the corners enclose no area");
     // A clockwise outline is the same surface; it is turned round so that every outline the
     // session hands on has one winding.
     if (twiceArea < 0.0) std::reverse(out.begin(), out.end());

@@ -43,6 +43,8 @@ struct SimulatedRoom {
 };
 
 // A room file's text (see the scenario format); an Error naming the member at fault otherwise.
+// Every coordinate (the camera's, the planes' heights and corners) lies within 10,000 m of the
+// origin, and every outline encloses an area clear of rounding.
 Result<SimulatedRoom> parseSimulatedRoom(std::string_view json);
 // The same from a file; the error names the file.
 Result<SimulatedRoom> loadSimulatedRoom(const std::string& path);

@@ -9,6 +9,7 @@
 
 #include "platform/game_object.h"
 #include "platform/gltf/model_resources.h"
+#include "platform/gltf/scene_build_order.h"
 #include "platform/scene.h"
 #include "platform/world/mesh_renderer.h"
 
@@ -72,14 +73,6 @@ void runJob(LoadJob& job, Work&& work) {
     job.error = failure.what();
   }
   job.done.store(true, std::memory_order_release);
-}
-
-// The scene to build: the default one, else the first; none when the file has no scenes.
-const gltf::SceneData* mainScene(const LoadedModel& model) {
-  if (model.scenes.empty()) return nullptr;
-  const bool validDefault =
-      model.defaultScene >= 0 && static_cast<std::size_t>(model.defaultScene) < model.scenes.size();
-  return &model.scenes[validDefault ? static_cast<std::size_t>(model.defaultScene) : 0];
 }
 
 std::string nodeName(const gltf::NodeData& node, std::size_t index) {
@@ -174,35 +167,24 @@ Routine GltfImport::instantiateMainScene(GameObject& parent) {
   const Ref<GameObject> holder(parent);
   const std::vector<gltf::NodeData>& nodes = model->nodes;
 
-  // Step 1: the nodes to build, depth first from the scene's roots.
-  struct Pending {
-    std::size_t node;
-    Ref<GameObject> under;
-  };
-  std::vector<Pending> stack;
-  auto pushRoot = [&](int node) {
-    if (node >= 0 && static_cast<std::size_t>(node) < nodes.size())
-      stack.push_back({static_cast<std::size_t>(node), holder});
-  };
-  if (const gltf::SceneData* scene = mainScene(*model)) {
-    for (auto it = scene->nodes.rbegin(); it != scene->nodes.rend(); ++it)
-      pushRoot(*it);
-  }
+  // Step 1: the nodes to build, depth first from the scene's roots, each once.
+  const std::vector<gltf::NodeToBuild> order =
+      gltf::mainSceneBuildOrder(model->scenes, model->defaultScene, nodes);
 
   // Step 2: one object per node, in slices that keep each frame within the budget.
   std::vector<Ref<GameObject>> objects(nodes.size());
   std::vector<std::pair<Ref<SkinnedMeshRenderer>, int>> skinned;
   auto sliceStart = std::chrono::steady_clock::now();
-  while (!stack.empty()) {
+  for (const gltf::NodeToBuild& pending : order) {
     if (std::chrono::steady_clock::now() - sliceStart > kBuildSliceBudget) {
       co_await nextFrame();
       if (!holder) co_return;
       sliceStart = std::chrono::steady_clock::now();
     }
-    const Pending pending = stack.back();
-    stack.pop_back();
-    GameObject* under = pending.under.get();
-    if (!under || objects[pending.node]) continue;  // a destroyed branch, or a node seen before
+    GameObject* under = pending.parent == gltf::NodeToBuild::kModelRoot
+                            ? holder.get()
+                            : objects[pending.parent].get();
+    if (!under) continue;  // a destroyed branch
     const gltf::NodeData& node = nodes[pending.node];
     GameObject& object = scene_->createObject(nodeName(node, pending.node), under);
     objects[pending.node] = Ref<GameObject>(object);
@@ -224,10 +206,6 @@ Routine GltfImport::instantiateMainScene(GameObject& parent) {
       }
       renderer->mesh = model->resources.meshes[mesh];
       renderer->sharedMaterials = model->resources.meshMaterials[mesh];
-    }
-    for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
-      if (*child >= 0 && static_cast<std::size_t>(*child) < nodes.size())
-        stack.push_back({static_cast<std::size_t>(*child), objects[pending.node]});
     }
   }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/gltf/scene_build_order.h"
+
 namespace habitaro::model_tool {
 namespace {
 
@@ -26,24 +28,18 @@ std::string megabytes(std::uint64_t bytes) {
 
 ModelReport reportOf(const gltf::ModelData& model, std::uint64_t fileBytes) {
   ModelReport report;
-  report.nodes = model.nodes.size();
   report.meshes = model.meshes.size();
   report.materials = model.materials.size();
   report.textures = model.textures.size();
   report.fileBytes = fileBytes;
-  if (model.defaultScene >= 0) {
-    // The loader guarantees a forest, so this walk ends.
-    std::vector<int> pending = model.scenes[static_cast<std::size_t>(model.defaultScene)].nodes;
-    while (!pending.empty()) {
-      const gltf::NodeData& node = model.nodes[static_cast<std::size_t>(pending.back())];
-      pending.pop_back();
-      if (node.mesh >= 0) countMesh(model, node.mesh, report);
-      pending.insert(pending.end(), node.children.begin(), node.children.end());
-    }
-  } else {
-    for (std::size_t mesh = 0; mesh < model.meshes.size(); ++mesh) {
-      countMesh(model, static_cast<int>(mesh), report);
-    }
+  // The objects GltfImport makes, from the same walk: each node once, however often it is
+  // listed, and nothing for a file without scenes.
+  for (const gltf::NodeToBuild& built :
+       gltf::mainSceneBuildOrder(model.scenes, model.defaultScene, model.nodes)) {
+    ++report.nodes;
+    const int mesh = model.nodes[built.node].mesh;
+    if (mesh >= 0 && static_cast<std::size_t>(mesh) < model.meshes.size())
+      countMesh(model, mesh, report);
   }
   for (const gltf::ImageData& image : model.images) {
     if (image.picture) {

@@ -19,9 +19,9 @@ struct MobileBudget {
 };
 
 struct ModelReport {
-  std::uint64_t nodes = 0;
+  std::uint64_t nodes = 0;  // objects the app builds: each node of the main scene once
   std::uint64_t meshes = 0;
-  // As drawn by the default scene: a mesh shown by two nodes counts twice.
+  // As drawn by the main scene: a mesh shown by two nodes counts twice, a node listed twice once.
   std::uint64_t triangles = 0;
   std::uint64_t vertices = 0;
   std::uint64_t drawCalls = 0;  // primitives drawn

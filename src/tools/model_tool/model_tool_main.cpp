@@ -14,6 +14,7 @@
 #include "platform/atomic_file.h"
 #include "platform/bundle/asset_bundle.h"
 #include "platform/gltf/glb_loader.h"
+#include "tools/model_tool/model_check.h"
 #include "tools/model_tool/model_report.h"
 
 namespace habitaro::model_tool {
@@ -31,30 +32,6 @@ int usage() {
   return kUsage;
 }
 
-bool isZip(const std::vector<std::uint8_t>& bytes) {
-  return bytes.size() >= 4 && bytes[0] == 'P' && bytes[1] == 'K' && bytes[2] == 3 && bytes[3] == 4;
-}
-
-// The GLB the app would load from `bytes`: the bytes themselves, or a bundle's ".prefab" asset
-// (else its first).
-Result<std::vector<std::uint8_t>> modelBytes(std::vector<std::uint8_t> bytes) {
-  if (!isZip(bytes)) return bytes;
-  Result<std::shared_ptr<AssetBundle>> bundle = AssetBundle::open(std::move(bytes));
-  if (!bundle) return Error{"bundle: " + bundle.error()};
-  const std::vector<BundleAsset>& assets = bundle.value()->assets();
-  if (assets.empty()) return Error{"bundle: no assets"};
-  const BundleAsset* chosen = &assets.front();
-  for (const BundleAsset& asset : assets) {
-    if (asset.name.ends_with(".prefab")) {
-      chosen = &asset;
-      break;
-    }
-  }
-  Result<std::vector<std::uint8_t>> asset = bundle.value()->readAsset(chosen->name);
-  if (!asset) return Error{"bundle asset " + chosen->name + ": " + asset.error()};
-  return asset;
-}
-
 // Loads `file` as the app would; prints its report or the reason it is refused.
 bool checkFile(const std::string& file) {
   std::string error;
@@ -63,19 +40,13 @@ bool checkFile(const std::string& file) {
     std::printf("%s: refused: %s\n", file.c_str(), error.c_str());
     return false;
   }
-  const std::uint64_t wireBytes = bytes->size();
-  Result<std::vector<std::uint8_t>> glb = modelBytes(std::move(*bytes));
-  if (!glb) {
-    std::printf("%s: refused: %s\n", file.c_str(), glb.error().c_str());
-    return false;
-  }
-  const Result<gltf::ModelData> model = gltf::loadGlb(glb.value());
-  if (!model) {
-    std::printf("%s: refused: %s\n", file.c_str(), model.error().c_str());
+  const Result<ModelReport> report = checkModelBytes(std::move(*bytes));
+  if (!report) {
+    std::printf("%s: refused: %s\n", file.c_str(), report.error().c_str());
     return false;
   }
   std::printf("%s: loaded\n", file.c_str());
-  for (const std::string& line : describe(reportOf(model.value(), wireBytes))) {
+  for (const std::string& line : describe(report.value())) {
     std::printf("%s\n", line.c_str());
   }
   return true;

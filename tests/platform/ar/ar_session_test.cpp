@@ -218,6 +218,68 @@ TEST(ArSessionTest, AVisualDestroyedFromOutsideIsMadeAgain) {
   EXPECT_EQ(fixture.planes->visualObjects().size(), 1u);
 }
 
+// A phone's session as the test says: its planes grow, merge and leave the list between frames.
+class ScriptedArBackend final : public ArBackend {
+ public:
+  void advance(double) override {}
+  TrackingState trackingState() const override { return TrackingState::Tracking; }
+  ArCameraFrame cameraFrame() const override { return {}; }
+  const std::vector<ArPlane>& planes() const override { return planes_; }
+  bool raycast(const Ray&, std::vector<ArRaycastHit>& hits) const override {
+    hits.clear();
+    return false;
+  }
+
+  std::vector<ArPlane> planes_;
+};
+
+ArPlane squarePlane(TrackableId id, std::string name, float half) {
+  ArPlane plane;
+  plane.trackableId = id;
+  plane.name = std::move(name);
+  plane.extents = glm::vec2(2.0f * half);
+  plane.boundary = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
+  return plane;
+}
+
+TEST(ArSessionTest, VisualsFollowPlanesThatGrowMergeAndArriveInAnyOrder) {
+  Scene scene;
+  auto backend = std::make_unique<ScriptedArBackend>();
+  ScriptedArBackend& ar = *backend;
+  scene.setAr(std::move(backend));
+  GameObject& session = scene.createObject("ArSessionObject");
+  GameObject& prefab = scene.createObject("PlanePrefab", &session);
+  prefab.setActive(false);
+  prefab.addComponent<RecordingPlaneShape>();
+  auto& manager = session.addComponent<ArPlaneManager>();
+  manager.planePrefab = prefab;
+  auto shapesOf = [&](std::size_t visual) {
+    return manager.visualObjects().at(visual)->getComponent<RecordingPlaneShape>()->shaped;
+  };
+
+  ar.planes_ = {squarePlane(1, "floor", 1.0f), squarePlane(2, "rug", 0.5f),
+                squarePlane(3, "table", 0.4f)};
+  scene.runFrame();
+  ASSERT_EQ(manager.visualObjects().size(), 3u);
+  const std::vector<GameObject*> first = manager.visualObjects();
+
+  // The rug merges into the floor, which grows; the table comes first now; a lamp table appears.
+  ar.planes_ = {squarePlane(3, "table", 0.4f), squarePlane(1, "floor", 1.5f),
+                squarePlane(4, "lamp table", 0.3f)};
+  scene.runFrame();
+  scene.runFrame();
+  const std::vector<GameObject*> now = manager.visualObjects();
+  ASSERT_EQ(now.size(), 3u);
+  EXPECT_EQ(now[0], first[0]);  // the floor keeps its visual, reshaped once to its new outline
+  EXPECT_EQ(shapesOf(0), (std::vector<std::string>{"floor", "floor"}));
+  EXPECT_EQ(now[1], first[2]);  // the table's is untouched
+  EXPECT_EQ(shapesOf(1), std::vector<std::string>{"table"});
+  EXPECT_EQ(now[2]->name(), "Plane lamp table");
+  EXPECT_EQ(shapesOf(2), std::vector<std::string>{"lamp table"});
+  // The rug's visual is gone from the scene.
+  EXPECT_EQ(session.childCount(), 4u);  // the prefab and three visuals
+}
+
 TEST(ArSessionTest, TheRaycastManagerHitsThroughTheArCamera) {
   SessionFixture fixture;
   fixture.ar->setCameraPose({0.0f, 1.4f, 0.0f}, 0.0f, -35.0f);

@@ -68,6 +68,15 @@ TEST(SimulatedRoomTest, AFaultyRoomNamesTheMemberAtFault) {
        "planes[0].outline[1][1]: expected a number"},
       {R"({"planes": [{"y": 0, "outline": [[0, 0], [1, 1], [2, 2]]}]})",
        "planes[0].outline: the corners enclose no area"},
+      // Far out, the outline's area is rounding noise whose sign flips with the corners' order.
+      {R"({"planes": [{"y": 0, "outline": [[2, 2], [-8.9e36, 0], [-8.9e36, 2], [2, 1e-30]]}]})",
+       "planes[0].outline[1][0]: lies more than 10000 m from the room's origin"},
+      {R"({"planes": [{"y": 0, "outline": [[0, 0], [1, 0], [1, 10000.01]]}]})",
+       "planes[0].outline[2][1]: lies more than 10000 m from the room's origin"},
+      {R"({"planes": [{"y": -12000, "outline": [[0, 0], [1, 0], [1, 1]]}]})",
+       "planes[0].y: lies more than 10000 m from the room's origin"},
+      {R"({"camera": {"position": [0, 1.4, 3e5]}, "planes": []})",
+       "camera.position[2]: lies more than 10000 m from the room's origin"},
       {R"({"planes": [{)" + floor + R"(, "detected_after": -1}]})",
        "planes[0].detected_after: must not be negative"},
       {R"({"planes": [{)" + floor + R"(, "detectedAfter": 1}]})",
@@ -85,6 +94,15 @@ TEST(SimulatedRoomTest, AFaultyRoomNamesTheMemberAtFault) {
     ASSERT_FALSE(room) << json;
     EXPECT_THAT(room.error(), HasSubstr(message)) << json;
   }
+}
+
+TEST(SimulatedRoomTest, ARoomReachesTenKilometresOut) {
+  const auto room =
+      parseSimulatedRoom(R"({"camera": {"position": [-10000, 10000, 0]}, "planes": [{"y": -10000, )"
+                         R"("outline": [[-10000, -10000], [10000, -10000], [10000, 10000]]}]})");
+  ASSERT_TRUE(room) << room.error();
+  EXPECT_EQ(room->camera.position, glm::vec3(-10000, 10000, 0));
+  EXPECT_EQ(room->planes[0].outline[1], glm::vec2(10000, -10000));
 }
 
 TEST(SimulatedRoomTest, LoadingNamesTheFile) {

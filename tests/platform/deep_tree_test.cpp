@@ -3,14 +3,17 @@
 // poses, the 3D and UI passes, hit tests, dumps) must get through them. The sanitizer build has the
 // least stack to spare, so these tests matter most there.
 
+#include <chrono>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "main/object_path.h"
 #include "main/scene_dump.h"
+#include "platform/gltf/gltf_import.h"
 #include "platform/render/headless_renderer.h"
 #include "platform/scene.h"
 #include "platform/ui/canvas.h"
@@ -18,6 +21,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "render/render_test_scene.h"
+#include "support/node_stress_models.h"
 #include "support/offscreen_renderer.h"
 #include "support/sample_models.h"
 
@@ -164,6 +168,49 @@ TEST_F(DeepModelTest, DumpsAndFindsObjectsAtTheBottom) {
   EXPECT_NE(text.find("\n" + std::string(128, ' ') + "level 64\n"), std::string::npos);
   EXPECT_NE(text.find("\n" + std::string(128, ' ') + "[depth 99999] level 99999\n"),
             std::string::npos);
+}
+
+// The same depth from a file, through the real loader and import, drawn, copied as a placement
+// copies it, and destroyed.
+TEST(DeepModelFileTest, LoadsBuildsDrawsCopiesAndDestroysTheChain) {
+  Scene scene;
+  scene.screen().width = kSide;
+  scene.screen().height = kSide;
+  lookAt(scene, {0.0f, 0.0f, -3.0f}, {0.0f, 0.0f, 0.0f}, 40.0f);
+  GameObject& holder = scene.createObject("holder");
+  Component& runner = holder.addComponent<Component>();
+  auto run = [&](Routine routine) {
+    RoutineHandle handle = runner.startRoutine(std::move(routine));
+    for (int frames = 0; handle.running() && frames < 100'000; ++frames) {
+      scene.runFrame();
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return !handle.running();
+  };
+  GltfImport import(scene);
+  ASSERT_TRUE(run(import.load(testing::makeDeepChainModel(kDepth))));
+  ASSERT_EQ(import.state(), GltfImport::State::Loaded) << import.error();
+  GameObject& model = scene.createObject("model", &holder);
+  ASSERT_TRUE(run(import.instantiateMainScene(model)));
+  ASSERT_TRUE(import.succeeded());
+  int depth = 0;
+  for (const GameObject* level = &model; level->childCount() == 1; level = &level->child(0))
+    ++depth;
+  EXPECT_EQ(depth, kDepth);
+
+  auto renderer = test_support::makeOffscreenRenderer();
+  ASSERT_TRUE(renderer);
+  auto middleIsRed = [&] {
+    const std::optional<Texture> pixels = test_support::renderSettledFrame(*renderer, scene);
+    return pixels && reddish(*pixels, kSide / 2, kSide / 2);
+  };
+  EXPECT_TRUE(middleIsRed());
+
+  GameObject& placed = scene.instantiate(model);
+  scene.destroyImmediate(model);
+  EXPECT_TRUE(middleIsRed());
+  scene.destroyImmediate(placed);
+  EXPECT_FALSE(middleIsRed());
 }
 
 // A UI chain: every level a rect filling its parent, a red button at the bottom.

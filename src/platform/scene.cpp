@@ -13,6 +13,7 @@
 #include "platform/http/curl_http_client.h"
 #include "platform/preferences.h"
 #include "platform/render/picture_resizer.h"
+#include "platform/tree_walk.h"
 
 namespace habitaro {
 
@@ -222,8 +223,19 @@ GameObject& Scene::copyObject(const GameObject& original, GameObject* parent, En
 }
 
 GameObject& Scene::instantiate(const GameObject& original, GameObject* parent, bool keepWorldPose) {
+  // Sized for the whole tree up front: a model of many thousand objects would otherwise make the
+  // map and the list grow (and rehash) many times over.
+  std::size_t objects = 0;
+  std::size_t components = 0;
+  walkTree(original, [&](const GameObject& object) {
+    ++objects;
+    components += object.components_.size();
+    return TreeWalk::Descend;
+  });
   EntityRemap remap;
+  remap.reserve(objects + components);
   std::vector<Component*> copies;
+  copies.reserve(components);
   const glm::mat4 world = original.transform_.localToWorld();
   GameObject& copy = cloneTree(original, parent, remap, copies);
   for (Component* component : copies)

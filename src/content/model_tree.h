@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/game_object.h"
+#include "platform/tree_walk.h"
 
 namespace habitaro {
 
@@ -10,10 +11,11 @@ namespace habitaro {
 // every object that is not active in the hierarchy (and so everything below it).
 inline void forEachActiveObject(const GameObject& root,
                                 const std::function<void(const GameObject&)>& visit) {
-  if (!root.activeInHierarchy()) return;
-  visit(root);
-  for (std::size_t i = 0; i < root.childCount(); ++i)
-    forEachActiveObject(root.child(i), visit);
+  walkTree(root, [&](const GameObject& object) {
+    if (!object.activeInHierarchy()) return TreeWalk::Skip;
+    visit(object);
+    return TreeWalk::Descend;
+  });
 }
 
 }  // namespace habitaro

@@ -1,5 +1,7 @@
 #include "content/my_glb_api.h"
 
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "content/model_download.h"
@@ -234,19 +236,42 @@ void MyGlbApi::AddBoxCollider(GameObject& g) {
 }
 
 void MyGlbApi::FixMetallic(GameObject& g) {
+  // Each material name is logged once for the model, and so is a missing material, with how many
+  // slots lack one: a model of a hundred thousand meshes sharing one material must not write a
+  // hundred thousand lines. A model with more names than kMostMaterialNamesLogged ends the list
+  // with one line of how many more names it has.
+  constexpr std::size_t kMostMaterialNamesLogged = 32;
+  std::unordered_set<std::string> named;
+  std::size_t unnamed = 0;
+  std::size_t emptySlots = 0;
+  std::string firstWithEmptySlot;
   forEachActiveObject(g, [&](const GameObject& object) {
     for (MeshRenderer* renderer : object.getComponents<MeshRenderer>()) {
       for (const std::shared_ptr<Material>& material : renderer->materials()) {
         if (!material) {
-          scene().log().error("FixMetallic: a renderer of " + object.name() +
-                              " has an empty material slot");
+          if (emptySlots++ == 0) firstWithEmptySlot = object.name();
           continue;
         }
         material->setFloat("metallicFactor", 0.0f);
-        scene().log().info(material->name);
+        if (!named.insert(material->name).second) continue;
+        if (named.size() <= kMostMaterialNamesLogged) {
+          scene().log().info(material->name);
+        } else {
+          ++unnamed;
+        }
       }
     }
   });
+  if (unnamed > 0) {
+    scene().log().info("FixMetallic: " + std::to_string(unnamed) + " more material names");
+  }
+  if (emptySlots == 1) {
+    scene().log().error("FixMetallic: a renderer of " + firstWithEmptySlot +
+                        " has an empty material slot");
+  } else if (emptySlots > 1) {
+    scene().log().error("FixMetallic: " + std::to_string(emptySlots) +
+                        " empty material slots, the first on " + firstWithEmptySlot);
+  }
 }
 
 void MyGlbApi::resetGltfList() {

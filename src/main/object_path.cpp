@@ -4,16 +4,18 @@
 #include <vector>
 
 #include "platform/scene.h"
+#include "platform/tree_walk.h"
 
 namespace habitaro {
 
 GameObject* findDescendant(GameObject& root, std::string_view name) {
-  for (std::size_t i = 0; i < root.childCount(); ++i) {
-    GameObject& child = root.child(i);
-    if (child.name() == name) return &child;
-    if (GameObject* found = findDescendant(child, name)) return found;
-  }
-  return nullptr;
+  GameObject* found = nullptr;
+  walkTree(root, [&](GameObject& object) {
+    if (&object == &root || object.name() != name) return TreeWalk::Descend;
+    found = &object;
+    return TreeWalk::Stop;
+  });
+  return found;
 }
 
 GameObject* resolveObjectPath(Scene& scene, std::string_view path, std::string* error) {

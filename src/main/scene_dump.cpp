@@ -1,8 +1,11 @@
 #include "main/scene_dump.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/scene.h"
 #include "platform/ui/input_field.h"
@@ -61,17 +64,37 @@ std::string readableText(std::string_view text) {
   return out;
 }
 
-void dumpObjectTree(const GameObject& root, std::ostream& out, int depth) {
-  out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << root.name();
-  if (!root.activeSelf()) out << " (inactive)";
-  if (const auto* field = root.getComponent<InputField>()) {
+namespace {
+
+// Past this depth the indentation stays put and the line says its depth instead: a model's tree
+// can be tens of thousands of levels deep, and indenting each line by its depth would make the
+// dump grow with the square of that.
+constexpr int kDeepestIndent = 64;
+
+void dumpLine(const GameObject& object, std::ostream& out, int depth) {
+  out << std::string(static_cast<std::size_t>(std::min(depth, kDeepestIndent)) * 2, ' ');
+  if (depth > kDeepestIndent) out << "[depth " << depth << "] ";
+  out << object.name();
+  if (!object.activeSelf()) out << " (inactive)";
+  if (const auto* field = object.getComponent<InputField>()) {
     out << " input=" << quoted(field->text());
-  } else if (const auto* text = root.getComponent<Text>()) {
+  } else if (const auto* text = object.getComponent<Text>()) {
     out << " text=" << quoted(text->text);
   }
   out << '\n';
-  for (std::size_t i = 0; i < root.childCount(); ++i) {
-    dumpObjectTree(root.child(i), out, depth + 1);
+}
+
+}  // namespace
+
+void dumpObjectTree(const GameObject& root, std::ostream& out, int depth) {
+  // Depth first in child order, with a stack of its own: trees can be deeper than the call stack.
+  std::vector<std::pair<const GameObject*, int>> pending{{&root, depth}};
+  while (!pending.empty()) {
+    const auto [object, level] = pending.back();
+    pending.pop_back();
+    dumpLine(*object, out, level);
+    for (std::size_t i = object->childCount(); i-- > 0;)
+      pending.emplace_back(&object->child(i), level + 1);
   }
 }
 

@@ -9,7 +9,22 @@ namespace habitaro {
 GameObject::GameObject(Scene& scene, std::string name)
     : scene_(&scene), name_(std::move(name)), transform_(*this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  // Children are released here one at a time instead of by the vector's own destructor, which
+  // would run this destructor again for every level of the tree: a deep model would overflow the
+  // call stack. A child still held elsewhere (a walk's copy of a child list) goes when that holder
+  // lets go, through this same path.
+  std::vector<std::shared_ptr<GameObject>> released = std::move(children_);
+  while (!released.empty()) {
+    std::shared_ptr<GameObject> last = std::move(released.back());
+    released.pop_back();
+    if (last.use_count() == 1) {
+      for (auto& child : last->children_)
+        released.push_back(std::move(child));
+      last->children_.clear();
+    }
+  }
+}
 
 void GameObject::setActive(bool active) {
   if (activeSelf_ == active || ending()) return;
@@ -23,10 +38,17 @@ void GameObject::setActive(bool active) {
 }
 
 void GameObject::collectActivationChange(bool nowActive, std::vector<GameObject*>& changed) {
-  activeInHierarchy_ = nowActive;
-  changed.push_back(this);
-  for (const auto& child : children_) {
-    if (child->activeSelf_) child->collectActivationChange(nowActive, changed);
+  // Depth first in child order (the order the callbacks are delivered in), without recursion:
+  // trees can be deeper than the call stack.
+  std::vector<GameObject*> pending{this};
+  while (!pending.empty()) {
+    GameObject* object = pending.back();
+    pending.pop_back();
+    object->activeInHierarchy_ = nowActive;
+    changed.push_back(object);
+    for (auto it = object->children_.rbegin(); it != object->children_.rend(); ++it) {
+      if ((*it)->activeSelf_) pending.push_back(it->get());
+    }
   }
 }
 
@@ -35,9 +57,14 @@ void GameObject::setLayer(int layer) {
 }
 
 void GameObject::setLayerRecursively(int layer) {
-  setLayer(layer);
-  for (std::size_t i = 0; i < childCount(); ++i)
-    child(i).setLayerRecursively(layer);
+  std::vector<GameObject*> pending{this};
+  while (!pending.empty()) {
+    GameObject* object = pending.back();
+    pending.pop_back();
+    object->setLayer(layer);
+    for (auto it = object->children_.rbegin(); it != object->children_.rend(); ++it)
+      pending.push_back(it->get());
+  }
 }
 
 bool GameObject::isDescendantOf(const GameObject& ancestor) const {

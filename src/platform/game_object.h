@@ -142,10 +142,16 @@ std::vector<T*> GameObject::getComponents() const {
 
 template <class T>
 T* GameObject::getComponentInChildren(bool includeInactive) const {
-  if (!includeInactive && !activeInHierarchy_) return nullptr;
-  if (auto* own = getComponent<T>()) return own;
-  for (const auto& child : children_) {
-    if (auto* found = child->getComponentInChildren<T>(includeInactive)) return found;
+  // Depth first in child order with a stack of its own: a model's tree can be as deep as its
+  // file says, far deeper than the call stack.
+  std::vector<const GameObject*> pending{this};
+  while (!pending.empty()) {
+    const GameObject* object = pending.back();
+    pending.pop_back();
+    if (!includeInactive && !object->activeInHierarchy_) continue;
+    if (auto* found = object->getComponent<T>()) return found;
+    for (auto it = object->children_.rbegin(); it != object->children_.rend(); ++it)
+      pending.push_back(it->get());
   }
   return nullptr;
 }

@@ -13,6 +13,7 @@
 #include "platform/http/curl_http_client.h"
 #include "platform/preferences.h"
 #include "platform/render/picture_resizer.h"
+#include "platform/tree_walk.h"
 
 namespace habitaro {
 
@@ -109,18 +110,29 @@ void Scene::deliverActivation(const std::vector<GameObject*>& changed, bool nowA
   }
 }
 
-void Scene::wakeTree(GameObject& object) {
-  if (!object.activeInHierarchy_ || object.isDestroyed()) return;
-  Ref<GameObject> keep(object);
-  auto components = object.components_;
-  for (const auto& component : components) {
-    wake(*component);
-    enable(*component);
+void Scene::wakeTree(GameObject& top) {
+  // Depth first in child order, with a stack of its own: trees can be deeper than the call stack.
+  // Each object's children are taken as they are once its own components have woken; the stack
+  // holds them, so one that a callback destroys keeps its memory until it is passed over.
+  std::vector<std::shared_ptr<GameObject>> pending;
+  auto visit = [&](GameObject& object) {
+    if (!object.activeInHierarchy_ || object.isDestroyed()) return;
+    Ref<GameObject> keep(object);
+    auto components = object.components_;
+    for (const auto& component : components) {
+      wake(*component);
+      enable(*component);
+    }
+    if (!keep) return;
+    for (auto it = object.children_.rbegin(); it != object.children_.rend(); ++it)
+      pending.push_back(*it);
+  };
+  visit(top);
+  while (!pending.empty()) {
+    std::shared_ptr<GameObject> object = std::move(pending.back());
+    pending.pop_back();
+    visit(*object);
   }
-  if (!keep) return;
-  auto children = object.children_;
-  for (const auto& child : children)
-    wakeTree(*child);
 }
 
 void Scene::beginBuild() {
@@ -159,9 +171,33 @@ GameObject* Scene::findByName(std::string_view name) const {
 }
 
 GameObject& Scene::cloneTree(const GameObject& original, GameObject* parent, EntityRemap& remap,
-                             std::vector<Component*>& copies, const GameObject* copyRoot) {
+                             std::vector<Component*>& copies) {
+  // Depth first in child order (so the copies' components are registered in the original's
+  // order), with a stack of its own: trees can be deeper than the call stack.
+  struct Step {
+    const GameObject* original;
+    GameObject* parent;
+  };
+  std::vector<Step> pending{{&original, parent}};
+  GameObject* copyRoot = nullptr;
+  while (!pending.empty()) {
+    const Step step = pending.back();
+    pending.pop_back();
+    GameObject& copy = copyObject(*step.original, step.parent, remap, copies);
+    if (!copyRoot) copyRoot = &copy;
+    // A copy placed inside its original is skipped, so only the tree as it was before the call
+    // is copied.
+    const auto& children = step.original->children_;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      if (it->get() != copyRoot) pending.push_back({it->get(), &copy});
+    }
+  }
+  return *copyRoot;
+}
+
+GameObject& Scene::copyObject(const GameObject& original, GameObject* parent, EntityRemap& remap,
+                              std::vector<Component*>& copies) {
   GameObject& copy = createObject(original.name_, parent);
-  if (!copyRoot) copyRoot = &copy;
   remap[&original] = &copy;
   copy.tag_ = original.tag_;
   copy.layer_ = original.layer_;
@@ -183,17 +219,25 @@ GameObject& Scene::cloneTree(const GameObject& original, GameObject* parent, Ent
     remap[component.get()] = &attached;
     copies.push_back(&attached);
   }
-  for (const auto& child : original.children_) {
-    if (child.get() != copyRoot) cloneTree(*child, &copy, remap, copies, copyRoot);
-  }
   return copy;
 }
 
 GameObject& Scene::instantiate(const GameObject& original, GameObject* parent, bool keepWorldPose) {
+  // Sized for the whole tree up front: a model of many thousand objects would otherwise make the
+  // map and the list grow (and rehash) many times over.
+  std::size_t objects = 0;
+  std::size_t components = 0;
+  walkTree(original, [&](const GameObject& object) {
+    ++objects;
+    components += object.components_.size();
+    return TreeWalk::Descend;
+  });
   EntityRemap remap;
+  remap.reserve(objects + components);
   std::vector<Component*> copies;
+  copies.reserve(components);
   const glm::mat4 world = original.transform_.localToWorld();
-  GameObject& copy = cloneTree(original, parent, remap, copies, nullptr);
+  GameObject& copy = cloneTree(original, parent, remap, copies);
   for (Component* component : copies)
     component->remapRefs(remap);
   if (keepWorldPose) copy.transform_.setWorldMatrix(world);
@@ -201,21 +245,40 @@ GameObject& Scene::instantiate(const GameObject& original, GameObject* parent, b
   return copy;
 }
 
-void Scene::destroyTree(GameObject& object) {
-  // Marked first: callbacks below that destroy this object again (or an ancestor, which comes
-  // back down here) must not deliver anything twice.
-  object.destroying_ = true;
-  // Children first, so that a component's onDestroy still finds its parent in place. A child that
-  // a callback moved elsewhere meanwhile is no longer part of this tree.
-  auto children = object.children_;
-  for (const auto& child : children) {
-    if (child->parent_ == &object && !child->ending()) destroyTree(*child);
+void Scene::destroyTree(GameObject& top) {
+  // Children first, so that a component's onDestroy still finds its parent in place; with a stack
+  // of its own, as trees can be deeper than the call stack. Each entry holds the list of its
+  // object's children as it was when the object was reached, which keeps them in memory while
+  // callbacks run. A child that a callback moved elsewhere meanwhile is no longer part of this
+  // tree.
+  struct Level {
+    GameObject* object;
+    std::vector<std::shared_ptr<GameObject>> children;
+    std::size_t next = 0;
+  };
+  std::vector<Level> pending;
+  auto reach = [&](GameObject& object) {
+    // Marked first: callbacks below that destroy this object again (or an ancestor, which comes
+    // back down here) must not deliver anything twice.
+    object.destroying_ = true;
+    pending.push_back({&object, object.children_});
+  };
+  reach(top);
+  while (!pending.empty()) {
+    Level& level = pending.back();
+    if (level.next < level.children.size()) {
+      GameObject& child = *level.children[level.next++];
+      if (child.parent_ == level.object && !child.ending()) reach(child);
+      continue;
+    }
+    GameObject& object = *level.object;
+    auto components = object.components_;
+    for (const auto& component : components)
+      retire(*component);
+    object.endLife();
+    --objectCount_;
+    pending.pop_back();
   }
-  auto components = object.components_;
-  for (const auto& component : components)
-    retire(*component);
-  object.endLife();
-  --objectCount_;
 }
 
 void Scene::retire(Component& component) {

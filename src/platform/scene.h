@@ -150,10 +150,11 @@ class Scene {
   void destroyTree(GameObject& object);
   void retire(Component& component);
   void runStarts();
-  // `copyRoot` is the top of the copy being made (null until it exists); when the copy is placed
-  // inside the original it is skipped, so only the tree as it was before the call is copied.
   GameObject& cloneTree(const GameObject& original, GameObject* parent, EntityRemap& remap,
-                        std::vector<Component*>& copies, const GameObject* copyRoot);
+                        std::vector<Component*>& copies);
+  // One object of a copy: its fields and components, not its children.
+  GameObject& copyObject(const GameObject& original, GameObject* parent, EntityRemap& remap,
+                         std::vector<Component*>& copies);
   std::vector<std::shared_ptr<GameObject>>& siblingsOf(GameObject& object);
 
   std::unique_ptr<Clock> clock_;

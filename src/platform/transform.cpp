@@ -1,6 +1,7 @@
 #include "platform/transform.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <vector>
 
 #include "platform/game_object.h"
 
@@ -22,18 +23,39 @@ void Transform::setLocalScale(const glm::vec3& scale) {
 }
 
 void Transform::markWorldStale() {
+  // With a stack of its own rather than recursion: a tree can be deeper than the call stack.
   if (worldStale_) return;
-  worldStale_ = true;
-  for (std::size_t i = 0; i < owner_->childCount(); ++i) {
-    owner_->child(i).transform().markWorldStale();
+  std::vector<Transform*> pending{this};
+  while (!pending.empty()) {
+    Transform* transform = pending.back();
+    pending.pop_back();
+    transform->worldStale_ = true;
+    const GameObject& object = *transform->owner_;
+    for (std::size_t i = 0; i < object.childCount(); ++i) {
+      Transform& below = object.child(i).transform();
+      if (!below.worldStale_) pending.push_back(&below);
+    }
   }
 }
 
 const Transform::World& Transform::world() const {
   if (!worldStale_) return world_;
+  // The stale ancestors, nearest first, up to the first one whose values are current (or the
+  // root); they are then brought up to date from the top down.
+  std::vector<const Transform*> stale{this};
+  for (const GameObject* up = owner_->parent(); up && up->transform().worldStale_;
+       up = up->parent()) {
+    stale.push_back(&up->transform());
+  }
+  for (auto it = stale.rbegin(); it != stale.rend(); ++it)
+    (*it)->refreshWorld();
+  return world_;
+}
+
+void Transform::refreshWorld() const {
   const GameObject* parent = owner_->parent();
   if (parent) {
-    const World& above = parent->transform().world();
+    const World& above = parent->transform().world_;
     world_.matrix = above.matrix * localMatrix();
     world_.rotation = above.rotation * localRotation_;
     world_.lossyScale = above.lossyScale * localScale_;
@@ -43,7 +65,6 @@ const Transform::World& Transform::world() const {
     world_.lossyScale = localScale_;
   }
   worldStale_ = false;
-  return world_;
 }
 
 glm::mat4 Transform::localMatrix() const {

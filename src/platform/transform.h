@@ -60,6 +60,8 @@ class Transform {
   };
 
   const World& world() const;
+  // Recomputes the world values from the parent's, which must be current.
+  void refreshWorld() const;
   // Marks this object's world values and those of its descendants stale; GameObject calls it
   // when the parent changes.
   void markWorldStale();

@@ -12,6 +12,7 @@
 #include "platform/bundle/asset_bundle.h"
 #include "platform/gltf/gltf_import.h"
 #include "platform/scene.h"
+#include "platform/tree_walk.h"
 #include "platform/world/box_collider.h"
 #include "platform/world/mesh.h"
 #include "platform/world/mesh_renderer.h"
@@ -24,15 +25,16 @@ constexpr std::size_t kLargestBundle = std::size_t{64} << 20;
 
 // The box around the meshes of `object` and everything under it, active or not, in the
 // coordinates of `space`.
-void collectBounds(const GameObject& object, const glm::mat4& toSpace, Bounds& box) {
-  for (const Renderer* renderer : object.getComponents<Renderer>()) {
-    if (renderer->mesh) {
-      box.encapsulate(
-          transformBounds(renderer->mesh->bounds, toSpace * object.transform().localToWorld()));
+void collectBounds(const GameObject& top, const glm::mat4& toSpace, Bounds& box) {
+  walkTree(top, [&](const GameObject& object) {
+    for (const Renderer* renderer : object.getComponents<Renderer>()) {
+      if (renderer->mesh) {
+        box.encapsulate(
+            transformBounds(renderer->mesh->bounds, toSpace * object.transform().localToWorld()));
+      }
     }
-  }
-  for (std::size_t i = 0; i < object.childCount(); ++i)
-    collectBounds(object.child(i), toSpace, box);
+    return TreeWalk::Descend;
+  });
 }
 
 Bounds boundsIn(const GameObject& object, const GameObject& space) {

@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/scene.h"
+#include "platform/tree_walk.h"
 #include "platform/world/mesh_renderer.h"
 
 namespace habitaro {
@@ -33,15 +34,18 @@ bool finite(const Bounds& box) {
          std::isfinite(box.max.x) && std::isfinite(box.max.y) && std::isfinite(box.max.z);
 }
 
-void encapsulateRenderers(const GameObject& object, Bounds& box) {
-  for (const Renderer* renderer : object.getComponents<Renderer>()) {
-    const Bounds world = renderer->worldBounds();
-    if (!world.empty && finite(world)) box.encapsulate(world);
-  }
-  for (std::size_t i = 0; i < object.childCount(); ++i) {
-    const GameObject& child = object.child(i);
-    if (child.activeSelf()) encapsulateRenderers(child, box);
-  }
+// The object and the descendants whose own active flags are set all the way down to it.
+void encapsulateRenderers(const GameObject& top, Bounds& box) {
+  bool first = true;
+  walkTree(top, [&](const GameObject& object) {
+    if (!first && !object.activeSelf()) return TreeWalk::Skip;
+    first = false;
+    for (const Renderer* renderer : object.getComponents<Renderer>()) {
+      const Bounds world = renderer->worldBounds();
+      if (!world.empty && finite(world)) box.encapsulate(world);
+    }
+    return TreeWalk::Descend;
+  });
 }
 
 }  // namespace

@@ -422,6 +422,51 @@ TEST_F(ModelLoadingTest, BoundsCountActiveRenderersOnlyAndFixMetallicSkipsSkinne
   EXPECT_EQ(skin.materials()[0]->getFloat("metallicFactor"), 1.0f);
 }
 
+TEST_F(ModelLoadingTest, FixMetallicLogsEachMaterialOnceForTheModelNotOncePerMesh) {
+  GameObject& root = scene().createObject("Model");
+  std::vector<MeshRenderer*> renderers;
+  auto addRenderer = [&](std::shared_ptr<Material> material) {
+    auto& renderer = scene().createObject("Part", &root).addComponent<MeshRenderer>();
+    renderer.sharedMaterials = {std::move(material)};
+    renderers.push_back(&renderer);
+  };
+  auto named = [](std::string name) {
+    auto material = std::make_shared<Material>();
+    material->name = std::move(name);
+    material->setFloat("metallicFactor", 1.0f);
+    return material;
+  };
+  const auto oak = named("Oak");
+  for (int i = 0; i < 1000; ++i)
+    addRenderer(oak);
+  addRenderer(named("Steel"));
+  addRenderer(named("Steel"));  // another material of the same name
+  for (int i = 0; i < 40; ++i)
+    addRenderer(named("Fabric " + std::to_string(i)));
+  for (int i = 0; i < 3; ++i)
+    addRenderer(nullptr);
+  const std::size_t before = logTexts().size();
+
+  glb->FixMetallic(root);
+  for (MeshRenderer* renderer : renderers) {
+    if (renderer->sharedMaterials[0]) {
+      EXPECT_EQ(renderer->sharedMaterials[0]->getFloat("metallicFactor"), 0.0f);
+    }
+  }
+  EXPECT_EQ(oak->getFloat("metallicFactor"), 1.0f);  // the renderers' own copies changed
+  const std::vector<std::string> all = logTexts();
+  const std::vector<std::string> written(all.begin() + static_cast<std::ptrdiff_t>(before),
+                                         all.end());
+  // 42 names: the first 32 written, then how many more; the empty slots in one error.
+  ASSERT_EQ(written.size(), 34u);
+  EXPECT_EQ(written[0], "Oak");
+  EXPECT_EQ(written[1], "Steel");
+  EXPECT_EQ(written[2], "Fabric 0");
+  EXPECT_EQ(written[31], "Fabric 29");
+  EXPECT_EQ(written[32], "FixMetallic: 10 more material names");
+  EXPECT_EQ(written[33], "FixMetallic: 3 empty material slots, the first on Part");
+}
+
 // Bundles: a manifest of named assets, the ".prefab" one a GLB scene.
 class BundleLoadingTest : public ModelLoadingTest {
  protected:

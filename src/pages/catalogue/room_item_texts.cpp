@@ -1,13 +1,16 @@
 #include "pages/catalogue/room_item_texts.h"
 
+#include "platform/tree_walk.h"
+
 namespace habitaro {
 namespace {
 
-void collect(const GameObject& object, std::vector<Text*>& texts) {
-  for (Text* text : object.getComponents<Text>())
-    texts.push_back(text);
-  for (std::size_t i = 0; i < object.childCount(); ++i)
-    collect(object.child(i), texts);
+void collect(const GameObject& top, std::vector<Text*>& texts) {
+  walkTree(top, [&](const GameObject& object) {
+    for (Text* text : object.getComponents<Text>())
+      texts.push_back(text);
+    return TreeWalk::Descend;
+  });
 }
 
 }  // namespace

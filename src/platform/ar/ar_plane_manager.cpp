@@ -5,6 +5,7 @@
 #include "platform/ar/ar_backend.h"
 #include "platform/ar/ar_plane_shape.h"
 #include "platform/scene.h"
+#include "platform/tree_walk.h"
 
 namespace habitaro {
 namespace {
@@ -15,11 +16,12 @@ bool samePlane(const ArPlane& a, const ArPlane& b) {
          a.boundary == b.boundary;
 }
 
-void handPlaneToShapes(GameObject& object, const ArPlane& plane) {
-  for (ArPlaneShape* shape : object.getComponents<ArPlaneShape>())
-    shape->setPlane(plane);
-  for (std::size_t i = 0; i < object.childCount(); ++i)
-    handPlaneToShapes(object.child(i), plane);
+void handPlaneToShapes(GameObject& top, const ArPlane& plane) {
+  walkTree(top, [&](GameObject& object) {
+    for (ArPlaneShape* shape : object.getComponents<ArPlaneShape>())
+      shape->setPlane(plane);
+    return TreeWalk::Descend;
+  });
 }
 
 }  // namespace

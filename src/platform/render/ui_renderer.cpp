@@ -137,8 +137,17 @@ bool UiRenderer::sameAsLastSubmitted() const {
   return batch_ == submitted_;
 }
 
-void UiRenderer::drawTree(const GameObject& object, DrawState state) {
-  if (!object.activeInHierarchy()) return;
+void UiRenderer::drawTree(const GameObject& top, const DrawState& outside) {
+  std::vector<PendingDraw> pending{{&top, outside}};
+  while (!pending.empty()) {
+    PendingDraw next = std::move(pending.back());
+    pending.pop_back();
+    if (drawObject(*next.object, next.state)) queueChildren(*next.object, next.state, pending);
+  }
+}
+
+bool UiRenderer::drawObject(const GameObject& object, DrawState& state) {
+  if (!object.activeInHierarchy()) return false;
   ++stats_.objectsWalked;
   // One look at the components for what changes the walk below: a rect or a graphic is none of
   // these (see WidgetKind), anything else is asked.
@@ -156,7 +165,7 @@ void UiRenderer::drawTree(const GameObject& object, DrawState state) {
     }
   }
   if (ownCanvas) {
-    if (!ownCanvas->enabled()) return;
+    if (!ownCanvas->enabled()) return false;
     state.canvas = ownCanvas;
     state.mapping = CanvasMapping::of(*ownCanvas);
     state.frame = canvasFrame(*ownCanvas);
@@ -176,7 +185,7 @@ void UiRenderer::drawTree(const GameObject& object, DrawState state) {
     const Rect onScreen = state.mapping.toScreen(state.frame.canvasRect());
     state.scissor = clipTo(state.scissor, state.transform.bounds(onScreen), width_, height_);
     // Nested viewports only cut it further: nothing in this subtree can draw.
-    if (state.scissor.width == 0 || state.scissor.height == 0) return;
+    if (state.scissor.width == 0 || state.scissor.height == 0) return false;
   }
   if (state.canvas) {
     for (std::size_t i = 0; i < object.componentCount(); ++i) {
@@ -191,7 +200,7 @@ void UiRenderer::drawTree(const GameObject& object, DrawState state) {
       }
     }
   }
-  drawChildren(object, state);
+  return true;
 }
 
 // For the items of a grid, the rows that can meet `clip` (screen pixels) are told by the grid
@@ -216,10 +225,11 @@ static std::optional<GridLayoutGroup::ChildRange> gridRowsMeeting(const GameObje
   return grid->childrenMeeting(Rect{glm::min(a, b), glm::max(a, b)}, frame.local);
 }
 
-void UiRenderer::drawChildren(const GameObject& object, const DrawState& state) {
+void UiRenderer::queueChildren(const GameObject& object, const DrawState& state,
+                               std::vector<PendingDraw>& pending) {
   if (!state.canvas || !state.scissor.enabled || !clips_.holdsItems(object)) {
-    for (std::size_t i = 0; i < object.childCount(); ++i)
-      drawTree(object.child(i), state);
+    for (std::size_t i = object.childCount(); i-- > 0;)
+      pending.push_back({&object.child(i), state});
     return;
   }
   // The items of a scroll view: those wholly outside the clip are skipped unwalked. Their quads
@@ -237,7 +247,7 @@ void UiRenderer::drawChildren(const GameObject& object, const DrawState& state) 
     first = range->first;
     last = range->last;
   }
-  for (std::size_t i = first; i < last; ++i) {
+  for (std::size_t i = last; i-- > first;) {
     const GameObject& child = object.child(i);
     if (const std::optional<Rect> item = itemRect(child, state.frame)) {
       const Rect onScreen = state.mapping.toScreen(*item);
@@ -246,7 +256,7 @@ void UiRenderer::drawChildren(const GameObject& object, const DrawState& state) 
         continue;
       }
     }
-    drawTree(child, state);
+    pending.push_back({&child, state});
   }
 }
 

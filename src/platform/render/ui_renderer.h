@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/render/atlas_pages.h"
 #include "platform/render/field_text_drawer.h"
@@ -109,8 +110,21 @@ class UiRenderer : public RenderPass {
     const InputField* field = nullptr;  // the nearest input field on the way down
   };
 
-  void drawTree(const GameObject& object, DrawState state);
-  void drawChildren(const GameObject& object, const DrawState& state);
+  // An object still to be drawn, with the state its parent left.
+  struct PendingDraw {
+    const GameObject* object;
+    DrawState state;
+  };
+
+  // Depth first in child order (the draw order), with a stack of its own: a tree can be deeper
+  // than the call stack.
+  void drawTree(const GameObject& top, const DrawState& outside);
+  // Draws the object itself; false when nothing below it can draw. `state` becomes the state its
+  // children are drawn in.
+  bool drawObject(const GameObject& object, DrawState& state);
+  // Queues the children that may draw, last first, so that they come off the stack in order.
+  void queueChildren(const GameObject& object, const DrawState& state,
+                     std::vector<PendingDraw>& pending);
   void drawGraphic(const Graphic& graphic, WidgetKind kind, const DrawState& state);
   // The `uv` part of `texture` tinted by `color` over `rect` (fitted inside it in the picture's
   // proportions when `preserveAspect`), its corners rounded by `cornerRadius` canvas units at

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/scene.h"
+#include "platform/tree_walk.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_mapping.h"
 #include "platform/ui/control.h"
@@ -41,41 +42,53 @@ Rect intersection(const Rect& a, const Rect& b) {
   return {cut.min, glm::max(cut.min, cut.max)};
 }
 
-// Depth first in draw order, so the last hit seen is the top-most.
-void hitTree(GameObject& object, glm::vec2 point, HitState state, ScrollClips& clips,
-             GameObject*& top) {
-  if (!object.activeInHierarchy()) return;
-  clips.enter(object);
-  const RectTransform* rect = rectTransformOf(object);
-  if (const Canvas* ownCanvas = object.getComponent<Canvas>()) {
-    state.mapping = CanvasMapping::of(*ownCanvas);
-    state.frame = canvasFrame(*ownCanvas);
-  } else if (rect) {
-    state.frame = rect->frameIn(state.frame);
-  }
-  const auto onScreen = [&state](const Rect& canvasRect) {
-    return state.mapping.toScreen(canvasRect);
+// Depth first in draw order, so the last hit seen is the top-most; with a stack of its own, as a
+// tree can be deeper than the call stack.
+void hitTree(GameObject& top, glm::vec2 point, const HitState& outside, ScrollClips& clips,
+             GameObject*& hit) {
+  struct Pending {
+    GameObject* object;
+    HitState state;  // the parent's
   };
-  const Rect own = onScreen(state.frame.canvasRect());
-  if (rect && clips.clips(object)) {
-    if (!own.contains(point)) return;
-    state.clip = state.clip ? intersection(*state.clip, own) : own;
-  }
-  for (const Graphic* graphic : object.getComponents<Graphic>()) {
-    if (graphic->raycastTarget && graphic->isActiveAndEnabled() && rect && own.contains(point)) {
-      top = &object;
-      break;
+  std::vector<Pending> pending{{&top, outside}};
+  while (!pending.empty()) {
+    Pending next = std::move(pending.back());
+    pending.pop_back();
+    GameObject& object = *next.object;
+    HitState& state = next.state;
+    if (!object.activeInHierarchy()) continue;
+    clips.enter(object);
+    const RectTransform* rect = rectTransformOf(object);
+    if (const Canvas* ownCanvas = object.getComponent<Canvas>()) {
+      state.mapping = CanvasMapping::of(*ownCanvas);
+      state.frame = canvasFrame(*ownCanvas);
+    } else if (rect) {
+      state.frame = rect->frameIn(state.frame);
     }
-  }
-  const bool items = state.clip && clips.holdsItems(object);
-  for (std::size_t i = 0; i < object.childCount(); ++i) {
-    GameObject& child = object.child(i);
-    // An item wholly outside its viewport is not drawn, so it takes no pointer either.
-    if (items) {
-      const std::optional<Rect> item = itemRect(child, state.frame);
-      if (item && !onScreen(*item).overlaps(*state.clip)) continue;
+    const auto onScreen = [&state](const Rect& canvasRect) {
+      return state.mapping.toScreen(canvasRect);
+    };
+    const Rect own = onScreen(state.frame.canvasRect());
+    if (rect && clips.clips(object)) {
+      if (!own.contains(point)) continue;
+      state.clip = state.clip ? intersection(*state.clip, own) : own;
     }
-    hitTree(child, point, state, clips, top);
+    for (const Graphic* graphic : object.getComponents<Graphic>()) {
+      if (graphic->raycastTarget && graphic->isActiveAndEnabled() && rect && own.contains(point)) {
+        hit = &object;
+        break;
+      }
+    }
+    const bool items = state.clip && clips.holdsItems(object);
+    for (std::size_t i = object.childCount(); i-- > 0;) {
+      GameObject& child = object.child(i);
+      // An item wholly outside its viewport is not drawn, so it takes no pointer either.
+      if (items) {
+        const std::optional<Rect> item = itemRect(child, state.frame);
+        if (item && !onScreen(*item).overlaps(*state.clip)) continue;
+      }
+      pending.push_back({&child, state});
+    }
   }
 }
 
@@ -335,24 +348,29 @@ void EventSystem::pressKey(Key key) {
 
 namespace {
 
-void collectFields(GameObject& object, std::vector<InputField*>& fields) {
-  if (!object.activeInHierarchy()) return;
-  for (InputField* field : object.getComponents<InputField>()) {
-    if (field->responsive()) fields.push_back(field);
-  }
-  for (std::size_t i = 0; i < object.childCount(); ++i)
-    collectFields(object.child(i), fields);
+void collectFields(GameObject& top, std::vector<InputField*>& fields) {
+  walkTree(top, [&](GameObject& object) {
+    if (!object.activeInHierarchy()) return TreeWalk::Skip;
+    for (InputField* field : object.getComponents<InputField>()) {
+      if (field->responsive()) fields.push_back(field);
+    }
+    return TreeWalk::Descend;
+  });
 }
 
-Button* firstDefaultButton(GameObject& object) {
-  if (!object.activeInHierarchy()) return nullptr;
-  for (Button* button : object.getComponents<Button>()) {
-    if (button->isDefault && button->responsive()) return button;
-  }
-  for (std::size_t i = 0; i < object.childCount(); ++i) {
-    if (Button* found = firstDefaultButton(object.child(i))) return found;
-  }
-  return nullptr;
+Button* firstDefaultButton(GameObject& top) {
+  Button* found = nullptr;
+  walkTree(top, [&](GameObject& object) {
+    if (!object.activeInHierarchy()) return TreeWalk::Skip;
+    for (Button* button : object.getComponents<Button>()) {
+      if (button->isDefault && button->responsive()) {
+        found = button;
+        return TreeWalk::Stop;
+      }
+    }
+    return TreeWalk::Descend;
+  });
+  return found;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "platform/ui/rect_transform.h"
 
 #include <algorithm>
+#include <optional>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/game_object.h"
 #include "platform/scene.h"
@@ -52,8 +54,32 @@ RectFrame RectTransform::parentFrame() const {
 }
 
 RectFrame RectTransform::frame() const {
-  if (const Canvas* own = gameObject().getComponent<Canvas>()) return canvasFrame(*own);
-  return frameIn(parentFrame());
+  // The rects from this one up to the nearest canvas (or the screen), nearest first, whose frames
+  // are then laid out from the top down: a loop rather than parentFrame() calling frame() again,
+  // as a tree can be deeper than the call stack.
+  std::vector<const RectTransform*> chain;
+  std::optional<RectFrame> top;
+  for (const RectTransform* rect = this; !top;) {
+    if (const Canvas* own = rect->gameObject().getComponent<Canvas>()) {
+      top = canvasFrame(*own);
+      break;
+    }
+    chain.push_back(rect);
+    rect = nullptr;
+    for (GameObject* object = chain.back()->gameObject().parent(); object && !rect;
+         object = object->parent()) {
+      if (const Canvas* canvas = object->getComponent<Canvas>()) {
+        top = canvasFrame(*canvas);
+        break;
+      }
+      rect = object->getComponent<RectTransform>();
+    }
+    if (!top && !rect) top = screenFrame(scene());
+  }
+  RectFrame frame = *top;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    frame = (*it)->frameIn(frame);
+  return frame;
 }
 
 RectFrame RectTransform::frameIn(const RectFrame& parent) const {

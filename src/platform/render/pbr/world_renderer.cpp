@@ -17,6 +17,7 @@
 #include "platform/render/pbr/studio_environment.h"
 #include "platform/render/pbr/upload_budget.h"
 #include "platform/scene.h"
+#include "platform/tree_walk.h"
 #include "platform/ui/canvas.h"
 #include "platform/world/box_collider.h"
 #include "platform/world/camera.h"
@@ -269,19 +270,21 @@ void WorldRenderer::countGpuBytes() {
 namespace {
 
 // The cameras collect() would find: enabled, on active objects outside canvases.
-bool anyCameraBelow(const GameObject& object) {
-  if (!object.activeInHierarchy() || object.getComponent<Canvas>()) return false;
-  for (std::size_t i = 0; i < object.componentCount(); ++i) {
-    const Component& component = object.component(i);
-    if (!component.isDestroyed() && component.enabled() &&
-        dynamic_cast<const Camera*>(&component)) {
-      return true;
+bool anyCameraBelow(const GameObject& top) {
+  bool found = false;
+  walkTree(top, [&](const GameObject& object) {
+    if (!object.activeInHierarchy() || object.getComponent<Canvas>()) return TreeWalk::Skip;
+    for (std::size_t i = 0; i < object.componentCount(); ++i) {
+      const Component& component = object.component(i);
+      if (!component.isDestroyed() && component.enabled() &&
+          dynamic_cast<const Camera*>(&component)) {
+        found = true;
+        return TreeWalk::Stop;
+      }
     }
-  }
-  for (std::size_t i = 0; i < object.childCount(); ++i) {
-    if (anyCameraBelow(object.child(i))) return true;
-  }
-  return false;
+    return TreeWalk::Descend;
+  });
+  return found;
 }
 
 }  // namespace
@@ -293,29 +296,37 @@ bool WorldRenderer::hasCameras(const Scene& scene) {
   return false;
 }
 
-void WorldRenderer::collect(GameObject& object, std::vector<const Camera*>& cameras) {
-  // One walk for the cameras and the renderers. A canvas and everything under it is the UI's.
-  if (!object.activeInHierarchy() || object.getComponent<Canvas>()) return;
-  for (std::size_t i = 0; i < object.componentCount(); ++i) {
-    Component* component = &object.component(i);
-    if (component->isDestroyed() || !component->enabled()) continue;
-    if (const auto* camera = dynamic_cast<const Camera*>(component)) {
-      cameras.push_back(camera);
-    } else if (auto* renderer = dynamic_cast<Renderer*>(component); renderer && renderer->mesh) {
-      const glm::mat4 model = modelMatrixOf(*renderer, object.transform().localToWorld());
-      const GameObject* owner = &object;
-      for (const GameObject* up = &object; up; up = up->parent()) {
-        if (up->getComponent<BoxCollider>()) {
-          owner = up;
-          break;
-        }
+void WorldRenderer::collect(GameObject& top, std::vector<const Camera*>& cameras) {
+  // One walk for the cameras and the renderers, depth first with a stack of its own (a model's
+  // tree can be deeper than the call stack). A canvas and everything under it is the UI's. Each
+  // renderer belongs to the nearest object at or above it with a collider (what a selection
+  // picks), carried down the walk rather than looked up from every renderer.
+  struct Pending {
+    GameObject* object;
+    const GameObject* colliderAbove;  // null: none above
+  };
+  std::vector<Pending> pending{{&top, nullptr}};
+  while (!pending.empty()) {
+    const Pending next = pending.back();
+    pending.pop_back();
+    GameObject& object = *next.object;
+    if (!object.activeInHierarchy() || object.getComponent<Canvas>()) continue;
+    const GameObject* collider = object.getComponent<BoxCollider>() ? &object : next.colliderAbove;
+    for (std::size_t i = 0; i < object.componentCount(); ++i) {
+      Component* component = &object.component(i);
+      if (component->isDestroyed() || !component->enabled()) continue;
+      if (const auto* camera = dynamic_cast<const Camera*>(component)) {
+        cameras.push_back(camera);
+      } else if (auto* renderer = dynamic_cast<Renderer*>(component); renderer && renderer->mesh) {
+        const glm::mat4 model = modelMatrixOf(*renderer, object.transform().localToWorld());
+        items_.push_back({renderer, object.layer(), model,
+                          transformBounds(renderer->mesh->bounds, model),
+                          collider ? collider : &object});
       }
-      items_.push_back(
-          {renderer, object.layer(), model, transformBounds(renderer->mesh->bounds, model), owner});
     }
+    for (std::size_t i = object.childCount(); i-- > 0;)
+      pending.push_back({&object.child(i), collider});
   }
-  for (std::size_t i = 0; i < object.childCount(); ++i)
-    collect(object.child(i), cameras);
 }
 
 bool WorldRenderer::prepare(Renderer& renderer, UploadBudget& budget) {
@@ -430,6 +441,8 @@ void WorldRenderer::drawCamera(const Camera& camera, const Destination& destinat
 
   std::vector<const Item*> opaque;
   std::vector<const Item*> blended;
+  // Which items the opaque pass has, by their place in items_.
+  std::vector<bool> inOpaque(items_.size(), false);
   for (const Item& item : items_) {
     if (((camera.cullingMask >> item.layer) & 1u) == 0) continue;
     bool anyBlend = false;
@@ -440,6 +453,7 @@ void WorldRenderer::drawCamera(const Camera& camera, const Destination& destinat
     }
     if (anyOther) opaque.push_back(&item);
     if (anyBlend) blended.push_back(&item);
+    inOpaque[static_cast<std::size_t>(&item - items_.data())] = anyOther;
   }
   // Opaque ones grouped by mesh, so GL state changes least; blended ones far to near.
   std::sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
@@ -473,7 +487,7 @@ void WorldRenderer::drawCamera(const Camera& camera, const Destination& destinat
   for (const Item* item : opaque)
     if (item->renderer->castShadows) casters.push_back(item);
   for (const Item* item : blended) {
-    const bool counted = std::find(opaque.begin(), opaque.end(), item) != opaque.end();
+    const bool counted = inOpaque[static_cast<std::size_t>(item - items_.data())];
     if (item->renderer->castShadows && !counted) casters.push_back(item);
   }
   drawShadows(casters, viewProjection);

@@ -7,6 +7,7 @@
 // model built from it (held by shared_ptr, so a model keeps what it shows alive after dispose).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,11 @@ class GltfImport {
   State state() const { return state_; }
   const std::string& error() const { return error_; }
 
+  // Called as each stage of a later load() or loadModel() begins: Parse, Geometry, Pictures and
+  // Materials on the worker threads, Build on the main thread. Destroying the import (or its
+  // scene) at any of them cancels the load and waits for its threads.
+  void setStageListener(std::function<void(gltf::LoadStage)> listener);
+
  private:
   struct Shared;
   // Runs `work` (limits -> the loaded model or an Error) on the worker and waits for it.
@@ -62,6 +68,7 @@ class GltfImport {
   State state_ = State::Empty;
   std::string error_;
   bool built_ = false;
+  std::function<void(gltf::LoadStage)> stageListener_;
   std::shared_ptr<Shared> shared_;
 };
 

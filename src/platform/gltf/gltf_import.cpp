@@ -115,7 +115,7 @@ GltfImport::GltfImport(Scene& scene, gltf::LoadLimits limits)
 
 GltfImport::~GltfImport() = default;
 
-void GltfImport::setStageListener(std::function<void(gltf::LoadStage)> listener) {
+void GltfImport::setStageListener(StageListener listener) {
   stageListener_ = std::move(listener);
 }
 
@@ -150,7 +150,8 @@ Routine GltfImport::startLoad(Work work) {
   try {
     shared_->worker = std::jthread([job, work = std::move(work), limits = limits_,
                                     listener = stageListener_](std::stop_token stop) mutable {
-      const gltf::LoadControl control{stop, listener};
+      gltf::LoadControl control{stop, {}};
+      if (listener) control.reached = [&](gltf::LoadStage stage) { listener(stage, stop); };
       runJob(*job, [&] {
         Result<std::shared_ptr<LoadedModel>> outcome = work(limits, control);
         if (outcome) {
@@ -186,7 +187,7 @@ Routine GltfImport::instantiateMainScene(GameObject& parent) {
   // Held for the whole build, so a dispose meanwhile does not pull the resources away.
   const std::shared_ptr<const LoadedModel> model = shared_->model;
   if (state_ != State::Loaded || !model) co_return;
-  if (stageListener_) stageListener_(gltf::LoadStage::Build);
+  if (stageListener_) stageListener_(gltf::LoadStage::Build, std::stop_token());
   const Ref<GameObject> holder(parent);
   const std::vector<gltf::NodeData>& nodes = model->nodes;
 

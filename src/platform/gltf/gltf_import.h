@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,11 @@ class GltfImport {
   const std::string& error() const { return error_; }
 
   // Called as each stage of a later load() or loadModel() begins: Parse, Geometry, Pictures and
-  // Materials on the worker threads, Build on the main thread. Destroying the import (or its
-  // scene) at any of them cancels the load and waits for its threads.
-  void setStageListener(std::function<void(gltf::LoadStage)> listener);
+  // Materials on the worker threads, with the token that tells when the import is being destroyed;
+  // Build on the main thread, with a token that never stops. Destroying the import (or its scene)
+  // at any of them cancels the load and waits for its threads.
+  using StageListener = std::function<void(gltf::LoadStage, const std::stop_token&)>;
+  void setStageListener(StageListener listener);
 
  private:
   struct Shared;
@@ -68,7 +71,7 @@ class GltfImport {
   State state_ = State::Empty;
   std::string error_;
   bool built_ = false;
-  std::function<void(gltf::LoadStage)> stageListener_;
+  StageListener stageListener_;
   std::shared_ptr<Shared> shared_;
 };
 

@@ -24,8 +24,9 @@ struct LoadLimits {
   // The decoded geometry, the parsed JSON and every copy the loader makes of the file's bytes.
   std::uint64_t maxDecodedBytes = 128ull << 20;
   // The decoded pictures as the GPU holds them, mipmaps included (a 2048 px picture takes
-  // 21.3 MiB): four of them fit.
-  std::uint64_t maxPictureBytes = 96ull << 20;
+  // 21.3 MiB), and the largest one's CPU copy, which lives beside its GPU copy while it goes up
+  // (each CPU copy is let go once uploaded): four 2048 px pictures fit.
+  std::uint64_t maxPictureBytes = 112ull << 20;
   // The JSON chunk itself; real models' are kilobytes to a few megabytes.
   std::uint64_t maxJsonBytes = 16ull << 20;
 };

@@ -229,14 +229,18 @@ class MaterialMaker {
            a.scale == b.scale;
   }
 
-  // What the pictures take so far: each decoded picture once, the extra uses on top.
+  // What the pictures take so far, counted as the decoding did (each picture's GPU copy, the
+  // largest CPU copy on top), with the extra uses after.
   std::uint64_t pictureBytes() const {
     if (!decodedCounted_) {
       std::set<const Texture*> counted;
+      std::uint64_t largestCpuBytes = 0;
       for (const ImageData& image : model_.images) {
         if (!image.picture || !counted.insert(image.picture.get()).second) continue;
         decodedBytes_ += mipmappedPictureBytes(image.picture->width, image.picture->height);
+        largestCpuBytes = std::max<std::uint64_t>(largestCpuBytes, image.picture->rgba.size());
       }
+      decodedBytes_ += largestCpuBytes;
       decodedCounted_ = true;
     }
     return decodedBytes_ + extraUseBytes_;

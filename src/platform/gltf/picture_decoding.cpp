@@ -154,6 +154,7 @@ void decodeImages(std::vector<ImageData>& images, const LoadLimits& limits, unsi
   std::vector<Job> jobs;
   std::map<const std::vector<std::uint8_t>*, std::size_t> jobOf;
   std::uint64_t total = 0;
+  std::uint64_t largestCpuBytes = 0;
   for (std::size_t i = 0; i < images.size(); ++i) {
     ImageData& image = images[i];
     if (image.picture || !image.encoded || image.encoded->empty()) {
@@ -179,11 +180,13 @@ void decodeImages(std::vector<ImageData>& images, const LoadLimits& limits, unsi
                     std::to_string(limits.maxTextureSide);
     } else {
       const std::uint64_t bytes = mipmappedPictureBytes(size->width, size->height);
-      if (total + bytes > limits.maxPictureBytes) {
+      const std::uint64_t cpuBytes = std::uint64_t(size->width) * std::uint64_t(size->height) * 4;
+      if (total + bytes + std::max(largestCpuBytes, cpuBytes) > limits.maxPictureBytes) {
         image.error = where + ": decoded pictures would exceed the limit of " +
                       std::to_string(limits.maxPictureBytes) + " bytes";
       } else {
         total += bytes;
+        largestCpuBytes = std::max(largestCpuBytes, cpuBytes);
         jobOf.emplace(image.encoded.get(), jobs.size());
         jobs.push_back({{&image}, format, *size});
         continue;

@@ -88,8 +88,8 @@ TEST(GlbPictures, APictureOverTheLimitsOrDamagedFailsAloneBeforeDecoding) {
   EXPECT_FALSE(model->images[2].error.empty());
 
   limits = LoadLimits{};
-  // The first fits with its mipmaps, then nothing more.
-  limits.maxPictureBytes = mipmappedPictureBytes(64, 8) + 100;
+  // The first fits with its mipmaps and its CPU copy, then nothing more.
+  limits.maxPictureBytes = mipmappedPictureBytes(64, 8) + 64 * 8 * 4 + 100;
   model = loadGlb(glb, limits);
   ASSERT_TRUE(model.ok()) << model.error();
   EXPECT_NE(model->images[0].picture, nullptr);

@@ -150,10 +150,14 @@ std::vector<std::uint8_t> deepChain(std::uint64_t nodes) {
 std::vector<std::uint8_t> pictures(std::uint64_t count, int side) {
   GlbWriter writer;
   const std::vector<std::uint8_t> webp = webpOf(solidPicture(side));
-  writer.addMesh({{"attributes",
-                   {{"POSITION", writer.addFloats(std::vector<glm::vec3>(3))},
-                    {"TEXCOORD_0", writer.addFloats(std::vector<glm::vec2>(3))}}},
-                  {"material", 0}});
+  // One triangle per material, so that a renderer shows (and uploads) every picture.
+  const json attributes = {{"POSITION", writer.addFloats(std::vector<glm::vec3>(3))},
+                           {"TEXCOORD_0", writer.addFloats(std::vector<glm::vec2>(3))}};
+  json primitives = json::array();
+  for (std::uint64_t i = 0; i < count; ++i)
+    primitives.push_back({{"attributes", attributes}, {"material", i}});
+  writer.json()["meshes"].push_back({{"primitives", primitives}});
+  writer.addNode({{"mesh", 0}});
   for (std::uint64_t i = 0; i < count; ++i) {
     // A view of its own each: nothing for a loader to share.
     writer.json()["images"].push_back(

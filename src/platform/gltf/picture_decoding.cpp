@@ -200,9 +200,16 @@ void decodeImages(std::vector<ImageData>& images, const LoadLimits& limits, unsi
   // one fewer than the pictures: the calling thread works through the list itself (after
   // `callerFirst`), so a late worker costs at most the picture it took.
   constexpr std::uint64_t kBytesWorthWorkers = 1u << 20;
+  // A decoder's scratch (WebP's whole-picture buffer, say) can be as large as its picture. The
+  // allowance holds one for the calling thread (the CPU copy counted beside the GPU copies); each
+  // worker needs what is left of it for one more, so a model near its allowance decodes in turn.
+  const std::uint64_t spare = limits.maxPictureBytes - (total + largestCpuBytes);
+  const std::uint64_t workersSpareAllows =
+      largestCpuBytes == 0 ? jobs.size() : spare / largestCpuBytes;
   const std::size_t helpers = jobs.size() < 2 || total < kBytesWorthWorkers
                                   ? 0
-                                  : std::min<std::size_t>(threads - 1, jobs.size() - 1);
+                                  : static_cast<std::size_t>(std::min<std::uint64_t>(
+                                        {threads - 1, jobs.size() - 1, workersSpareAllows}));
   // Largest first, so one big picture does not start last and keep the others waiting.
   std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
     return std::int64_t(a.size.width) * a.size.height > std::int64_t(b.size.width) * b.size.height;

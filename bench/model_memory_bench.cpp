@@ -7,6 +7,8 @@
 //   ModelMemory/GeneratedFurniture     a furniture-sized model from the tests' GLB writer (150k
 //                                      triangles in 8 parts, a 2048-pixel PNG), so it runs
 //                                      everywhere
+//   ModelMemory/HostilePictures        a hostile file's pictures (tests/support/hostile_glb.h):
+//                                      the peak on their way to the GPU against the allowance
 //
 // Each loads the model once as a warm-up (the libraries page their code in, the rasteriser
 // compiles what uploads need, no later model pays that again), lets it go, then measures three
@@ -57,6 +59,7 @@
 #include "platform/scene.h"
 #include "platform/world/mesh_renderer.h"
 #include "support/glb_writer.h"
+#include "support/hostile_glb.h"
 #include "support/sample_models.h"
 #include "support/shared_models.h"
 
@@ -326,6 +329,52 @@ void GeneratedFurniture(benchmark::State& state) {
           [] { return testing::makeFurnitureModel(150'000, 8, 2048); });
 }
 BENCHMARK(GeneratedFurniture)->Name("ModelMemory/GeneratedFurniture")->Iterations(1);
+
+// The highest resident memory since the last resetPeakResident(), from /proc/self/status.
+double peakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) * 1024.0;
+  }
+  return 0.0;
+}
+void resetPeakResident() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// A hostile file's pictures on their way to the GPU: 16 solid 2048 px WebP pictures (7 KB each
+// on the wire), each used as sRGB and as linear data, so that every one that decodes would be two
+// GPU copies with mipmaps and a CPU copy kept for the second. peak_added_mib is the highest
+// resident memory from the load's start until every picture is up, over what was resident
+// before; picture_allowance_mib is what the loader allows a model's pictures.
+void HostilePictures(benchmark::State& state) {
+  for (auto _ : state) {
+    Stage stage;
+    stage.scene.runFrame();
+    Load warm = loadAndUpload(stage, testing::makeFurnitureModel(2000, 2, 256));
+    if (!warm.error.empty()) {
+      state.SkipWithError(warm.error.c_str());
+      return;
+    }
+    release(stage, warm);
+    std::vector<std::uint8_t> bytes =
+        testing::makeHostileGlb(testing::HostileGlb::Pictures, {.count = 16, .side = 2048});
+    const double before = residentBytes();
+    resetPeakResident();
+    Load load = loadAndUpload(stage, std::move(bytes));
+    if (!load.error.empty()) {
+      state.SkipWithError(load.error.c_str());
+      return;
+    }
+    state.counters["peak_added_mib"] = (peakResidentBytes() - before) / kMiB;
+    state.counters["gpu_mib"] = stage.gpuBytes() / kMiB;
+    state.counters["picture_allowance_mib"] =
+        static_cast<double>(gltf::LoadLimits{}.maxPictureBytes) / kMiB;
+    release(stage, load);
+  }
+}
+BENCHMARK(HostilePictures)->Name("ModelMemory/HostilePictures")->Iterations(1);
 
 }  // namespace
 }  // namespace habitaro

@@ -16,7 +16,8 @@ using namespace habitaro::gltf;
 const LoadLimits kLimits{.maxVertices = 100'000,
                          .maxIndices = 600'000,
                          .maxTextureSide = 256,
-                         .maxDecodedBytes = 16u << 20};
+                         .maxDecodedBytes = 16u << 20,
+                         .maxPictureBytes = 16u << 20};
 
 void check(bool holds) {
   if (!holds) __builtin_trap();
@@ -82,7 +83,7 @@ void checkModel(const ModelData& model) {
       check(joint >= 0 && inRange(joint, model.nodes.size()));
   }
   for (const ImageData& image : model.images) {
-    check(image.encoded.empty());
+    check(image.encoded == nullptr);
     if (image.picture) {
       check(habitaro::isWholeTexture(*image.picture));
       check(image.picture->width <= kLimits.maxTextureSide &&

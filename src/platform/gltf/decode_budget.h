@@ -2,6 +2,8 @@
 
 // What one load may decode: vertices, indices and bytes counted against LoadLimits before the
 // memory is allocated, so a small file that claims huge counts fails early and costs nothing.
+// The bytes are everything the loader makes from the file but the pictures, which have an
+// allowance of their own: the parsed JSON, lists of entries, copies of buffers, decoded geometry.
 
 #include <cstdint>
 #include <string>
@@ -37,6 +39,8 @@ class DecodeBudget {
       fail(where + ": the model has more than " + std::to_string(limits_.maxIndices) + " indices");
     }
   }
+  // Gives back bytes reserved for a scratch list once it is gone.
+  void releaseBytes(std::uint64_t bytes) { bytes_ -= bytes < bytes_ ? bytes : bytes_; }
   std::uint64_t bytes() const { return bytes_; }
 
  private:

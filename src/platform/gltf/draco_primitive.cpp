@@ -41,6 +41,17 @@ std::uint64_t DracoPrimitive::indexCount() const {
   return triangles_ ? static_cast<const draco::Mesh&>(*geometry_).num_faces() * 3ull : 0;
 }
 
+std::uint64_t DracoPrimitive::decodedBytes() const {
+  std::uint64_t total = indexCount() * 4;
+  for (int i = 0; i < geometry_->num_attributes(); ++i) {
+    const draco::PointAttribute* attribute = geometry_->attribute(i);
+    if (attribute != nullptr && attribute->buffer() != nullptr) {
+      total += attribute->buffer()->data_size();
+    }
+  }
+  return total;
+}
+
 namespace {
 
 template <class T>

@@ -1,7 +1,7 @@
 #pragma once
 
-// A primitive's KHR_draco_mesh_compression payload, decoded once; its attributes and faces are
-// then read into the primitive's arrays.
+// A KHR_draco_mesh_compression payload, decoded once however many primitives name its view; its
+// attributes and faces are then read into each primitive's arrays.
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +23,8 @@ class DracoPrimitive {
 
   std::uint64_t pointCount() const;
   std::uint64_t indexCount() const;
+  // What the decoded payload holds in memory: its attributes' values and its faces.
+  std::uint64_t decodedBytes() const;
   // Writes min(the attribute's components, outComponents) values per point; integers are
   // normalised when the primitive's accessor says so.
   void readFloats(std::uint32_t uniqueId, float* out, int outComponents, bool normalized,

@@ -6,32 +6,56 @@
 // ("accessor 3: byte range 0..4096 overruns buffer view 1 of 1024 bytes"), never a crash.
 
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <stop_token>
 
 #include "platform/gltf/gltf_model.h"
 #include "platform/result.h"
 
 namespace habitaro::gltf {
 
+// What one model may cost a phone. A furniture piece needs a few hundred thousand vertices and a
+// few 2048 px pictures; the limits leave room above that and keep a hostile file's cost bounded.
 struct LoadLimits {
   std::uint64_t maxVertices = 4'000'000;  // over every primitive
   std::uint64_t maxIndices = 24'000'000;
   int maxTextureSide = 8192;
-  std::uint64_t maxDecodedBytes = 1ull << 30;  // geometry and pictures, decoded
+  // The decoded geometry, the parsed JSON and every copy the loader makes of the file's bytes.
+  std::uint64_t maxDecodedBytes = 128ull << 20;
+  // The decoded pictures as the GPU holds them, mipmaps included (a 2048 px picture takes
+  // 21.3 MiB), and the largest one's CPU copy, which lives beside its GPU copy while it goes up
+  // (each CPU copy is let go once uploaded): four 2048 px pictures fit.
+  std::uint64_t maxPictureBytes = 112ull << 20;
+  // The JSON chunk itself; real models' are kilobytes to a few megabytes.
+  std::uint64_t maxJsonBytes = 16ull << 20;
+};
+
+// The points a load passes, for a caller that follows (or interrupts) it.
+enum class LoadStage { Parse, Geometry, Pictures, Materials, Build };
+
+// How a caller follows a load: `stop` ends it early (the load fails with "loading was
+// cancelled"), checked between meshes, between pictures and inside long loops; `reached` is called
+// on the loading thread as each stage begins (Pictures on whichever thread starts them).
+struct LoadControl {
+  std::stop_token stop;
+  std::function<void(LoadStage)> reached;
 };
 
 // Parses the container and the JSON and decodes every accessor (decompressing Draco and meshopt
 // data). Pictures stay encoded in ImageData::encoded.
-Result<ModelData> parseGlb(std::span<const std::uint8_t> bytes, const LoadLimits& limits = {});
+Result<ModelData> parseGlb(std::span<const std::uint8_t> bytes, const LoadLimits& limits = {},
+                           const LoadControl& control = {});
 
 // Decodes every picture of `model` (PNG, JPEG, WebP) on up to `threads` worker threads (0: the
 // machine's cores), checking its size against the limits before decoding, and frees the encoded
 // bytes. A picture that fails leaves ImageData::error set; it does not fail the model.
-void decodeTextures(ModelData& model, const LoadLimits& limits = {}, unsigned threads = 0);
+void decodeTextures(ModelData& model, const LoadLimits& limits = {}, unsigned threads = 0,
+                    const LoadControl& control = {});
 
 // parseGlb and decodeTextures in one: the pictures decode on up to `threads` workers while the
 // calling thread decodes the geometry.
 Result<ModelData> loadGlb(std::span<const std::uint8_t> bytes, const LoadLimits& limits = {},
-                          unsigned threads = 0);
+                          unsigned threads = 0, const LoadControl& control = {});
 
 }  // namespace habitaro::gltf

@@ -136,12 +136,31 @@ void checkIndices(const std::vector<std::uint32_t>& indices, std::uint64_t verte
        std::to_string(vertexCount) + " vertices)");
 }
 
+// What the parsed document of `json` will take: the parser's padded copy and strings (about the
+// text's size each), then for every structural character its index, its tape entries and the
+// loader's own handle on the value, which together stay under kBytesPerStructural.
+std::uint64_t parsedJsonBytes(std::string_view json) {
+  constexpr std::uint64_t kBytesPerStructural = 48;
+  std::uint64_t structurals = 1;
+  for (const char c : json) {
+    structurals += c == ',' || c == ':' || c == '[' || c == ']' || c == '{' || c == '}';
+  }
+  return 2 * static_cast<std::uint64_t>(json.size()) + structurals * kBytesPerStructural;
+}
+
 }  // namespace
 
-GlbParser::GlbParser(std::span<const std::uint8_t> bytes, const LoadLimits& limits)
-    : budget_(limits) {
+GlbParser::GlbParser(std::span<const std::uint8_t> bytes, const LoadLimits& limits,
+                     const LoadControl& control)
+    : control_(control), budget_(limits) {
+  if (control_.reached) control_.reached(LoadStage::Parse);
   Result<GlbChunks> chunks = readGlbChunks(bytes);
   if (!chunks) fail(chunks.error());
+  if (chunks->json.size() > limits.maxJsonBytes) {
+    fail("JSON chunk of " + std::to_string(chunks->json.size()) + " bytes exceeds the limit of " +
+         std::to_string(limits.maxJsonBytes) + " bytes");
+  }
+  budget_.reserveBytes(parsedJsonBytes(chunks->json), "JSON chunk");
   element document;
   const simdjson::error_code failure =
       parser_.parse(chunks->json.data(), chunks->json.size()).get(document);
@@ -151,7 +170,11 @@ GlbParser::GlbParser(std::span<const std::uint8_t> bytes, const LoadLimits& limi
   root_ = json::asObject(document, "JSON chunk");
   checkAsset();
   data_.emplace(root_, chunks->bin, budget_);
-  accessors_.emplace(root_, *data_);
+  accessors_.emplace(root_, *data_, budget_);
+}
+
+void GlbParser::checkStop() const {
+  if (control_.stop.stop_requested()) fail("loading was cancelled");
 }
 
 void GlbParser::checkAsset() {
@@ -192,13 +215,19 @@ void GlbParser::readDescription(ModelData& model) {
 }
 
 void GlbParser::readGeometry(ModelData& model) {
+  checkStop();
+  if (control_.reached) control_.reached(LoadStage::Geometry);
   readMeshes(model);
   readSkins(model);
 }
 
 void GlbParser::readImages(ModelData& model) {
   std::size_t index = 0;
-  for (element entry : json::arrayMember(root_, "images", "root")) {
+  const std::vector<element> images = json::arrayMember(root_, "images", "root");
+  reserveEntries<ImageData>(images.size(), "images");
+  // One copy of a view's bytes however many images name it.
+  std::map<int, std::shared_ptr<const std::vector<std::uint8_t>>> viewCopies;
+  for (element entry : images) {
     const std::string where = numbered("image", index++);
     const object image = json::asObject(entry, where);
     ImageData& data = model.images.emplace_back();
@@ -207,14 +236,20 @@ void GlbParser::readImages(ModelData& model) {
     const int view = json::indexMember(image, "bufferView", data_->viewCount(), where);
     const std::optional<std::string_view> uri = json::optionalString(image, "uri", where);
     if (view >= 0) {
-      const std::span<const std::uint8_t> bytes = data_->view(view, where).bytes;
-      data.encoded.assign(bytes.begin(), bytes.end());
+      std::shared_ptr<const std::vector<std::uint8_t>>& copy = viewCopies[view];
+      if (!copy) {
+        const std::span<const std::uint8_t> bytes = data_->view(view, where).bytes;
+        budget_.reserveBytes(bytes.size(), where);
+        copy = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+      }
+      data.encoded = copy;
     } else if (uri && isDataUri(*uri)) {
+      budget_.reserveBytes(uri->size(), where);  // the decoded bytes take three quarters of it
       std::optional<DataUri> decoded = decodeDataUri(*uri);
       if (!decoded) {
         data.error = where + ": data URI is not base64";
       } else {
-        data.encoded = std::move(decoded->bytes);
+        data.encoded = std::make_shared<const std::vector<std::uint8_t>>(std::move(decoded->bytes));
         if (data.mimeType.empty()) data.mimeType = decoded->mimeType;
       }
     } else if (uri) {
@@ -224,7 +259,7 @@ void GlbParser::readImages(ModelData& model) {
       data.error = where + ": neither bufferView nor uri";
     }
     if (data.mimeType.empty() || data.mimeType == "application/octet-stream") {
-      const std::string sniffed = sniffMimeType(data.encoded);
+      const std::string sniffed = data.encoded ? sniffMimeType(*data.encoded) : std::string();
       if (!sniffed.empty()) data.mimeType = sniffed;
     }
   }
@@ -232,7 +267,9 @@ void GlbParser::readImages(ModelData& model) {
 
 void GlbParser::readTextures(ModelData& model) {
   std::size_t index = 0;
-  for (element entry : json::arrayMember(root_, "samplers", "root")) {
+  const std::vector<element> samplers = json::arrayMember(root_, "samplers", "root");
+  reserveEntries<SamplerData>(samplers.size(), "samplers");
+  for (element entry : samplers) {
     const std::string where = numbered("sampler", index++);
     const object sampler = json::asObject(entry, where);
     SamplerData& data = model.samplers.emplace_back();
@@ -242,7 +279,9 @@ void GlbParser::readTextures(ModelData& model) {
     data.wrapT = static_cast<int>(json::integerMember(sampler, "wrapT", where).value_or(10497));
   }
   index = 0;
-  for (element entry : json::arrayMember(root_, "textures", "root")) {
+  const std::vector<element> textures = json::arrayMember(root_, "textures", "root");
+  reserveEntries<TextureData>(textures.size(), "textures");
+  for (element entry : textures) {
     const std::string where = numbered("texture", index++);
     const object texture = json::asObject(entry, where);
     TextureData& data = model.textures.emplace_back();
@@ -258,7 +297,9 @@ void GlbParser::readTextures(ModelData& model) {
 void GlbParser::readMaterials(ModelData& model) {
   std::size_t index = 0;
   const std::size_t textures = model.textures.size();
-  for (element entry : json::arrayMember(root_, "materials", "root")) {
+  const std::vector<element> materials = json::arrayMember(root_, "materials", "root");
+  reserveEntries<MaterialData>(materials.size(), "materials");
+  for (element entry : materials) {
     const std::string where = numbered("material", index++);
     const object material = json::asObject(entry, where);
     MaterialData& data = model.materials.emplace_back();
@@ -301,7 +342,9 @@ void GlbParser::readNodes(ModelData& model) {
   const std::size_t cameraCount = json::arrayMember(root_, "cameras", "root").size();
   model.nodes.reserve(nodeCount_);
   std::size_t index = 0;
-  for (element entry : json::arrayMember(root_, "nodes", "root")) {
+  const std::vector<element> nodes = json::arrayMember(root_, "nodes", "root");
+  reserveEntries<NodeData>(nodes.size(), "nodes");
+  for (element entry : nodes) {
     const std::string where = numbered("node", index);
     const object node = json::asObject(entry, where);
     NodeData& data = model.nodes.emplace_back();
@@ -367,7 +410,9 @@ void GlbParser::readNodes(ModelData& model) {
 
 void GlbParser::readScenes(ModelData& model) {
   std::size_t index = 0;
-  for (element entry : json::arrayMember(root_, "scenes", "root")) {
+  const std::vector<element> scenes = json::arrayMember(root_, "scenes", "root");
+  reserveEntries<SceneData>(scenes.size(), "scenes");
+  for (element entry : scenes) {
     const std::string where = numbered("scene", index++);
     const object scene = json::asObject(entry, where);
     SceneData& data = model.scenes.emplace_back();
@@ -383,8 +428,10 @@ void GlbParser::readScenes(ModelData& model) {
 void GlbParser::readMeshes(ModelData& model) {
   std::size_t index = 0;
   const std::vector<element> meshes = json::arrayMember(root_, "meshes", "root");
+  reserveEntries<MeshData>(meshes.size(), "meshes");
   model.meshes.reserve(meshes.size());
   for (element entry : meshes) {
+    checkStop();
     const std::string where = numbered("mesh", index++);
     const object mesh = json::asObject(entry, where);
     MeshData& data = model.meshes.emplace_back();
@@ -393,7 +440,10 @@ void GlbParser::readMeshes(ModelData& model) {
       data.weights.push_back(static_cast<float>(json::asNumber(weight, where, "weights")));
     }
     std::size_t primitiveIndex = 0;
-    for (element primitive : json::arrayMember(mesh, "primitives", where)) {
+    const std::vector<element> primitives = json::arrayMember(mesh, "primitives", where);
+    reserveEntries<PrimitiveData>(primitives.size(), where);
+    for (element primitive : primitives) {
+      checkStop();
       const std::string at = where + " primitive " + std::to_string(primitiveIndex++);
       data.primitives.push_back(readPrimitive(json::asObject(primitive, at), at));
     }
@@ -417,15 +467,18 @@ V narrow(float value, const std::string& where) {
 // Where one primitive's attributes come from: its accessors, or a Draco payload.
 class AttributeSource {
  public:
+  // `displacements`: the attributes of a morph target, where an accessor without data (zeros)
+  // changes nothing and is left out rather than allocated.
   AttributeSource(const AccessorReader& accessors, object attributes,
                   std::optional<object> dracoAttributes, const DracoPrimitive* draco,
-                  std::uint64_t vertexCount, DecodeBudget& budget)
+                  std::uint64_t vertexCount, DecodeBudget& budget, bool displacements = false)
       : accessors_(accessors),
         attributes_(attributes),
         dracoAttributes_(dracoAttributes),
         draco_(draco),
         vertexCount_(vertexCount),
-        budget_(budget) {}
+        budget_(budget),
+        displacements_(displacements) {}
 
   // Reads attribute `name` into `out` when the primitive has it; `allowed` lists the accepted
   // component counts (COLOR_0 may be VEC3 or VEC4, filled up from `fill`).
@@ -438,22 +491,31 @@ class AttributeSource {
       if (const auto id = json::integerMember(*dracoAttributes_, name, at)) {
         if (*id < 0 || *id > 0xFFFFFFFFll) fail(at + ": Draco attribute id out of range");
         allocate(out, fill, at);
-        std::vector<float> values(vertexCount_ * kComponents);
-        for (std::uint64_t i = 0; i < vertexCount_; ++i) {
-          for (int c = 0; c < kComponents; ++c)
-            values[i * kComponents + c] = static_cast<float>(fill[c]);
-        }
         // The primitive's accessor, when it names one, says whether integers are normalised.
         bool normalized = false;
         if (const std::optional<element> described = json::member(attributes_, name)) {
           normalized = accessors_.at(json::asIndex(*described, accessors_.size(), at)).normalized;
         }
-        draco_->readFloats(static_cast<std::uint32_t>(*id), values.data(), kComponents, normalized,
-                           at);
-        for (std::uint64_t i = 0; i < vertexCount_; ++i) {
-          for (int c = 0; c < kComponents; ++c) {
-            out[i][c] = narrow<typename T::value_type>(values[i * kComponents + c], at);
+        if (vertexCount_ == 0) return;
+        if constexpr (std::is_same_v<typename T::value_type, float>) {
+          draco_->readFloats(static_cast<std::uint32_t>(*id), &out[0][0], kComponents, normalized,
+                             at);
+        } else {
+          const std::uint64_t valueBytes = checkedMul(vertexCount_, kComponents * 4, at);
+          budget_.reserveBytes(valueBytes, at);
+          std::vector<float> values(vertexCount_ * kComponents);
+          for (std::uint64_t i = 0; i < vertexCount_; ++i) {
+            for (int c = 0; c < kComponents; ++c)
+              values[i * kComponents + c] = static_cast<float>(fill[c]);
           }
+          draco_->readFloats(static_cast<std::uint32_t>(*id), values.data(), kComponents,
+                             normalized, at);
+          for (std::uint64_t i = 0; i < vertexCount_; ++i) {
+            for (int c = 0; c < kComponents; ++c) {
+              out[i][c] = narrow<typename T::value_type>(values[i * kComponents + c], at);
+            }
+          }
+          budget_.releaseBytes(valueBytes);
         }
         return;
       }
@@ -472,11 +534,14 @@ class AttributeSource {
     }
     const std::string accessorWhere = "accessor " + std::to_string(accessor);
     accessors_.checkRange(accessor, accessorWhere);
+    if (displacements_ && info.view < 0 && !info.sparse) return;  // all zeros: no displacement
     allocate(out, fill, at);
     if (vertexCount_ == 0) return;
     if constexpr (std::is_same_v<typename T::value_type, float>) {
       accessors_.readFloats(accessor, &out[0][0], kComponents, accessorWhere);
     } else {
+      const std::uint64_t valueBytes = checkedMul(vertexCount_, kComponents * 4, at);
+      budget_.reserveBytes(valueBytes, at);
       std::vector<std::uint32_t> values(vertexCount_ * kComponents);
       accessors_.readUints(accessor, values.data(), kComponents, accessorWhere);
       for (std::uint64_t i = 0; i < vertexCount_; ++i) {
@@ -486,6 +551,7 @@ class AttributeSource {
           out[i][c] = static_cast<typename T::value_type>(value);
         }
       }
+      budget_.releaseBytes(valueBytes);
     }
   }
 
@@ -503,6 +569,7 @@ class AttributeSource {
   const DracoPrimitive* draco_;
   std::uint64_t vertexCount_;
   DecodeBudget& budget_;
+  bool displacements_;
 };
 
 }  // namespace
@@ -520,7 +587,7 @@ PrimitiveData GlbParser::readPrimitive(object primitive, const std::string& wher
   const std::optional<object> attributes = json::objectMember(primitive, "attributes", where);
   if (!attributes) fail(where + ": attributes are missing");
 
-  std::unique_ptr<DracoPrimitive> draco;
+  const DracoPrimitive* draco = nullptr;
   std::optional<object> dracoAttributes;
   if (const auto compressed = extension(primitive, "KHR_draco_mesh_compression", where)) {
     const std::string at = where + " KHR_draco_mesh_compression";
@@ -529,8 +596,7 @@ PrimitiveData GlbParser::readPrimitive(object primitive, const std::string& wher
     if (mode != FileMode::Triangles && mode != FileMode::Points) {
       fail(at + ": only triangles and points can be Draco compressed");
     }
-    draco = std::make_unique<DracoPrimitive>(data_->view(view, at).bytes,
-                                             mode == FileMode::Triangles, at);
+    draco = &dracoOf(view, mode == FileMode::Triangles, at);
     dracoAttributes = json::objectMember(*compressed, "attributes", at);
   }
 
@@ -545,8 +611,7 @@ PrimitiveData GlbParser::readPrimitive(object primitive, const std::string& wher
   }
   budget_.reserveVertices(vertexCount, where);
 
-  AttributeSource source(*accessors_, *attributes, dracoAttributes, draco.get(), vertexCount,
-                         budget_);
+  AttributeSource source(*accessors_, *attributes, dracoAttributes, draco, vertexCount, budget_);
   source.read("POSITION", data.positions, {3}, where);
   if (data.positions.size() != vertexCount) fail(where + ": no POSITION attribute");
   source.read("NORMAL", data.normals, {3}, where);
@@ -558,10 +623,13 @@ PrimitiveData GlbParser::readPrimitive(object primitive, const std::string& wher
   source.read("WEIGHTS_0", data.weights0, {4}, where);
 
   std::size_t targetIndex = 0;
-  for (element target : json::arrayMember(primitive, "targets", where)) {
+  const std::vector<element> targets = json::arrayMember(primitive, "targets", where);
+  reserveEntries<MorphTargetData>(targets.size(), where);
+  for (element target : targets) {
+    checkStop();
     const std::string at = where + " target " + std::to_string(targetIndex++);
     AttributeSource targetSource(*accessors_, json::asObject(target, at), std::nullopt, nullptr,
-                                 vertexCount, budget_);
+                                 vertexCount, budget_, true);
     MorphTargetData& morph = data.targets.emplace_back();
     targetSource.read("POSITION", morph.positions, {3}, at);
     targetSource.read("NORMAL", morph.normals, {3}, at);
@@ -598,13 +666,21 @@ PrimitiveData GlbParser::readPrimitive(object primitive, const std::string& wher
 
 void GlbParser::readSkins(ModelData& model) {
   std::size_t index = 0;
-  for (element entry : json::arrayMember(root_, "skins", "root")) {
+  const std::vector<element> skins = json::arrayMember(root_, "skins", "root");
+  reserveEntries<SkinData>(skins.size(), "skins");
+  for (element entry : skins) {
+    checkStop();
     const std::string where = numbered("skin", index++);
     const object skin = json::asObject(entry, where);
     SkinData& data = model.skins.emplace_back();
     data.name = json::stringMember(skin, "name", where);
     data.skeleton = json::indexMember(skin, "skeleton", model.nodes.size(), where);
-    for (element joint : json::arrayMember(skin, "joints", where)) {
+    const std::vector<element> joints = json::arrayMember(skin, "joints", where);
+    // Each joint takes its index and its inverse bind matrix.
+    reserveEntries<int>(joints.size(), where);
+    reserveEntries<glm::mat4>(joints.size(), where);
+    data.joints.reserve(joints.size());
+    for (element joint : joints) {
       data.joints.push_back(json::asIndex(joint, model.nodes.size(), where, "joints"));
     }
     data.inverseBindMatrices.assign(data.joints.size(), glm::mat4(1.0f));
@@ -615,13 +691,20 @@ void GlbParser::readSkins(ModelData& model) {
       fail(where + ": inverseBindMatrices must be MAT4 with one per joint");
     }
     accessors_->checkRange(matrices, "accessor " + std::to_string(matrices));
-    budget_.reserveBytes(checkedMul(accessor.count, 64, where), where);
-    std::vector<float> all(accessor.count * 16);
-    accessors_->readFloats(matrices, all.data(), 16, "accessor " + std::to_string(matrices));
-    for (std::size_t j = 0; j < data.joints.size(); ++j) {
-      std::memcpy(&data.inverseBindMatrices[j][0][0], all.data() + j * 16, 64);
-    }
+    if (data.joints.empty()) continue;
+    // Only the joints' matrices are read; an accessor may declare more than there are joints.
+    accessors_->readFloats(matrices, &data.inverseBindMatrices[0][0][0], 16,
+                           "accessor " + std::to_string(matrices), data.joints.size());
   }
+}
+
+const DracoPrimitive& GlbParser::dracoOf(int view, bool triangles, const std::string& where) {
+  std::unique_ptr<DracoPrimitive>& decoded = draco_[{view, triangles}];
+  if (!decoded) {
+    decoded = std::make_unique<DracoPrimitive>(data_->view(view, where).bytes, triangles, where);
+    budget_.reserveBytes(decoded->decodedBytes(), where);
+  }
+  return *decoded;
 }
 
 }  // namespace habitaro::gltf

@@ -6,11 +6,14 @@
 
 #include <simdjson.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "platform/gltf/decode_budget.h"
+#include "platform/gltf/draco_primitive.h"
 #include "platform/gltf/gltf_accessors.h"
 #include "platform/gltf/gltf_buffers.h"
 #include "platform/gltf/gltf_model.h"
@@ -20,7 +23,8 @@ namespace habitaro::gltf {
 class GlbParser {
  public:
   // Reads the container and the JSON; a GltfFault when either is bad.
-  GlbParser(std::span<const std::uint8_t> bytes, const LoadLimits& limits);
+  GlbParser(std::span<const std::uint8_t> bytes, const LoadLimits& limits,
+            const LoadControl& control = {});
 
   void readDescription(ModelData& model);
   void readGeometry(ModelData& model);
@@ -36,7 +40,17 @@ class GlbParser {
   void readMeshes(ModelData& model);
   void readSkins(ModelData& model);
   PrimitiveData readPrimitive(json::dom::object primitive, const std::string& where);
+  // The Draco payload of `view`, decoded the first time a primitive names it.
+  const DracoPrimitive& dracoOf(int view, bool triangles, const std::string& where);
+  // A GltfFault once the caller asked the load to stop.
+  void checkStop() const;
+  // Counts `count` entries of T against the budget before a list of them is made.
+  template <class T>
+  void reserveEntries(std::size_t count, const std::string& where) {
+    budget_.reserveBytes(checkedMul(count, sizeof(T), where), where);
+  }
 
+  LoadControl control_;
   simdjson::dom::parser parser_;
   json::dom::object root_;
   DecodeBudget budget_;
@@ -45,6 +59,7 @@ class GlbParser {
   std::size_t materialCount_ = 0;
   std::size_t nodeCount_ = 0;
   std::size_t skinCount_ = 0;
+  std::map<std::pair<int, bool>, std::unique_ptr<DracoPrimitive>> draco_;
 };
 
 }  // namespace habitaro::gltf

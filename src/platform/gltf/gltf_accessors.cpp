@@ -149,9 +149,13 @@ const std::uint8_t* elementRange(std::span<const std::uint8_t> view, std::uint64
 
 }  // namespace
 
-AccessorReader::AccessorReader(object root, const BinaryData& data) : data_(&data) {
+AccessorReader::AccessorReader(object root, const BinaryData& data, DecodeBudget& budget)
+    : data_(&data) {
   std::size_t index = 0;
-  for (json::dom::element element : json::arrayMember(root, "accessors", "accessors")) {
+  const std::vector<json::dom::element> entries = json::arrayMember(root, "accessors", "accessors");
+  budget.reserveBytes(checkedMul(entries.size(), sizeof(Accessor), "accessors"), "accessors");
+  accessors_.reserve(entries.size());
+  for (json::dom::element element : entries) {
     const std::string where = "accessor " + std::to_string(index++);
     const object entry = json::asObject(element, where);
     Accessor accessor;
@@ -221,9 +225,11 @@ void AccessorReader::checkRange(int index, const std::string& where) const {
 }
 
 template <class Out>
-void AccessorReader::read(int index, Out* out, int outComponents, const std::string& where) const {
+void AccessorReader::read(int index, Out* out, int outComponents, const std::string& where,
+                          std::uint64_t elements) const {
   const Accessor& accessor = at(index);
-  if (accessor.count == 0) {
+  const std::uint64_t count = std::min(accessor.count, elements);
+  if (count == 0) {
     checkRange(index, where);
     return;
   }
@@ -237,7 +243,7 @@ void AccessorReader::read(int index, Out* out, int outComponents, const std::str
   std::uint64_t stride = 0;
   const std::uint8_t* base = locate(accessor, stride, where);
   if (base == nullptr) {
-    for (std::uint64_t i = 0; i < accessor.count; ++i) {
+    for (std::uint64_t i = 0; i < count; ++i) {
       std::fill_n(out + i * static_cast<std::uint64_t>(outComponents), components, Out{});
     }
   } else {
@@ -245,9 +251,9 @@ void AccessorReader::read(int index, Out* out, int outComponents, const std::str
                                                      : accessor.componentType == kUnsignedInt;
     if (sameType && components == outComponents && components == accessor.components() &&
         stride == accessor.elementSize) {
-      std::memcpy(out, base, accessor.count * accessor.elementSize);
+      std::memcpy(out, base, count * accessor.elementSize);
     } else {
-      convertAny(accessor.componentType, base, stride, accessor.count, offsets.data(), components,
+      convertAny(accessor.componentType, base, stride, count, offsets.data(), components,
                  accessor.normalized, out, outComponents);
     }
   }
@@ -277,14 +283,15 @@ void AccessorReader::read(int index, Out* out, int outComponents, const std::str
       fail(sparseWhere + ": index " + std::to_string(target) + " out of range (" +
            std::to_string(accessor.count) + " elements)");
     }
+    if (target >= count) continue;  // beyond what the caller reads
     std::copy_n(values.data() + i * static_cast<std::uint64_t>(components), components,
                 out + target * static_cast<std::uint64_t>(outComponents));
   }
 }
 
-void AccessorReader::readFloats(int index, float* out, int outComponents,
-                                const std::string& where) const {
-  read(index, out, outComponents, where);
+void AccessorReader::readFloats(int index, float* out, int outComponents, const std::string& where,
+                                std::uint64_t elements) const {
+  read(index, out, outComponents, where, elements);
 }
 
 void AccessorReader::readUints(int index, std::uint32_t* out, int outComponents,
@@ -293,7 +300,7 @@ void AccessorReader::readUints(int index, std::uint32_t* out, int outComponents,
   if (type != kUnsignedByte && type != kUnsignedShort && type != kUnsignedInt) {
     fail(where + ": componentType " + std::to_string(type) + " is not an unsigned integer type");
   }
-  read(index, out, outComponents, where);
+  read(index, out, outComponents, where, kAllElements);
 }
 
 }  // namespace habitaro::gltf

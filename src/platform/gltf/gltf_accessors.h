@@ -49,7 +49,8 @@ struct Accessor {
 
 class AccessorReader {
  public:
-  AccessorReader(json::dom::object root, const BinaryData& data);
+  // The accessor list is counted against `budget` before it is made.
+  AccessorReader(json::dom::object root, const BinaryData& data, DecodeBudget& budget);
 
   std::size_t size() const { return accessors_.size(); }
   const Accessor& at(int index) const { return accessors_[static_cast<std::size_t>(index)]; }
@@ -57,17 +58,22 @@ class AccessorReader {
   // Checks the accessor's byte ranges without reading it: before its output is allocated.
   void checkRange(int index, const std::string& where) const;
   // Writes min(components, outComponents) floats per element to out[i * outComponents + c] for
-  // every element of accessor `index`; the other components are left as the caller set them.
-  void readFloats(int index, float* out, int outComponents, const std::string& where) const;
+  // the first `elements` elements of accessor `index` (all of them by default); the other
+  // components are left as the caller set them. The whole accessor's range is checked.
+  void readFloats(int index, float* out, int outComponents, const std::string& where,
+                  std::uint64_t elements = kAllElements) const;
   // The same for unsigned integer accessors (indices, joints); other types are a fault.
   void readUints(int index, std::uint32_t* out, int outComponents, const std::string& where) const;
+
+  static constexpr std::uint64_t kAllElements = ~std::uint64_t{0};
 
  private:
   // The first element's bytes (null without a view) and the stride, ranges checked.
   const std::uint8_t* locate(const Accessor& accessor, std::uint64_t& stride,
                              const std::string& where) const;
   template <class Out>
-  void read(int index, Out* out, int outComponents, const std::string& where) const;
+  void read(int index, Out* out, int outComponents, const std::string& where,
+            std::uint64_t elements) const;
 
   const BinaryData* data_;
   std::vector<Accessor> accessors_;

@@ -112,7 +112,12 @@ BinaryData::BinaryData(object root, std::optional<std::span<const std::uint8_t>>
   }
 
   index = 0;
-  for (json::dom::element element : json::arrayMember(root, "bufferViews", "bufferViews")) {
+  const std::vector<json::dom::element> viewEntries =
+      json::arrayMember(root, "bufferViews", "bufferViews");
+  budget.reserveBytes(checkedMul(viewEntries.size(), sizeof(BufferView), "bufferViews"),
+                      "bufferViews");
+  views_.reserve(viewEntries.size());
+  for (json::dom::element element : viewEntries) {
     const std::string where = "buffer view " + std::to_string(index);
     const object entry = json::asObject(element, where);
     const int bufferIndex = json::indexMember(entry, "buffer", buffers.size(), where);

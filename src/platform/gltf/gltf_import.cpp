@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/game_object.h"
+#include "platform/gltf/gltf_fault.h"
 #include "platform/gltf/model_resources.h"
 #include "platform/gltf/scene_build_order.h"
 #include "platform/scene.h"
@@ -39,23 +40,34 @@ struct LoadJob {
 
 bool hasEncodedPictures(const gltf::ModelData& model) {
   for (const gltf::ImageData& image : model.images) {
-    if (!image.encoded.empty()) return true;
+    if (image.encoded && !image.encoded->empty()) return true;
   }
   return false;
 }
 
 // The pictures decode on threads of their own while this thread makes the meshes; the
-// materials follow once both are done.
-std::shared_ptr<LoadedModel> prepare(gltf::ModelData model, const gltf::LoadLimits& limits) {
+// materials follow once both are done. A stop request ends it early with a GltfFault.
+std::shared_ptr<LoadedModel> prepare(gltf::ModelData model, const gltf::LoadLimits& limits,
+                                     const gltf::LoadControl& control) {
   auto loaded = std::make_shared<LoadedModel>();
+  std::exception_ptr picturesFailed;
   {
     std::jthread pictures;
     if (hasEncodedPictures(model)) {
-      pictures = std::jthread([&model, &limits] { gltf::decodeTextures(model, limits); });
+      pictures = std::jthread([&] {
+        try {
+          gltf::decodeTextures(model, limits, 0, control);
+        } catch (...) {
+          picturesFailed = std::current_exception();
+        }
+      });
     }
-    gltf::makeMeshes(model, loaded->resources);
+    gltf::makeMeshes(model, loaded->resources, control.stop);
   }
-  gltf::makeMaterials(model, loaded->resources);
+  if (picturesFailed) std::rethrow_exception(picturesFailed);
+  if (control.stop.stop_requested()) gltf::fail("loading was cancelled");
+  if (control.reached) control.reached(gltf::LoadStage::Materials);
+  gltf::makeMaterials(model, loaded->resources, limits, control.stop);
   loaded->scenes = std::move(model.scenes);
   loaded->defaultScene = model.defaultScene;
   loaded->nodes = std::move(model.nodes);
@@ -69,6 +81,8 @@ void runJob(LoadJob& job, Work&& work) {
     work();
   } catch (const std::bad_alloc&) {
     job.error = "out of memory while loading the model";
+  } catch (const gltf::GltfFault& fault) {
+    job.error = fault.message;
   } catch (const std::exception& failure) {
     job.error = failure.what();
   }
@@ -83,18 +97,10 @@ std::string nodeName(const gltf::NodeData& node, std::size_t index) {
 
 struct GltfImport::Shared {
   std::shared_ptr<LoadJob> job;
-  std::thread worker;
+  // Asked to stop and joined when the import goes (std::jthread's destructor does both): a load
+  // never outlives its import, and the checks between meshes and pictures keep the wait short.
+  std::jthread worker;
   std::shared_ptr<const LoadedModel> model;
-
-  ~Shared() {
-    if (!worker.joinable()) return;
-    // A worker that is still busy finishes alone: it holds its job, and nothing here waits.
-    if (job && job->done.load(std::memory_order_acquire)) {
-      worker.join();
-    } else {
-      worker.detach();
-    }
-  }
 };
 
 GltfImport::GltfImport(Scene& scene, gltf::LoadLimits limits)
@@ -102,19 +108,26 @@ GltfImport::GltfImport(Scene& scene, gltf::LoadLimits limits)
 
 GltfImport::~GltfImport() = default;
 
+void GltfImport::setStageListener(StageListener listener) {
+  stageListener_ = std::move(listener);
+}
+
 Routine GltfImport::load(std::vector<std::uint8_t> glb) {
-  return startLoad([glb = std::move(glb)](const gltf::LoadLimits& limits) mutable {
+  return startLoad([glb = std::move(glb)](const gltf::LoadLimits& limits,
+                                          const gltf::LoadControl& control) mutable {
     // The pictures decode on the loader's workers while this thread reads the geometry.
-    Result<gltf::ModelData> parsed = gltf::loadGlb(glb, limits);
+    Result<gltf::ModelData> parsed = gltf::loadGlb(glb, limits, 0, control);
     std::vector<std::uint8_t>().swap(glb);
     if (!parsed) return Result<std::shared_ptr<LoadedModel>>(Error{parsed.error()});
-    return Result<std::shared_ptr<LoadedModel>>(prepare(std::move(parsed).value(), limits));
+    return Result<std::shared_ptr<LoadedModel>>(
+        prepare(std::move(parsed).value(), limits, control));
   });
 }
 
 Routine GltfImport::loadModel(gltf::ModelData model) {
-  return startLoad([model = std::move(model)](const gltf::LoadLimits& limits) mutable {
-    return Result<std::shared_ptr<LoadedModel>>(prepare(std::move(model), limits));
+  return startLoad([model = std::move(model)](const gltf::LoadLimits& limits,
+                                              const gltf::LoadControl& control) mutable {
+    return Result<std::shared_ptr<LoadedModel>>(prepare(std::move(model), limits, control));
   });
 }
 
@@ -128,9 +141,12 @@ Routine GltfImport::startLoad(Work work) {
   auto job = std::make_shared<LoadJob>();
   shared_->job = job;
   try {
-    shared_->worker = std::thread([job, work = std::move(work), limits = limits_]() mutable {
+    shared_->worker = std::jthread([job, work = std::move(work), limits = limits_,
+                                    listener = stageListener_](std::stop_token stop) mutable {
+      gltf::LoadControl control{stop, {}};
+      if (listener) control.reached = [&](gltf::LoadStage stage) { listener(stage, stop); };
       runJob(*job, [&] {
-        Result<std::shared_ptr<LoadedModel>> outcome = work(limits);
+        Result<std::shared_ptr<LoadedModel>> outcome = work(limits, control);
         if (outcome) {
           job->model = std::move(outcome).value();
         } else {
@@ -164,6 +180,7 @@ Routine GltfImport::instantiateMainScene(GameObject& parent) {
   // Held for the whole build, so a dispose meanwhile does not pull the resources away.
   const std::shared_ptr<const LoadedModel> model = shared_->model;
   if (state_ != State::Loaded || !model) co_return;
+  if (stageListener_) stageListener_(gltf::LoadStage::Build, std::stop_token());
   const Ref<GameObject> holder(parent);
   const std::vector<gltf::NodeData>& nodes = model->nodes;
 

@@ -7,7 +7,9 @@
 // model built from it (held by shared_ptr, so a model keeps what it shows alive after dispose).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,13 @@ class GltfImport {
   State state() const { return state_; }
   const std::string& error() const { return error_; }
 
+  // Called as each stage of a later load() or loadModel() begins: Parse, Geometry, Pictures and
+  // Materials on the worker threads, with the token that tells when the import is being destroyed;
+  // Build on the main thread, with a token that never stops. Destroying the import (or its scene)
+  // at any of them cancels the load and waits for its threads.
+  using StageListener = std::function<void(gltf::LoadStage, const std::stop_token&)>;
+  void setStageListener(StageListener listener);
+
  private:
   struct Shared;
   // Runs `work` (limits -> the loaded model or an Error) on the worker and waits for it.
@@ -62,6 +71,7 @@ class GltfImport {
   State state_ = State::Empty;
   std::string error_;
   bool built_ = false;
+  StageListener stageListener_;
   std::shared_ptr<Shared> shared_;
 };
 

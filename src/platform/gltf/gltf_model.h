@@ -78,8 +78,9 @@ struct ImageData {
   // `error` says why and materials show the slot's factor alone).
   std::shared_ptr<const Texture> picture;
   std::string error;
-  // Where the encoded bytes are; the loader keeps them only until the pictures are decoded.
-  std::vector<std::uint8_t> encoded;
+  // The encoded bytes, null once the pictures are decoded. Images that name one buffer view share
+  // one copy, and decodeTextures() decodes it once for all of them.
+  std::shared_ptr<const std::vector<std::uint8_t>> encoded;
 };
 
 struct TextureData {

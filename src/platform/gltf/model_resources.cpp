@@ -1,7 +1,12 @@
 #include "platform/gltf/model_resources.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <set>
 #include <utility>
+
+#include "platform/gltf/gltf_fault.h"
+#include "platform/gltf/picture_decoding.h"
 
 namespace habitaro::gltf {
 
@@ -137,7 +142,8 @@ void freePrimitive(PrimitiveData& primitive) {
 
 class MaterialMaker {
  public:
-  explicit MaterialMaker(ModelData& model) : model_(model) {}
+  MaterialMaker(ModelData& model, std::uint64_t pictureAllowance)
+      : model_(model), pictureAllowance_(pictureAllowance) {}
 
   std::shared_ptr<Material> make(const MaterialData& data) {
     auto material = std::make_shared<Material>();
@@ -197,6 +203,20 @@ class MaterialMaker {
     for (const auto& known : made_) {
       if (sameUse(*known, made)) return known;
     }
+    // The decoding counted each picture once, as its copy on the GPU: the renderer lets go of the
+    // CPU copy once it is up. A further use (sRGB and linear, say) is another GPU copy, and the
+    // CPU copy then stays while the other use holds it; both must fit in what the allowance has
+    // left, or the slot shows its factor alone.
+    const std::size_t uses =
+        static_cast<std::size_t>(std::count_if(made_.begin(), made_.end(), [&](const auto& known) {
+          return known->picture == made.picture;
+        }));
+    if (uses > 0) {
+      std::uint64_t extra = mipmappedPictureBytes(picture->width, picture->height);
+      if (uses == 1) extra += picture->rgba.size();
+      if (extra > pictureAllowance_ - std::min(pictureAllowance_, pictureBytes())) return nullptr;
+      extraUseBytes_ += extra;
+    }
     auto shared = std::make_shared<const MaterialTexture>(std::move(made));
     made_.push_back(shared);
     return shared;
@@ -209,7 +229,28 @@ class MaterialMaker {
            a.scale == b.scale;
   }
 
+  // What the pictures take so far, counted as the decoding did (each picture's GPU copy, the
+  // largest CPU copy on top), with the extra uses after.
+  std::uint64_t pictureBytes() const {
+    if (!decodedCounted_) {
+      std::set<const Texture*> counted;
+      std::uint64_t largestCpuBytes = 0;
+      for (const ImageData& image : model_.images) {
+        if (!image.picture || !counted.insert(image.picture.get()).second) continue;
+        decodedBytes_ += mipmappedPictureBytes(image.picture->width, image.picture->height);
+        largestCpuBytes = std::max<std::uint64_t>(largestCpuBytes, image.picture->rgba.size());
+      }
+      decodedBytes_ += largestCpuBytes;
+      decodedCounted_ = true;
+    }
+    return decodedBytes_ + extraUseBytes_;
+  }
+
   ModelData& model_;
+  std::uint64_t pictureAllowance_;
+  std::uint64_t extraUseBytes_ = 0;
+  mutable std::uint64_t decodedBytes_ = 0;
+  mutable bool decodedCounted_ = false;
   std::vector<std::shared_ptr<const MaterialTexture>> made_;
 };
 
@@ -237,21 +278,26 @@ std::shared_ptr<Mesh> makeMesh(MeshData& data) {
   return mesh;
 }
 
-void makeMeshes(ModelData& model, ModelResources& resources) {
+void makeMeshes(ModelData& model, ModelResources& resources, std::stop_token stop) {
   resources.meshes.reserve(model.meshes.size());
-  for (MeshData& data : model.meshes)
+  for (MeshData& data : model.meshes) {
+    if (stop.stop_requested()) fail("loading was cancelled");
     resources.meshes.push_back(makeMesh(data));
+  }
 }
 
-void makeMaterials(ModelData& model, ModelResources& resources) {
-  MaterialMaker maker(model);
+void makeMaterials(ModelData& model, ModelResources& resources, const LoadLimits& limits,
+                   std::stop_token stop) {
+  MaterialMaker maker(model, limits.maxPictureBytes);
   resources.materials.reserve(model.materials.size());
-  for (const MaterialData& data : model.materials)
+  for (const MaterialData& data : model.materials) {
+    if (stop.stop_requested()) fail("loading was cancelled");
     resources.materials.push_back(maker.make(data));
+  }
   // The materials hold the pictures now; the model keeps none, so the renderer's upload frees them.
   for (ImageData& image : model.images) {
     image.picture.reset();
-    freeVector(image.encoded);
+    image.encoded.reset();
   }
 
   resources.meshMaterials.reserve(model.meshes.size());

@@ -4,8 +4,10 @@
 // renderers hold. Plain CPU work with no scene and no GL, so it runs on the import's worker.
 
 #include <memory>
+#include <stop_token>
 #include <vector>
 
+#include "platform/gltf/glb_loader.h"
 #include "platform/gltf/gltf_model.h"
 #include "platform/world/material.h"
 #include "platform/world/mesh.h"
@@ -24,13 +26,17 @@ struct ModelResources {
 };
 
 // Moves the geometry out of `model` (its primitives' arrays are empty afterwards) into
-// resources.meshes. Touches model.meshes alone, so it may run while the pictures decode.
-void makeMeshes(ModelData& model, ModelResources& resources);
+// resources.meshes. Touches model.meshes alone, so it may run while the pictures decode. A stop
+// request ends it between meshes with a GltfFault.
+void makeMeshes(ModelData& model, ModelResources& resources, std::stop_token stop = {});
 
 // Makes the materials and their textures from the decoded pictures, then lets go of the model's
 // pictures (the materials hold them), and names each sub-mesh's material. A picture that failed
-// to decode leaves its slot empty: the material shows the slot's factor alone.
-void makeMaterials(ModelData& model, ModelResources& resources);
+// to decode leaves its slot empty: the material shows the slot's factor alone, as does a further
+// use of a picture (another GPU copy) beyond limits.maxPictureBytes. A stop request ends it
+// between materials with a GltfFault.
+void makeMaterials(ModelData& model, ModelResources& resources, const LoadLimits& limits = {},
+                   std::stop_token stop = {});
 
 // One mesh from one glTF mesh: the primitives' vertices in one list (an attribute that only some
 // primitives have is filled in for the others), each primitive's indices as a sub-mesh, the

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <thread>
 
+#include "platform/gltf/gltf_fault.h"
 #include "platform/image/picture_codec.h"
 
 namespace habitaro::gltf {
@@ -95,45 +97,80 @@ std::optional<Texture> decodeWebp(std::span<const std::uint8_t> bytes, Size size
 }
 
 struct Job {
-  ImageData* image;
+  std::vector<ImageData*> images;  // every image with these encoded bytes
   Format format;
   Size size;
 };
 
 void decodeOne(const Job& job) {
-  ImageData& image = *job.image;
+  ImageData& first = *job.images.front();
+  const std::vector<std::uint8_t>& encoded = *first.encoded;
   std::optional<Texture> picture;
   std::string error;
   if (job.format == Format::Webp) {
-    picture = decodeWebp(image.encoded, job.size);
+    picture = decodeWebp(encoded, job.size);
     if (!picture) error = "WebP data is corrupt";
   } else {
     const PictureLimits limits{std::max(job.size.width, job.size.height),
                                static_cast<std::int64_t>(job.size.width) * job.size.height};
-    picture = decodePicture(image.encoded, &error, limits);
+    picture = decodePicture(encoded, &error, limits);
   }
+  std::shared_ptr<const Texture> shared;
   if (picture) {
-    picture->name = image.name;
-    image.picture = std::make_shared<const Texture>(std::move(*picture));
-  } else {
-    image.error = "image \"" + image.name + "\": " + error;
+    picture->name = first.name;
+    shared = std::make_shared<const Texture>(std::move(*picture));
   }
-  std::vector<std::uint8_t>().swap(image.encoded);
+  for (ImageData* image : job.images) {
+    if (shared) {
+      image->picture = shared;
+    } else {
+      image->error = "image \"" + image->name + "\": " + error;
+    }
+    image->encoded.reset();
+  }
+}
+
+std::string cancelled() {
+  return "loading was cancelled";
 }
 
 }  // namespace
 
-void decodeImages(std::vector<ImageData>& images, const LoadLimits& limits,
-                  std::uint64_t byteBudget, unsigned threads,
-                  const std::function<void()>& callerFirst) {
-  std::vector<Job> jobs;
+std::uint64_t mipmappedPictureBytes(int width, int height) {
   std::uint64_t total = 0;
+  std::uint64_t w = static_cast<std::uint64_t>(std::max(width, 1));
+  std::uint64_t h = static_cast<std::uint64_t>(std::max(height, 1));
+  while (true) {
+    total += w * h * 4;
+    if (w == 1 && h == 1) break;
+    w = std::max<std::uint64_t>(w / 2, 1);
+    h = std::max<std::uint64_t>(h / 2, 1);
+  }
+  return total;
+}
+
+void decodeImages(std::vector<ImageData>& images, const LoadLimits& limits, unsigned threads,
+                  const LoadControl& control, const std::function<void()>& callerFirst) {
+  std::vector<Job> jobs;
+  std::map<const std::vector<std::uint8_t>*, std::size_t> jobOf;
+  std::uint64_t total = 0;
+  std::uint64_t largestCpuBytes = 0;
   for (std::size_t i = 0; i < images.size(); ++i) {
     ImageData& image = images[i];
-    if (image.picture || image.encoded.empty()) continue;
+    if (image.picture || !image.encoded || image.encoded->empty()) {
+      image.encoded.reset();
+      continue;
+    }
+    // Images that share bytes share the decode; one whose bytes were refused is checked anew and
+    // refused the same way.
+    if (const auto same = jobOf.find(image.encoded.get()); same != jobOf.end()) {
+      jobs[same->second].images.push_back(&image);
+      continue;
+    }
     const std::string where = "image " + std::to_string(i);
-    const Format format = formatOf(image.encoded);
-    const std::optional<Size> size = readSize(image.encoded, format);
+    const std::vector<std::uint8_t>& encoded = *image.encoded;
+    const Format format = formatOf(encoded);
+    const std::optional<Size> size = readSize(encoded, format);
     if (!size) {
       image.error = where + (format == Format::Unknown ? ": not a PNG, JPEG or WebP picture"
                                                        : ": picture header is damaged");
@@ -142,17 +179,20 @@ void decodeImages(std::vector<ImageData>& images, const LoadLimits& limits,
                     std::to_string(size->height) + " exceeds the texture side limit of " +
                     std::to_string(limits.maxTextureSide);
     } else {
-      const std::uint64_t bytes = std::uint64_t(size->width) * std::uint64_t(size->height) * 4;
-      if (total + bytes > byteBudget) {
+      const std::uint64_t bytes = mipmappedPictureBytes(size->width, size->height);
+      const std::uint64_t cpuBytes = std::uint64_t(size->width) * std::uint64_t(size->height) * 4;
+      if (total + bytes + std::max(largestCpuBytes, cpuBytes) > limits.maxPictureBytes) {
         image.error = where + ": decoded pictures would exceed the limit of " +
-                      std::to_string(limits.maxDecodedBytes) + " bytes";
+                      std::to_string(limits.maxPictureBytes) + " bytes";
       } else {
         total += bytes;
-        jobs.push_back({&image, format, *size});
+        largestCpuBytes = std::max(largestCpuBytes, cpuBytes);
+        jobOf.emplace(image.encoded.get(), jobs.size());
+        jobs.push_back({{&image}, format, *size});
         continue;
       }
     }
-    std::vector<std::uint8_t>().swap(image.encoded);
+    image.encoded.reset();
   }
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   // A thread that is only being started can take milliseconds to run on a busy machine, longer
@@ -160,31 +200,48 @@ void decodeImages(std::vector<ImageData>& images, const LoadLimits& limits,
   // one fewer than the pictures: the calling thread works through the list itself (after
   // `callerFirst`), so a late worker costs at most the picture it took.
   constexpr std::uint64_t kBytesWorthWorkers = 1u << 20;
+  // A decoder's scratch (WebP's whole-picture buffer, say) can be as large as its picture. The
+  // allowance holds one for the calling thread (the CPU copy counted beside the GPU copies); each
+  // worker needs what is left of it for one more, so a model near its allowance decodes in turn.
+  const std::uint64_t spare = limits.maxPictureBytes - (total + largestCpuBytes);
+  const std::uint64_t workersSpareAllows =
+      largestCpuBytes == 0 ? jobs.size() : spare / largestCpuBytes;
   const std::size_t helpers = jobs.size() < 2 || total < kBytesWorthWorkers
                                   ? 0
-                                  : std::min<std::size_t>(threads - 1, jobs.size() - 1);
+                                  : static_cast<std::size_t>(std::min<std::uint64_t>(
+                                        {threads - 1, jobs.size() - 1, workersSpareAllows}));
   // Largest first, so one big picture does not start last and keep the others waiting.
   std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
     return std::int64_t(a.size.width) * a.size.height > std::int64_t(b.size.width) * b.size.height;
   });
   std::atomic<std::size_t> next{0};
   std::atomic<bool> stopped{false};
+  std::atomic<bool> started{false};
   const auto work = [&] {
-    for (std::size_t i = next++; i < jobs.size() && !stopped; i = next++)
+    for (std::size_t i = next++; i < jobs.size() && !stopped; i = next++) {
+      if (control.stop.stop_requested()) {
+        stopped = true;
+        break;
+      }
+      if (control.reached && !started.exchange(true)) control.reached(LoadStage::Pictures);
       decodeOne(jobs[i]);
-  };
-  std::vector<std::jthread> workers;
-  for (std::size_t t = 0; t < helpers; ++t)
-    workers.emplace_back(work);
-  if (callerFirst) {
-    try {
-      callerFirst();
-    } catch (...) {
-      stopped = true;  // the workers finish the picture in hand and stop; their threads join here
-      throw;
     }
+  };
+  {
+    std::vector<std::jthread> workers;
+    for (std::size_t t = 0; t < helpers; ++t)
+      workers.emplace_back(work);
+    if (callerFirst) {
+      try {
+        callerFirst();
+      } catch (...) {
+        stopped = true;  // the workers finish the picture in hand and stop; their threads join here
+        throw;
+      }
+    }
+    work();
   }
-  work();
+  if (control.stop.stop_requested()) fail(cancelled());
 }
 
 }  // namespace habitaro::gltf

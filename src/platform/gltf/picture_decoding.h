@@ -9,12 +9,16 @@
 namespace habitaro::gltf {
 
 // Decodes every image that still has encoded bytes on up to `threads` threads, the caller's
-// included (0: the machine's cores). Sizes are read from the headers first and checked against
-// the texture side limit and `byteBudget` for all pictures together; a picture over either is not
-// decoded. `callerFirst`, when given, runs on the calling thread while workers start on the
-// pictures; an exception from it stops the workers and is passed on.
-void decodeImages(std::vector<ImageData>& images, const LoadLimits& limits,
-                  std::uint64_t byteBudget, unsigned threads,
-                  const std::function<void()>& callerFirst = {});
+// included (0: the machine's cores). Images that share their encoded bytes share one decoded
+// picture. Sizes are read from the headers first and checked against the texture side limit and
+// limits.maxPictureBytes for all pictures together (each with its mipmaps, and the largest one's
+// CPU copy on top); a picture over either is not decoded. `callerFirst`, when given, runs on the
+// calling thread while workers start on the pictures; an exception from it stops the workers and is
+// passed on. A stop request through `control` ends the decoding between pictures with a GltfFault.
+void decodeImages(std::vector<ImageData>& images, const LoadLimits& limits, unsigned threads,
+                  const LoadControl& control, const std::function<void()>& callerFirst = {});
+
+// What a width x height RGBA8 picture takes with its full mipmap chain.
+std::uint64_t mipmappedPictureBytes(int width, int height);
 
 }  // namespace habitaro::gltf

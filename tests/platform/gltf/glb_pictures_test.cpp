@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gltf/glb_loader.h"
+#include "platform/gltf/picture_decoding.h"
 #include "platform/image/picture_codec.h"
 #include "support/glb_writer.h"
 
@@ -65,7 +66,7 @@ TEST(GlbPictures, DecodesPngJpegAndWebpIntoBottomUpTextures) {
     EXPECT_EQ(image.picture->name, image.name);
     EXPECT_EQ(image.picture->width, 5);
     EXPECT_EQ(image.picture->height, 3);
-    EXPECT_TRUE(image.encoded.empty());
+    EXPECT_EQ(image.encoded, nullptr);
   }
   EXPECT_EQ(model->images[0].picture->rgba, picture.rgba);
   EXPECT_EQ(model->images[2].picture->rgba, picture.rgba);
@@ -87,7 +88,8 @@ TEST(GlbPictures, APictureOverTheLimitsOrDamagedFailsAloneBeforeDecoding) {
   EXPECT_FALSE(model->images[2].error.empty());
 
   limits = LoadLimits{};
-  limits.maxDecodedBytes = 64 * 8 * 4 + 100;  // the first fits, then nothing more
+  // The first fits with its mipmaps and its CPU copy, then nothing more.
+  limits.maxPictureBytes = mipmappedPictureBytes(64, 8) + 64 * 8 * 4 + 100;
   model = loadGlb(glb, limits);
   ASSERT_TRUE(model.ok()) << model.error();
   EXPECT_NE(model->images[0].picture, nullptr);

@@ -1,5 +1,6 @@
 #include "platform/gltf/gltf_import.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -11,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/gltf/model_resources.h"
+#include "platform/image/picture_codec.h"
 #include "platform/scene.h"
 #include "platform/world/mesh_renderer.h"
+#include "support/glb_writer.h"
 
 namespace habitaro {
 namespace {
@@ -386,6 +389,102 @@ TEST(GltfMesh, PrimitivesShareOneVertexListWithMissingAttributesFilledIn) {
   expectNear(mesh->bounds.max, {1, 2, 0});
   EXPECT_TRUE(data.primitives[0].positions.empty());  // moved out, not copied
 }
+
+// Holds an import as the app's 3D components do; its routines go with it.
+class ImportHolder : public Component {
+ public:
+  std::shared_ptr<GltfImport> import;
+};
+
+// A GLB with something for every stage: a picture, a material using it, and enough nodes that
+// building takes several frames.
+std::vector<std::uint8_t> modelForEveryStage() {
+  testing::GlbWriter writer;
+  writer.addMesh(
+      {{"attributes",
+        {{"POSITION", writer.addFloats(std::vector<glm::vec3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})}}},
+       {"material", 0}});
+  Texture picture;
+  picture.width = picture.height = 64;
+  picture.rgba.assign(64 * 64 * 4, 180);
+  writer.json()["images"].push_back({{"bufferView", writer.addView(encodePng(picture))}});
+  writer.json()["textures"].push_back({{"source", 0}});
+  writer.json()["materials"].push_back(
+      {{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}});
+  for (int i = 1; i < 60000; ++i)
+    writer.addNode({{"mesh", 0}});
+  return writer.glb();
+}
+
+struct StageEnd {
+  gltf::LoadStage stage;
+  bool wholeScene;  // the scene goes, rather than the object holding the import
+  const char* name;
+};
+
+class GltfImportEndTest : public ::testing::TestWithParam<StageEnd> {};
+
+// Destroying an import mid-load asks its worker to stop and waits for it: the worker never
+// outlives the import (or the scene) it loads for. At each worker stage the stage listener holds
+// the worker until the stop request arrives, so the end comes exactly there.
+TEST_P(GltfImportEndTest, DestroyingTheImportOrSceneMidLoadStopsTheWorkAndWaitsForIt) {
+  const StageEnd end = GetParam();
+  auto scene = std::make_unique<Scene>();
+  GameObject& object = scene->createObject("model holder");
+  auto& holder = object.addComponent<ImportHolder>();
+  holder.import = std::make_shared<GltfImport>(*scene);
+  const std::weak_ptr<GltfImport> watched = holder.import;
+  std::atomic<bool> reached{false};
+  std::atomic<bool> stopped{false};
+  holder.import->setStageListener([&](gltf::LoadStage stage, const std::stop_token& stop) {
+    if (stage != end.stage || reached.exchange(true)) return;
+    if (stage == gltf::LoadStage::Build) return;  // the main thread: the frames go on
+    for (int i = 0; i < 10000 && !stop.stop_requested(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    stopped = stop.stop_requested();
+  });
+  RoutineHandle loading = holder.startRoutine(holder.import->load(modelForEveryStage()));
+  const auto frameUntil = [&](const std::function<bool()>& done) {
+    for (int frame = 0; frame < 20000 && !done(); ++frame) {
+      scene->runFrame();
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  };
+  if (end.stage == gltf::LoadStage::Build) {
+    frameUntil([&] { return !loading.running(); });
+    ASSERT_EQ(holder.import->state(), GltfImport::State::Loaded) << holder.import->error();
+    GameObject& parent = scene->createObject("model", &object);
+    holder.startRoutine(holder.import->instantiateMainScene(parent));  // its first slice
+    ASSERT_TRUE(reached);
+    ASSERT_FALSE(holder.import->succeeded()) << "built in one frame";
+  } else {
+    frameUntil([&] { return reached.load(); });
+    ASSERT_TRUE(reached) << end.name << " was never reached";
+    EXPECT_EQ(holder.import->state(), GltfImport::State::Loading);
+  }
+
+  if (end.wholeScene) {
+    scene.reset();
+  } else {
+    scene->destroyImmediate(object);
+    scene->runFrame();
+  }
+  EXPECT_TRUE(watched.expired());
+  if (end.stage != gltf::LoadStage::Build) {
+    EXPECT_TRUE(stopped) << "the import went without stopping its worker";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, GltfImportEndTest,
+    ::testing::Values(StageEnd{gltf::LoadStage::Parse, false, "Parse"},
+                      StageEnd{gltf::LoadStage::Geometry, true, "Geometry"},
+                      StageEnd{gltf::LoadStage::Pictures, false, "Pictures"},
+                      StageEnd{gltf::LoadStage::Pictures, true, "PicturesWithTheScene"},
+                      StageEnd{gltf::LoadStage::Materials, true, "Materials"},
+                      StageEnd{gltf::LoadStage::Build, false, "Build"},
+                      StageEnd{gltf::LoadStage::Build, true, "BuildWithTheScene"}),
+    [](const ::testing::TestParamInfo<StageEnd>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace habitaro

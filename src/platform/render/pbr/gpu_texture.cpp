@@ -53,6 +53,12 @@ GpuTexture::GpuTexture(const MaterialTexture& texture, GpuGarbageLink garbage)
   if (invalid_) return;
   width_ = picture->width;
   height_ = picture->height;
+}
+
+// The storage is made when the first band goes up, not before: pictures waiting their turn have
+// only their CPU copy, so a model's pictures never hold both copies at once but for the one going
+// up.
+void GpuTexture::allocate(const MaterialTexture& texture) {
   const int levels = std::bit_width(static_cast<unsigned>(std::max(width_, height_)));
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
@@ -82,6 +88,7 @@ bool GpuTexture::upload(const MaterialTexture& texture, UploadBudget& budget) {
       budget.grant(static_cast<std::size_t>(height_ - rowsDone_) * rowBytes, rowBytes);
   const int rows = static_cast<int>(granted / rowBytes);
   if (rows == 0) return false;
+  if (texture_ == 0) allocate(texture);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);

@@ -12,8 +12,9 @@
 namespace habitaro {
 
 // A material's picture on the GPU with its sampler settings and a full mipmap chain, sRGB or
-// linear as the material texture says. Rows go up in bands as the upload budget allows; after
-// the last band the mipmaps are made and the material texture's hold on the picture is let go.
+// linear as the material texture says. The storage is made with the first band; rows go up in
+// bands as the upload budget allows; after the last band the mipmaps are made and the material
+// texture's hold on the picture is let go.
 class GpuTexture : public GpuResource {
  public:
   // A picture without whole pixels, or larger than the GPU takes, is invalid(): the material is
@@ -27,10 +28,12 @@ class GpuTexture : public GpuResource {
   bool invalid() const { return invalid_; }
   bool ownedBy(const GpuGarbage* garbage) const { return garbage_.lock().get() == garbage; }
   GLuint texture() const { return texture_; }
-  // The storage of every mipmap level.
+  // The storage of every mipmap level (0 until the first band went up).
   std::size_t bytes() const { return bytes_; }
 
  private:
+  void allocate(const MaterialTexture& texture);
+
   GpuGarbageLink garbage_;
   GLuint texture_ = 0;
   int width_ = 0;

@@ -138,9 +138,10 @@ void checkIndices(const std::vector<std::uint32_t>& indices, std::uint64_t verte
 
 // What the parsed document of `json` will take: the parser's padded copy and strings (about the
 // text's size each), then for every structural character its index, its tape entries and the
-// loader's own handle on the value, which together stay under kBytesPerStructural.
+// loader's own handle on the value (a number in an array, the densest case, takes about 32 bytes
+// beside its two characters of text).
 std::uint64_t parsedJsonBytes(std::string_view json) {
-  constexpr std::uint64_t kBytesPerStructural = 48;
+  constexpr std::uint64_t kBytesPerStructural = 32;
   std::uint64_t structurals = 1;
   for (const char c : json) {
     structurals += c == ',' || c == ':' || c == '[' || c == ']' || c == '{' || c == '}';

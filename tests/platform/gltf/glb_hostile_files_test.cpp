@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/gltf/glb_loader.h"
+#include "platform/gltf/glb_writer.h"
 #include "platform/gltf/model_resources.h"
 #include "platform/gltf/picture_decoding.h"
 #include "support/hostile_glb.h"
@@ -126,6 +127,26 @@ TEST(GlbHostileFiles, LoadOrAreRefusedAsTheLimitsSayReadingOnlyWhatIsUsed) {
       c.check(model.value());
     }
   }
+}
+
+// The budget counts what a file costs, not more: a model exported without merging, a node and a
+// mesh for each of 100,000 triangles (an 8 MB file, about 115 MB in memory while it loads), fits
+// the default limits.
+TEST(GlbHostileFiles, AModelOfAHundredThousandMeshesFitsTheDefaultBudget) {
+  GlbWriter writer;
+  const int positions = writer.addFloats(std::vector<glm::vec3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  const int indices = writer.addIndices({0, 1, 2});
+  const nlohmann::json primitive = {{"attributes", {{"POSITION", positions}}},
+                                    {"indices", indices}};
+  constexpr int kMeshes = 100'000;
+  for (int i = 0; i < kMeshes; ++i) {
+    writer.json()["meshes"].push_back({{"primitives", {primitive}}});
+    writer.json()["nodes"].push_back({{"mesh", i}});
+    writer.json()["scenes"][0]["nodes"].push_back(i);
+  }
+  const Result<ModelData> model = parseGlb(writer.glb());
+  ASSERT_TRUE(model.ok()) << model.error();
+  EXPECT_EQ(model->meshes.size(), static_cast<std::size_t>(kMeshes));
 }
 
 TEST(GlbHostileFiles, ImagesNamingOneViewShareOneCopyOfItsBytes) {

@@ -67,7 +67,11 @@ StepTimes measure(int meshes, HeadlessRenderer& renderer) {
   auto& loader = scene.createObject("MyGlbApi").addComponent<MyGlbApi>();
 
   Clock::time_point start = Clock::now();
-  auto import = std::make_shared<GltfImport>(scene);
+  // The scene's own cost is measured here, above what the default limits let a phone load.
+  gltf::LoadLimits limits;
+  limits.maxDecodedBytes = 1ull << 30;
+  limits.maxDrawnParts = 200'000;
+  auto import = std::make_shared<GltfImport>(scene, limits);
   runToEnd(scene, runner, import->load(glb));
   times.load = millisecondsSince(start);
   if (import->state() != GltfImport::State::Loaded) return times;

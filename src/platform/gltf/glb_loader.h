@@ -29,6 +29,10 @@ struct LoadLimits {
   std::uint64_t maxPictureBytes = 112ull << 20;
   // The JSON chunk itself; real models' are kilobytes to a few megabytes.
   std::uint64_t maxJsonBytes = 16ull << 20;
+  // The mesh parts (primitives) the main scene draws, a mesh counted each time a node builds it.
+  // Furniture draws tens; every part costs a draw call each frame, and parts that cover the
+  // screen cost its whole area each, so a file of hundreds of thousands would stall every frame.
+  std::uint64_t maxDrawnParts = 10'000;
 };
 
 // The points a load passes, for a caller that follows (or interrupts) it.

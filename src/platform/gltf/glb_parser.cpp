@@ -11,6 +11,7 @@
 #include "platform/gltf/draco_primitive.h"
 #include "platform/gltf/glb_container.h"
 #include "platform/gltf/primitive_topology.h"
+#include "platform/gltf/scene_build_order.h"
 
 namespace habitaro::gltf {
 namespace {
@@ -213,6 +214,7 @@ void GlbParser::readDescription(ModelData& model) {
   skinCount_ = json::arrayMember(root_, "skins", "root").size();
   readNodes(model);
   readScenes(model);
+  checkDrawnParts(model);
 }
 
 void GlbParser::readGeometry(ModelData& model) {
@@ -424,6 +426,32 @@ void GlbParser::readScenes(ModelData& model) {
   }
   model.defaultScene = json::indexMember(root_, "scene", model.scenes.size(), "root");
   if (model.defaultScene < 0 && !model.scenes.empty()) model.defaultScene = 0;
+}
+
+// Before any geometry is decoded: the parts are counted from the meshes' primitive lists along
+// the nodes the main scene builds.
+void GlbParser::checkDrawnParts(const ModelData& model) const {
+  const std::vector<element> meshes = json::arrayMember(root_, "meshes", "root");
+  std::vector<std::uint64_t> parts(meshes.size(), 0);
+  for (std::size_t i = 0; i < meshes.size(); ++i) {
+    object mesh;
+    element primitives;
+    if (meshes[i].get_object().get(mesh) == simdjson::SUCCESS &&
+        mesh["primitives"].get(primitives) == simdjson::SUCCESS && primitives.is_array()) {
+      parts[i] = primitives.get_array().size();
+    }
+  }
+  std::uint64_t drawn = 0;
+  for (const NodeToBuild& built :
+       mainSceneBuildOrder(model.scenes, model.defaultScene, model.nodes)) {
+    const int mesh = model.nodes[built.node].mesh;
+    if (mesh >= 0 && static_cast<std::size_t>(mesh) < parts.size())
+      drawn += parts[static_cast<std::size_t>(mesh)];
+  }
+  if (drawn > budget_.limits().maxDrawnParts) {
+    fail("the main scene draws " + std::to_string(drawn) + " mesh parts, more than the limit of " +
+         std::to_string(budget_.limits().maxDrawnParts));
+  }
 }
 
 void GlbParser::readMeshes(ModelData& model) {

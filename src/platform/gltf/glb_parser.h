@@ -37,6 +37,7 @@ class GlbParser {
   void readMaterials(ModelData& model);
   void readNodes(ModelData& model);
   void readScenes(ModelData& model);
+  void checkDrawnParts(const ModelData& model) const;
   void readMeshes(ModelData& model);
   void readSkins(ModelData& model);
   PrimitiveData readPrimitive(json::dom::object primitive, const std::string& where);

@@ -129,24 +129,40 @@ TEST(GlbHostileFiles, LoadOrAreRefusedAsTheLimitsSayReadingOnlyWhatIsUsed) {
   }
 }
 
-// The budget counts what a file costs, not more: a model exported without merging, a node and a
-// mesh for each of 100,000 triangles (an 8 MB file, about 115 MB in memory while it loads), fits
-// the default limits.
-TEST(GlbHostileFiles, AModelOfAHundredThousandMeshesFitsTheDefaultBudget) {
+// `meshes` nodes, each with a mesh of one triangle, all in the scene (and the first node listed
+// there `repeats` more times), as a model exported without merging is.
+std::vector<std::uint8_t> manyMeshModel(int meshes, int repeats = 0) {
   GlbWriter writer;
   const int positions = writer.addFloats(std::vector<glm::vec3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
   const int indices = writer.addIndices({0, 1, 2});
   const nlohmann::json primitive = {{"attributes", {{"POSITION", positions}}},
                                     {"indices", indices}};
-  constexpr int kMeshes = 100'000;
-  for (int i = 0; i < kMeshes; ++i) {
+  for (int i = 0; i < meshes; ++i) {
     writer.json()["meshes"].push_back({{"primitives", {primitive}}});
     writer.json()["nodes"].push_back({{"mesh", i}});
     writer.json()["scenes"][0]["nodes"].push_back(i);
   }
-  const Result<ModelData> model = parseGlb(writer.glb());
+  for (int i = 0; i < repeats; ++i)
+    writer.json()["scenes"][0]["nodes"].push_back(0);
+  return writer.glb();
+}
+
+// The byte budget counts what a file costs, not more: 100,000 meshes (an 8 MB file, about 115 MB
+// in memory while it loads) fit it, once the drawn parts' limit lets them.
+TEST(GlbHostileFiles, AModelOfAHundredThousandMeshesFitsTheByteBudget) {
+  const Result<ModelData> model = parseGlb(manyMeshModel(100'000), {.maxDrawnParts = 100'000});
   ASSERT_TRUE(model.ok()) << model.error();
-  EXPECT_EQ(model->meshes.size(), static_cast<std::size_t>(kMeshes));
+  EXPECT_EQ(model->meshes.size(), 100'000u);
+}
+
+// Every drawn part costs each frame, so the main scene's parts are limited before any geometry is
+// decoded; a node the scene lists again is built (and drawn) once, and counts once.
+TEST(GlbHostileFiles, TheMainSceneDrawsAtMostTheLimitOfParts) {
+  const LoadLimits limits{.maxDrawnParts = 1'000};
+  EXPECT_TRUE(parseGlb(manyMeshModel(1'000, 50'000), limits).ok());
+  const Result<ModelData> over = parseGlb(manyMeshModel(1'001), limits);
+  ASSERT_FALSE(over.ok());
+  EXPECT_EQ(over.error(), "the main scene draws 1001 mesh parts, more than the limit of 1000");
 }
 
 TEST(GlbHostileFiles, ImagesNamingOneViewShareOneCopyOfItsBytes) {

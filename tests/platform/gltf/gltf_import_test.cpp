@@ -397,7 +397,7 @@ class ImportHolder : public Component {
 };
 
 // A GLB with something for every stage: a picture, a material using it, and enough nodes that
-// building takes several frames.
+// building takes several frames (more than a phone is let draw, so the test's import allows them).
 std::vector<std::uint8_t> modelForEveryStage() {
   testing::GlbWriter writer;
   writer.addMesh(
@@ -432,7 +432,7 @@ TEST_P(GltfImportEndTest, DestroyingTheImportOrSceneMidLoadStopsTheWorkAndWaitsF
   auto scene = std::make_unique<Scene>();
   GameObject& object = scene->createObject("model holder");
   auto& holder = object.addComponent<ImportHolder>();
-  holder.import = std::make_shared<GltfImport>(*scene);
+  holder.import = std::make_shared<GltfImport>(*scene, gltf::LoadLimits{.maxDrawnParts = 60000});
   const std::weak_ptr<GltfImport> watched = holder.import;
   std::atomic<bool> reached{false};
   std::atomic<bool> stopped{false};

@@ -23,10 +23,10 @@ struct LoadLimits {
   int maxTextureSide = 8192;
   // The decoded geometry, the parsed JSON and every copy the loader makes of the file's bytes.
   std::uint64_t maxDecodedBytes = 128ull << 20;
-  // The decoded pictures as the GPU holds them, mipmaps included (a 2048 px picture takes
-  // 21.3 MiB), and the largest one's CPU copy, which lives beside its GPU copy while it goes up
-  // (each CPU copy is let go once uploaded): four 2048 px pictures fit.
-  std::uint64_t maxPictureBytes = 112ull << 20;
+  // The decoded pictures: each one's CPU copy and its GPU copy with mipmaps, since every CPU copy
+  // is made before the first goes up and is let go only once its own upload is done (a 2048 px
+  // picture takes 16 + 21.3 MiB): four 2048 px pictures fit.
+  std::uint64_t maxPictureBytes = 160ull << 20;
   // The JSON chunk itself; real models' are kilobytes to a few megabytes.
   std::uint64_t maxJsonBytes = 16ull << 20;
   // The mesh parts (primitives) the main scene draws, a mesh counted each time a node builds it.

@@ -203,17 +203,15 @@ class MaterialMaker {
     for (const auto& known : made_) {
       if (sameUse(*known, made)) return known;
     }
-    // The decoding counted each picture once, as its copy on the GPU: the renderer lets go of the
-    // CPU copy once it is up. A further use (sRGB and linear, say) is another GPU copy, and the
-    // CPU copy then stays while the other use holds it; both must fit in what the allowance has
+    // The decoding counted each picture once, as its CPU copy and its copy on the GPU. A further
+    // use (sRGB and linear, say) is another GPU copy, which must fit in what the allowance has
     // left, or the slot shows its factor alone.
     const std::size_t uses =
         static_cast<std::size_t>(std::count_if(made_.begin(), made_.end(), [&](const auto& known) {
           return known->picture == made.picture;
         }));
     if (uses > 0) {
-      std::uint64_t extra = mipmappedPictureBytes(picture->width, picture->height);
-      if (uses == 1) extra += picture->rgba.size();
+      const std::uint64_t extra = mipmappedPictureBytes(picture->width, picture->height);
       if (extra > pictureAllowance_ - std::min(pictureAllowance_, pictureBytes())) return nullptr;
       extraUseBytes_ += extra;
     }
@@ -229,18 +227,16 @@ class MaterialMaker {
            a.scale == b.scale;
   }
 
-  // What the pictures take so far, counted as the decoding did (each picture's GPU copy, the
-  // largest CPU copy on top), with the extra uses after.
+  // What the pictures take so far, counted as the decoding did (each picture's CPU copy and GPU
+  // copy), with the extra uses after.
   std::uint64_t pictureBytes() const {
     if (!decodedCounted_) {
       std::set<const Texture*> counted;
-      std::uint64_t largestCpuBytes = 0;
       for (const ImageData& image : model_.images) {
         if (!image.picture || !counted.insert(image.picture.get()).second) continue;
-        decodedBytes_ += mipmappedPictureBytes(image.picture->width, image.picture->height);
-        largestCpuBytes = std::max<std::uint64_t>(largestCpuBytes, image.picture->rgba.size());
+        decodedBytes_ += mipmappedPictureBytes(image.picture->width, image.picture->height) +
+                         image.picture->rgba.size();
       }
-      decodedBytes_ += largestCpuBytes;
       decodedCounted_ = true;
     }
     return decodedBytes_ + extraUseBytes_;

@@ -181,11 +181,11 @@ void decodeImages(std::vector<ImageData>& images, const LoadLimits& limits, unsi
     } else {
       const std::uint64_t bytes = mipmappedPictureBytes(size->width, size->height);
       const std::uint64_t cpuBytes = std::uint64_t(size->width) * std::uint64_t(size->height) * 4;
-      if (total + bytes + std::max(largestCpuBytes, cpuBytes) > limits.maxPictureBytes) {
+      if (total + bytes + cpuBytes > limits.maxPictureBytes) {
         image.error = where + ": decoded pictures would exceed the limit of " +
                       std::to_string(limits.maxPictureBytes) + " bytes";
       } else {
-        total += bytes;
+        total += bytes + cpuBytes;
         largestCpuBytes = std::max(largestCpuBytes, cpuBytes);
         jobOf.emplace(image.encoded.get(), jobs.size());
         jobs.push_back({{&image}, format, *size});
@@ -201,9 +201,9 @@ void decodeImages(std::vector<ImageData>& images, const LoadLimits& limits, unsi
   // `callerFirst`), so a late worker costs at most the picture it took.
   constexpr std::uint64_t kBytesWorthWorkers = 1u << 20;
   // A decoder's scratch (WebP's whole-picture buffer, say) can be as large as its picture. The
-  // allowance holds one for the calling thread (the CPU copy counted beside the GPU copies); each
-  // worker needs what is left of it for one more, so a model near its allowance decodes in turn.
-  const std::uint64_t spare = limits.maxPictureBytes - (total + largestCpuBytes);
+  // calling thread decodes into the CPU copy the allowance counts; each worker needs what is left
+  // of the allowance for a scratch of its own, so a model near its allowance decodes in turn.
+  const std::uint64_t spare = limits.maxPictureBytes - total;
   const std::uint64_t workersSpareAllows =
       largestCpuBytes == 0 ? jobs.size() : spare / largestCpuBytes;
   const std::size_t helpers = jobs.size() < 2 || total < kBytesWorthWorkers

@@ -11,8 +11,8 @@ namespace habitaro::gltf {
 // Decodes every image that still has encoded bytes on up to `threads` threads, the caller's
 // included (0: the machine's cores). Images that share their encoded bytes share one decoded
 // picture. Sizes are read from the headers first and checked against the texture side limit and
-// limits.maxPictureBytes for all pictures together (each with its mipmaps, and the largest one's
-// CPU copy on top); a picture over either is not decoded. `callerFirst`, when given, runs on the
+// limits.maxPictureBytes for all pictures together (each its CPU copy and its GPU copy with
+// mipmaps); a picture over either is not decoded. `callerFirst`, when given, runs on the
 // calling thread while workers start on the pictures; an exception from it stops the workers and is
 // passed on. A stop request through `control` ends the decoding between pictures with a GltfFault.
 void decodeImages(std::vector<ImageData>& images, const LoadLimits& limits, unsigned threads,

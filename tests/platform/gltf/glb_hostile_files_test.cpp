@@ -199,15 +199,16 @@ TEST(GlbHostileFiles, ASecondUseOfAPictureIsCountedAgainstThePictureAllowance) {
     model.materials = {material};
     return model;
   };
-  // The decoding counts the GPU copy and the CPU copy beside it while it goes up; the second use
-  // costs another GPU copy and the CPU copy it keeps.
-  const std::uint64_t once = mipmappedPictureBytes(64, 64) + 64 * 64 * 4;
+  // The decoding counts the GPU copy and the CPU copy beside it until it goes up; the second use
+  // costs another GPU copy.
+  const std::uint64_t gpu = mipmappedPictureBytes(64, 64);
+  const std::uint64_t once = gpu + 64 * 64 * 4;
   struct Allowance {
     std::uint64_t bytes;
     bool secondUseShown;
   };
   for (const Allowance allowance :
-       {Allowance{once, false}, Allowance{once * 2 - 1, false}, Allowance{once * 2, true}}) {
+       {Allowance{once, false}, Allowance{once + gpu - 1, false}, Allowance{once + gpu, true}}) {
     SCOPED_TRACE(allowance.bytes);
     ModelData model = modelWithPictureUsedTwice();
     ModelResources resources;

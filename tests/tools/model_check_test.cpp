@@ -16,6 +16,7 @@
 #include "platform/scene.h"
 #include "platform/world/mesh_renderer.h"
 #include "support/glb_writer.h"
+#include "support/hostile_glb.h"
 #include "tools/model_tool/model_check.h"
 
 namespace habitaro {
@@ -125,6 +126,18 @@ TEST(ModelCheck, CountsEachObjectTheAppBuildsOnce) {
     EXPECT_EQ(built.objects, c.nodes);
     EXPECT_EQ(built.drawCalls, c.drawCalls);
   }
+}
+
+// Images naming one view share one decoded picture in the app, and the report counts it once.
+TEST(ModelCheck, PicturesSharedByImagesCountOnce) {
+  const Result<model_tool::ModelReport> report =
+      model_tool::checkModelBytes(testing::makeHostileGlb(testing::HostileGlb::SharedImageView,
+                                                          {.count = 1000, .bytes = 4096}));
+  ASSERT_TRUE(report) << report.error();
+  EXPECT_EQ(report->pictures, 1u);
+  ASSERT_GT(report->largestTextureSide, 0);
+  EXPECT_EQ(report->pictureBytes, std::uint64_t(report->largestTextureSide) *
+                                      std::uint64_t(report->largestTextureSide) * 4);
 }
 
 TEST(ModelCheck, ABundleIsCheckedThroughTheAssetTheAppPlaces) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "platform/gltf/scene_build_order.h"
 
@@ -41,8 +42,11 @@ ModelReport reportOf(const gltf::ModelData& model, std::uint64_t fileBytes) {
     if (mesh >= 0 && static_cast<std::size_t>(mesh) < model.meshes.size())
       countMesh(model, mesh, report);
   }
+  // Images that share their bytes share one decoded picture, and count once.
+  std::set<const Texture*> counted;
   for (const gltf::ImageData& image : model.images) {
     if (image.picture) {
+      if (!counted.insert(image.picture.get()).second) continue;
       ++report.pictures;
       report.pictureBytes += image.picture->rgba.size();
       report.largestTextureSide =

@@ -31,8 +31,8 @@ struct LoadLimits {
   std::uint64_t maxJsonBytes = 16ull << 20;
   // The mesh parts (primitives) the main scene draws, a mesh counted each time a node builds it.
   // Furniture draws tens; every part costs a draw call each frame, and parts that cover the
-  // screen cost its whole area each, so a file of hundreds of thousands would stall every frame.
-  std::uint64_t maxDrawnParts = 10'000;
+  // screen cost its whole area each, so a file of tens of thousands would stall every frame.
+  std::uint64_t maxDrawnParts = 5'000;
 };
 
 // The points a load passes, for a caller that follows (or interrupts) it.

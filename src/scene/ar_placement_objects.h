@@ -2,6 +2,7 @@
 
 #include "ar/ar_tap_to_place.h"
 #include "ar/object_select_and_move.h"
+#include "ar/placement_reticle.h"
 #include "content/my_ar_api.h"
 #include "platform/scene.h"
 #include "platform/world/camera.h"
@@ -13,12 +14,14 @@ namespace habitaro {
 struct ArPlacementObjects {
   Ref<ArTapToPlace> placement;  // on the AR session, after its tracking components
   Ref<ObjectSelectAndMove> selection;
-  Ref<Camera> perpCamera;  // "PerpCamera": never draws, only measures drags
+  Ref<PlacementReticle> reticle;  // on the AR session, after the placement
+  Ref<Camera> perpCamera;         // "PerpCamera": never draws, only measures drags
 };
 
 // Adds tap-to-place to the AR session (after the session's own components, so that it sees this
 // frame's camera pose and planes), the selection beside it, the top-down camera that follows the
-// selected model, and the delayed-vibration effects; wires MyArApi's placement and camera.
+// selected model, the placement reticle, and the delayed-vibration effects; wires MyArApi's
+// placement and camera.
 ArPlacementObjects buildArPlacementObjects(Scene& scene, const ArObjects& ar, MyArApi& models);
 
 }  // namespace habitaro

@@ -1,9 +1,9 @@
 // Golden image of the camera view in the built-in room at 360x640: the room drawn as the camera
 // picture (floor, walls, window, furniture) and the visuals of the floor and the coffee table
-// once both are found, 2.5 s into the session while a model waits to be placed. The overlays of the
-// camera view are left out (the canvas is switched off for the frame): they have tests of their
-// own, and this frame pins what the room and the plane visuals look like. scripts/update-goldens
-// rewrites it.
+// once both are found, 2.5 s into the session while a model waits to be placed, with the placement
+// reticle where the middle of the view meets the rug. The overlays of the camera view are left out
+// (the canvas is switched off for the frame): they have tests of their own, and this frame pins
+// what the room, the plane visuals and the reticle look like. scripts/update-goldens rewrites it.
 
 #include <gtest/gtest.h>
 

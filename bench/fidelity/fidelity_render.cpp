@@ -101,6 +101,16 @@ glm::vec3 colourAt(const Texture& frame, const Camera& camera, glm::vec3 world) 
   return count > 0 ? sum / static_cast<float>(count) : glm::vec3(0.0f);
 }
 
+// Whether some pixel of the mask frame is not the key colour.
+bool drawsAnything(const Texture& mask) {
+  for (std::size_t i = 0; i + 3 < mask.rgba.size(); i += 4) {
+    for (int c = 0; c < 3; ++c) {
+      if (mask.rgba[i + c] != kKeyRgb[c]) return true;
+    }
+  }
+  return false;
+}
+
 // The mask frame shows the model alone: without the contact shadow it would cast on the key
 // colour.
 void setCastShadows(GameObject& object, bool on) {
@@ -164,6 +174,10 @@ int run(const Options& options) {
   const std::optional<Texture> floor = settledFrame(*renderer, stage.scene);
   shown.setActive(true);
 
+  if (mask && !drawsAnything(*mask)) {
+    std::fprintf(stderr, "the viewer draws nothing of %s\n", options.model.c_str());
+    return 3;
+  }
   if (!writeFrame(full, options.outDir / "app.png") ||
       !writeFrame(mask, options.outDir / "app-mask.png") ||
       !writeFrame(floor, options.outDir / "app-floor.png"))

@@ -105,28 +105,72 @@ async function openReference({ width, height }) {
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding'],
   });
-  const page = await browser.newPage();
-  await page.setViewport({ width, height, deviceScaleFactor: 1 });
-  await page.setRequestInterception(true);
-  page.on('request', (request) => (request.url().startsWith(server.base) ? request.continue() : request.abort()));
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
-  await page.goto(`${server.base}/`, { waitUntil: 'load' });
-  await page.waitForFunction(() => customElements.get('model-viewer') !== undefined, { timeout: 30000 });
-  await page.evaluate((w, h) => {
-    const viewer = document.getElementById('viewer');
-    viewer.style.width = `${w}px`;
-    viewer.style.height = `${h}px`;
-  }, width, height);
-
-  const shot = (file) => page.screenshot({ path: file, clip: { x: 0, y: 0, width, height }, type: 'png' });
-  const setLook = (background, shadow) =>
+  // A fresh page for every model: a model that leaves the element in a bad state (a camera of
+  // NaN from infinite bounds) spoils nothing after it.
+  async function openPage() {
+    const page = await browser.newPage();
+    await page.setViewport({ width, height, deviceScaleFactor: 1 });
+    await page.setRequestInterception(true);
+    page.on('request', (request) => (request.url().startsWith(server.base) ? request.continue() : request.abort()));
+    page.errors = [];
+    page.on('pageerror', (error) => page.errors.push(String(error)));
+    await page.goto(`${server.base}/`, { waitUntil: 'load' });
+    await page.waitForFunction(() => customElements.get('model-viewer') !== undefined, { timeout: 30000 });
+    await page.evaluate((w, h) => {
+      const viewer = document.getElementById('viewer');
+      viewer.style.width = `${w}px`;
+      viewer.style.height = `${h}px`;
+    }, width, height);
+    return page;
+  }
+  // The frame once it has stopped changing (the model's fade-in, the shadow's bake): two shots
+  // 200 ms apart that are the same, at most 20 tries.
+  async function shot(page, file) {
+    const take = () => page.screenshot({ clip: { x: 0, y: 0, width, height }, type: 'png' });
+    let last = await take();
+    for (let attempt = 0; attempt < 20; attempt++) {
+      await new Promise((done) => setTimeout(done, 200));
+      const next = await take();
+      if (next.equals(last)) break;
+      last = next;
+    }
+    fs.writeFileSync(file, last);
+  }
+  const setLook = (page, background, shadow) =>
     page.evaluate((colour, intensity) => {
       const viewer = document.getElementById('viewer');
       viewer.style.backgroundColor = colour;
       viewer.shadowIntensity = intensity;
       return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(done))));
     }, background, shadow);
+
+  async function renderOn(page, modelFile, camera, outDir) {
+    const floor = `rgb(${camera.floor_rgb.map((c) => Math.round(c)).join(', ')})`;
+    await setLook(page, floor, 1);
+    await shot(page, path.join(outDir, 'ref-floor.png'));
+    const loaded = await page.evaluate(
+      (url) =>
+        new Promise((done) => {
+          const viewer = document.getElementById('viewer');
+          const timer = setTimeout(() => done('no load event in 60 s'), 60000);
+          viewer.addEventListener('load', () => { clearTimeout(timer); done(''); }, { once: true });
+          viewer.addEventListener('error', (event) => {
+            clearTimeout(timer);
+            done(`error: ${event.detail && event.detail.sourceError ? event.detail.sourceError : event.detail?.type}`);
+          }, { once: true });
+          viewer.src = url;
+        }),
+      server.serve(modelFile),
+    );
+    if (loaded) throw new Error(`the reference renderer did not load it (${loaded}) ${page.errors.join('; ')}`);
+    const used = await page.evaluate(setCameraInPage, camera);
+    await page.waitForFunction(() => document.getElementById('viewer').modelIsVisible, { timeout: 30000 });
+    await setLook(page, floor, 1);
+    await shot(page, path.join(outDir, 'ref.png'));
+    await setLook(page, KEY_COLOUR, 0);
+    await shot(page, path.join(outDir, 'ref-mask.png'));
+    return used;
+  }
 
   return {
     /**
@@ -135,35 +179,12 @@ async function openReference({ width, height }) {
      * Returns the camera the viewer used; throws when the model does not load.
      */
     async render(modelFile, camera, outDir) {
-      const floor = `rgb(${camera.floor_rgb.map((c) => Math.round(c)).join(', ')})`;
-      await page.evaluate(() => document.getElementById('viewer').removeAttribute('src'));
-      await setLook(floor, 1);
-      await shot(path.join(outDir, 'ref-floor.png'));
-      errors.length = 0;
-      const loaded = await page.evaluate(
-        (url) =>
-          new Promise((done) => {
-            const viewer = document.getElementById('viewer');
-            const timer = setTimeout(() => done('no load event in 60 s'), 60000);
-            viewer.addEventListener('load', () => { clearTimeout(timer); done(''); }, { once: true });
-            viewer.addEventListener('error', (event) => {
-              clearTimeout(timer);
-              done(`error: ${event.detail && event.detail.sourceError ? event.detail.sourceError : event.detail?.type}`);
-            }, { once: true });
-            viewer.src = url;
-          }),
-        server.serve(modelFile),
-      );
-      if (loaded) throw new Error(`the reference renderer did not load it (${loaded}) ${errors.join('; ')}`);
-      const used = await page.evaluate(setCameraInPage, camera);
-      await page.waitForFunction(() => document.getElementById('viewer').modelIsVisible, { timeout: 30000 });
-      await setLook(floor, 1);
-      await new Promise((done) => setTimeout(done, 300)); // the reveal's fade and the shadow's bake
-      await setLook(floor, 1);
-      await shot(path.join(outDir, 'ref.png'));
-      await setLook(KEY_COLOUR, 0);
-      await shot(path.join(outDir, 'ref-mask.png'));
-      return used;
+      const page = await openPage();
+      try {
+        return await renderOn(page, modelFile, camera, outDir);
+      } finally {
+        await page.close();
+      }
     },
     async close() {
       await browser.close();

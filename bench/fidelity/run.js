@@ -91,6 +91,8 @@ function runTool(tool, args) {
 }
 
 function cameraDifference(asked, used) {
+  const finite = ['theta_deg', 'phi_deg', 'radius', 'fov_deg'].every((key) => Number.isFinite(used[key]));
+  if (!finite) return `reference camera is not finite: ${JSON.stringify(used)}`;
   const off = [];
   if (Math.abs(asked.theta_deg - used.theta_deg) > 0.05 || Math.abs(asked.phi_deg - used.phi_deg) > 0.05) off.push('orbit angles');
   if (Math.abs(asked.radius - used.radius) > 1e-3 * asked.radius) off.push(`radius ${used.radius.toPrecision(4)}`);

@@ -114,9 +114,8 @@ bool drawsAnything(const Texture& mask) {
 // The mask frame shows the model alone: without the contact shadow it would cast on the key
 // colour.
 void setCastShadows(GameObject& object, bool on) {
-  for (Renderer* renderer : object.getComponents<Renderer>()) {
-    if (auto* mesh = dynamic_cast<MeshRenderer*>(renderer)) mesh->castShadows = on;
-  }
+  for (Renderer* renderer : object.getComponents<Renderer>())
+    renderer->castShadows = on;
   for (std::size_t i = 0; i < object.childCount(); ++i)
     setCastShadows(object.child(i), on);
 }

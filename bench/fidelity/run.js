@@ -116,6 +116,19 @@ function printTable(rows) {
   const print = (cells) => console.log(cells.map((c, i) => (i === 0 || i === 5 ? c.padEnd(widths[i]) : c.padStart(widths[i]))).join('  ').trimEnd());
   print(header);
   for (const line of lines) print(line);
+  const measured = rows.filter((r) => r.silhouette_iou !== undefined);
+  const median = (key) => {
+    const values = measured.map((r) => r[key]).filter((v) => v !== null && v !== undefined).sort((a, b) => a - b);
+    return values.length ? values[Math.floor((values.length - 1) / 2)] : null;
+  };
+  print([
+    `median of ${measured.length} compared`,
+    format(median('luminance_ratio'), 3),
+    format(median('silhouette_iou'), 3),
+    format(median('shadow_area_ratio'), 2),
+    format(median('shadow_centre_distance_px'), 1),
+    `${rows.length - measured.length} not compared`,
+  ]);
 }
 
 async function main() {

@@ -4,13 +4,17 @@
 // (Mesa's software GL gives one without alpha at 24 bits, with alpha at 16), unlike the RGBA8
 // targets of the headless runs.
 
+#include <EGL/egl.h>
+#include <GLES3/gl3.h>
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -20,30 +24,32 @@
 #include "main/window_app.h"
 #include "platform/render/framebuffer_readback.h"
 #include "platform/temporary_directory.h"
+#include "platform/window/driver_pin.h"
 #include "platform/world/box_collider.h"
 #include "support/sample_models.h"
 
 namespace habitaro {
 namespace {
 
-// DISPLAY for the test's length.
-class ScopedDisplay {
+// An environment variable set for the test's length.
+class ScopedVariable {
  public:
-  explicit ScopedDisplay(const std::string& name) {
-    if (const char* old = std::getenv("DISPLAY")) old_ = old;
-    setenv("DISPLAY", name.c_str(), 1);
+  ScopedVariable(std::string name, const std::string& value) : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str())) old_ = old;
+    setenv(name_.c_str(), value.c_str(), 1);
   }
-  ScopedDisplay(const ScopedDisplay&) = delete;
-  ScopedDisplay& operator=(const ScopedDisplay&) = delete;
-  ~ScopedDisplay() {
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+  ~ScopedVariable() {
     if (old_) {
-      setenv("DISPLAY", old_->c_str(), 1);
+      setenv(name_.c_str(), old_->c_str(), 1);
     } else {
-      unsetenv("DISPLAY");
+      unsetenv(name_.c_str());
     }
   }
 
  private:
+  std::string name_;
   std::optional<std::string> old_;
 };
 
@@ -54,6 +60,26 @@ class ScopedEglHint {
   ScopedEglHint(const ScopedEglHint&) = delete;
   ScopedEglHint& operator=(const ScopedEglHint&) = delete;
   ~ScopedEglHint() { SDL_ResetHint(SDL_HINT_VIDEO_X11_FORCE_EGL); }
+};
+
+// SDL loads the X libraries and GL itself and unloads them when its video ends; what they still
+// held then shows up to LeakSanitizer as leaked, from code no longer mapped. Loaded here first and
+// never unloaded, they stay until the test process ends, and so does Mesa's driver, through an EGL
+// context kept as the offscreen window's tests keep it, but not current: GLX refuses a thread
+// that has another context current.
+class LibraryPin {
+ public:
+  LibraryPin() {
+    eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    for (const char* name :
+         {"libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXi.so.6", "libXfixes.so.3",
+          "libXinerama.so.1", "libXrandr.so.2", "libXss.so.1", "libxkbcommon.so.0", "libGL.so.1",
+          "libGLX.so.0", "libGLX_mesa.so.0", "libEGL.so.1"})
+      dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+  }
+
+ private:
+  window_test::DriverPin driver_;
 };
 
 struct Rgb {
@@ -99,6 +125,10 @@ struct SurfaceCase {
   bool egl;   // SDL makes the context through EGL, else GLX
 };
 
+void PrintTo(const SurfaceCase& surface, std::ostream* out) {
+  *out << surface.name;
+}
+
 class WindowOnDisplayTest : public ::testing::TestWithParam<SurfaceCase> {
  protected:
   void SetUp() override {
@@ -108,7 +138,10 @@ class WindowOnDisplayTest : public ::testing::TestWithParam<SurfaceCase> {
     options.endpoint = "http://127.0.0.1:9/graphql";  // nothing listens: no request gets far
     options = withWindowDefaults(options);
     settings.videoDriver = "x11";
-    settings.frameDrawn = [this](FrameRenderer& renderer) { lastFrame = renderer.readPixels(); };
+    settings.frameDrawn = [this](FrameRenderer& renderer) {
+      if (glGetError() != GL_NO_ERROR) ++framesWithGlErrors;
+      lastFrame = renderer.readPixels();
+    };
   }
 
   // Frames until `done` holds for the last frame drawn, for up to `limit` of wall time (a loaded
@@ -133,17 +166,23 @@ class WindowOnDisplayTest : public ::testing::TestWithParam<SurfaceCase> {
                                           : "the last frame could not be written";
   }
 
+  LibraryPin libraries;
   std::optional<std::filesystem::path> xvfb;
   TemporaryDirectory data;
   AppOptions options;
   WindowAppSettings settings;
   std::optional<Texture> lastFrame;
+  int framesWithGlErrors = 0;
 };
 
 TEST_P(WindowOnDisplayTest, TheCameraViewShowsTheRoomAndTheViewerTheModel) {
   window_test::VirtualDisplay display(*xvfb, GetParam().depth);
   ASSERT_TRUE(display.started()) << display.error();
-  ScopedDisplay displayVariable(display.name());
+  ScopedVariable displayVariable("DISPLAY", display.name());
+  // No session bus: SDL (for its input methods and the screen saver) and the gallery's portal find
+  // none at once, instead of the desktop's, or one launched on the virtual display.
+  ScopedVariable busVariable("DBUS_SESSION_BUS_ADDRESS",
+                             "unix:path=" + (data.path() / "no-bus").string());
   ScopedEglHint eglHint(GetParam().egl);
   WindowApp app(options, settings);
   ASSERT_TRUE(app.runFrame());
@@ -177,6 +216,7 @@ TEST_P(WindowOnDisplayTest, TheCameraViewShowsTheRoomAndTheViewerTheModel) {
     return centre.shareLike > 0.9 && backdrop.litShare > 0.9 && backdrop.shareLike < 0.01;
   };
   EXPECT_TRUE(runUntil(app, modelShown)) << keep("viewer");
+  EXPECT_EQ(framesWithGlErrors, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, WindowOnDisplayTest,

@@ -38,7 +38,7 @@ void MsaaBuffers::release(GpuGarbage& garbage) {
   framebuffer = color = depth = 0;
 }
 
-bool MsaaBuffers::resolvesInto(GLuint destination) {
+bool MsaaBuffers::canResolveInto(GLuint destination) {
   if (destination == 0) return false;
   GLint previous = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);

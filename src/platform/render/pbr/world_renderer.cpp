@@ -655,7 +655,7 @@ void WorldRenderer::drawShadows(const std::vector<const Item*>& items,
 }
 
 void WorldRenderer::finish(const Destination& destination) {
-  if (!destination.composite && MsaaBuffers::resolvesInto(destination.framebuffer)) {
+  if (!destination.composite && MsaaBuffers::canResolveInto(destination.framebuffer)) {
     destination.buffers->resolveInto(destination.framebuffer);
     return;
   }

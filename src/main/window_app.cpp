@@ -61,7 +61,8 @@ WindowApp::WindowApp(const AppOptions& options, const WindowAppSettings& setting
     : video_(settings.videoDriver),
       window_(video_, windowFor(options)),
       host_(std::make_unique<AppHost>(launchFor(options, window_.drawableSize()))),
-      renderer_(std::make_unique<FrameRenderer>(settings.renderer)) {
+      renderer_(std::make_unique<FrameRenderer>(settings.renderer)),
+      frameDrawn_(settings.frameDrawn) {
   Scene& scene = host_->scene();
   if (const int hz = window_.refreshRate(); hz > 0) scene.screen().refreshRate = hz;
   // The gallery is the desktop's own file chooser when the desktop offers one (unless a folder
@@ -126,6 +127,7 @@ void WindowApp::render(Scene& scene) {
   const glm::ivec2 drawable = window_.drawableSize();
   // The window's own framebuffer is 0 (GlWindow::bindFramebuffer).
   drawn_ = renderer_->renderFrameIfChanged(scene, {0, drawable.x, drawable.y});
+  if (drawn_ && frameDrawn_) frameDrawn_(*renderer_);
 }
 
 void WindowApp::pace() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -25,6 +26,9 @@ struct WindowAppSettings {
   // None: a driver with a display (see SdlVideo); tests name "offscreen".
   std::optional<std::string> videoDriver;
   FrameRendererSettings renderer;
+  // Called after each frame drawn into the window and before it is shown, with the window's
+  // framebuffer still bound: once swapped, what its back buffer holds is undefined.
+  std::function<void(FrameRenderer&)> frameDrawn;
 };
 
 // The options with the desktop window's defaults where the command line gave none
@@ -76,6 +80,7 @@ class WindowApp {
   WindowInput input_;
   std::unique_ptr<AppHost> host_;
   std::unique_ptr<FrameRenderer> renderer_;
+  std::function<void(FrameRenderer&)> frameDrawn_;
   bool drawn_ = false;  // this frame was drawn (it changed): it is swapped
   FrameWait frameWait_;
 };

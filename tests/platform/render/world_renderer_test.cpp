@@ -5,10 +5,12 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/render/framebuffer_readback.h"
+#include "platform/render/gl_handle.h"
 #include "platform/render/headless_renderer.h"
 #include "platform/scene.h"
 #include "platform/ui/canvas.h"
@@ -242,6 +244,44 @@ TEST_F(WorldRendererTest, ACameraThatKeepsTheFrameDrawsOverTheFrameClear) {
   frame();
   EXPECT_TRUE(reddish(centre()));
   EXPECT_TRUE(bluish(at(1, 1)));
+}
+
+// A window's surface need not be RGBA8 like the multisampled buffers (no alpha, 16 bits), and
+// GLES resolves those only into their own format: the 3D view reaches every colour format a
+// framebuffer can have, whether its camera clears or draws over the frame.
+TEST_F(WorldRendererTest, TheSceneReachesATargetOfAnyColourFormat) {
+  struct Format {
+    const char* name;
+    GLenum internalFormat;
+  };
+  Camera& camera = this->camera();
+  camera.clearColor = {0.0f, 0.0f, 1.0f, 1.0f};
+  addModel(scene, "Ball", sphere(0.5f, 12, 12), {unlit({1, 0, 0, 1})}, {}).castShadows = false;
+  for (const Format format :
+       {Format{"RGBA8", GL_RGBA8}, Format{"RGB8", GL_RGB8}, Format{"RGB565", GL_RGB565},
+        Format{"RGB5_A1", GL_RGB5_A1}, Format{"RGB10_A2", GL_RGB10_A2}}) {
+    for (const Camera::Clear clear : {Camera::Clear::Color, Camera::Clear::Nothing}) {
+      SCOPED_TRACE(std::string(format.name) +
+                   (clear == Camera::Clear::Color ? ", clearing" : ", over the frame"));
+      camera.clear = clear;
+      renderer->frame().clear().color = {0.0f, 0.0f, 1.0f, 1.0f};
+      GlRenderbuffer color = makeGlRenderbuffer();
+      GlFramebuffer framebuffer = makeGlFramebuffer();
+      glBindRenderbuffer(GL_RENDERBUFFER, color.get());
+      glRenderbufferStorage(GL_RENDERBUFFER, format.internalFormat, kSide, kSide);
+      glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.get());
+      ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER),
+                static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+
+      renderer->frame().renderFrame(scene, {framebuffer.get(), kSide, kSide});
+      EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+      pixels = readFramebuffer(kSide, kSide);
+      ASSERT_TRUE(pixels);
+      EXPECT_TRUE(reddish(centre()));
+      EXPECT_TRUE(bluish(at(1, 1)));
+    }
+  }
 }
 
 TEST_F(WorldRendererTest, ACameraWithATargetTextureLeavesTheScreenAlone) {

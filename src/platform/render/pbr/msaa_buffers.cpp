@@ -38,6 +38,30 @@ void MsaaBuffers::release(GpuGarbage& garbage) {
   framebuffer = color = depth = 0;
 }
 
+bool MsaaBuffers::canResolveInto(GLuint destination) {
+  if (destination == 0) return false;
+  GLint previous = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destination);
+  const auto attachment = [](GLenum name) {
+    GLint value = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, name, &value);
+    return value;
+  };
+  GLint sampleBuffers = 0;
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+  const bool rgba8 =
+      attachment(GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE) != GL_NONE &&
+      attachment(GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) == 8 &&
+      attachment(GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) == 8 &&
+      attachment(GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) == 8 &&
+      attachment(GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE) == 8 &&
+      attachment(GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE) == GL_UNSIGNED_NORMALIZED &&
+      attachment(GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING) == GL_LINEAR;
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous));
+  return rgba8 && sampleBuffers == 0;
+}
+
 void MsaaBuffers::resolveInto(GLuint destination) const {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destination);

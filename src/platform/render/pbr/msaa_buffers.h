@@ -21,7 +21,13 @@ struct MsaaBuffers {
   void ensure(int width, int height, int samples, GpuGarbage& garbage);
   void release(GpuGarbage& garbage);
   // Copies the resolved colour into `destination` (same size), leaving it bound for drawing.
+  // Only into a framebuffer that canResolveInto() accepts: GLES refuses any other.
   void resolveInto(GLuint destination) const;
+  // Whether `destination` can take the resolve: a single-sampled, linear RGBA8 colour buffer, the
+  // format of ours, as GLES asks of a multisample resolve. A window's surface (framebuffer 0) is
+  // never taken to be one: it may have no alpha, 16 bits, or RGBA8 in an order of its own, and
+  // its sizes do not say which.
+  static bool canResolveInto(GLuint destination);
 };
 
 }  // namespace habitaro

@@ -277,10 +277,8 @@ void main() {
 )";
 
 constexpr const char* kCompositeVertex = R"(#version 300 es
-out vec2 vUv;
 void main() {
   vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vUv = corner;
   gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -288,9 +286,9 @@ void main() {
 constexpr const char* kCompositeFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uPicture;
-in vec2 vUv;
 out vec4 fragColor;
-void main() { fragColor = texture(uPicture, vUv); }
+// Texel for pixel: the picture has the destination's size (a mediump coordinate could miss by one).
+void main() { fragColor = texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0); }
 )";
 
 }  // namespace

@@ -34,7 +34,8 @@ struct ShadowProgram {
   GLint viewProjection;
 };
 
-// Draws a resolved picture over the bound framebuffer, premultiplied.
+// Draws a resolved picture of the bound framebuffer's size over it, texel for pixel (premultiplied;
+// blended or not as the caller sets).
 struct CompositeProgram {
   CompositeProgram();
 

@@ -151,7 +151,8 @@ struct WorldRenderer::Gpu {
   StudioLight key{};
   int samples = 4;
   MsaaBuffers screen;
-  // For cameras that draw over the frame instead of clearing it: the resolved picture.
+  // The resolved picture drawn over the destination: for cameras that draw over the frame
+  // instead of clearing it, and for destinations that do not take the resolve (a window).
   GlTexture overlay;
   GlFramebuffer overlayFramebuffer;
   int overlayWidth = 0;
@@ -654,10 +655,12 @@ void WorldRenderer::drawShadows(const std::vector<const Item*>& items,
 }
 
 void WorldRenderer::finish(const Destination& destination) {
-  if (!destination.composite) {
+  if (!destination.composite && MsaaBuffers::canResolveInto(destination.framebuffer)) {
     destination.buffers->resolveInto(destination.framebuffer);
     return;
   }
+  // Resolved into a picture of our own format first, which is then drawn over the destination
+  // (blended when the camera keeps what is there) in whatever format the destination has.
   Gpu& gpu = *gpu_;
   if (!gpu.overlay || gpu.overlayWidth != destination.width ||
       gpu.overlayHeight != destination.height) {
@@ -682,8 +685,14 @@ void WorldRenderer::finish(const Destination& destination) {
   glBindVertexArray(gpu.emptyArray.get());
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  if (destination.composite) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  } else {
+    glDisable(GL_BLEND);
+  }
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
   glDisable(GL_BLEND);

@@ -65,7 +65,9 @@ struct WorldStats {
 // opaque and alpha-masked ones first, then a soft contact shadow under each model (an object
 // with a BoxCollider and everything under it, else a renderer alone), then the alpha-blended
 // ones from the farthest to the nearest. Each camera draws into a 4x multisampled buffer that is
-// resolved into its destination at the end of the pass.
+// resolved into its destination at the end of the pass: straight into an RGBA8 framebuffer like
+// the buffer, else (a window's surface, with or without alpha, of any depth) into a picture of its
+// own that is then drawn over the destination.
 //
 // Shading: metallic-roughness (see the shader), lit by a studio made in code (StudioEnvironment)
 // turned with the camera's heading, and its key light. Camera clear colours are display colours,

@@ -6,6 +6,7 @@
 #include "platform/scene.h"
 #include "platform/world/material.h"
 #include "platform/world/mesh_renderer.h"
+#include "scene/unlit_material.h"
 
 namespace habitaro {
 namespace {
@@ -42,19 +43,6 @@ std::uint32_t addBand(Mesh& mesh, float inner, float outer, glm::vec4 innerColor
   return kCorners * 6;
 }
 
-std::shared_ptr<Material> makeReticleMaterial(const char* name, MaterialAlphaMode mode) {
-  auto material = std::make_shared<Material>();
-  material->name = name;
-  material->alphaMode = mode;
-  // It marks a spot rather than being a thing in the room: the room's light does not shade it.
-  material->unlit = true;
-  material->doubleSided = true;
-  material->setColor("baseColorFactor", glm::vec4(1.0f));
-  material->setFloat("metallicFactor", 0.0f);
-  material->setFloat("roughnessFactor", 1.0f);
-  return material;
-}
-
 }  // namespace
 
 std::shared_ptr<Mesh> makePlacementReticleMesh() {
@@ -81,8 +69,8 @@ GameObject& buildPlacementReticle(Scene& scene, GameObject& parent, int layer) {
   auto& renderer = reticle.addComponent<MeshRenderer>();
   renderer.mesh = makePlacementReticleMesh();
   renderer.sharedMaterials = {
-      makeReticleMaterial("placement reticle", MaterialAlphaMode::Opaque),
-      makeReticleMaterial("placement reticle edge", MaterialAlphaMode::Blend)};
+      makeUnlitMaterial("placement reticle"),
+      makeUnlitMaterial("placement reticle edge", MaterialAlphaMode::Blend)};
   renderer.castShadows = false;
   reticle.setActive(false);
   return reticle;

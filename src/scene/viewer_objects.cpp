@@ -11,6 +11,7 @@
 #include "platform/world/mesh.h"
 #include "platform/world/mesh_renderer.h"
 #include "scene/content_objects.h"
+#include "scene/unlit_material.h"
 #include "viewer/studio_floor.h"
 
 namespace habitaro {
@@ -109,14 +110,7 @@ std::shared_ptr<Mesh> sweepMesh(float unit) {
 std::shared_ptr<Material> sweepMaterial() {
   // Unlit: the sweep's light is painted in its vertex colours, so it looks the same whatever
   // the studio's reflections would make of a huge plane.
-  auto material = std::make_shared<Material>();
-  material->name = "studio sweep";
-  material->unlit = true;
-  material->doubleSided = true;
-  material->setColor("baseColorFactor", glm::vec4(1.0f));
-  material->setFloat("metallicFactor", 0.0f);
-  material->setFloat("roughnessFactor", 1.0f);
-  return material;
+  return makeUnlitMaterial("studio sweep");
 }
 
 Camera& buildViewerCamera(Scene& scene) {

@@ -13,6 +13,7 @@
 #include "platform/render/pbr/gpu_garbage.h"
 #include "platform/render/pbr/msaa_buffers.h"
 #include "platform/render/pbr/pbr_program.h"
+#include "platform/render/pbr/world_frame_key.h"
 #include "platform/render/render_pass.h"
 #include "platform/world/bounds.h"
 #include "platform/world/gpu_slot.h"
@@ -33,6 +34,10 @@ struct WorldRendererSettings {
   std::size_t uploadBytesPerFrame = std::size_t{8} << 20;
   // Samples per pixel of the offscreen buffers cameras draw into (fewer if the GPU has fewer).
   int samples = 4;
+  // A frame whose key (WorldFrameKey: cameras, drawn objects, their meshes, materials and
+  // pictures) equals the last one's shows the pictures the last one made instead of drawing them
+  // again.
+  bool reuseUnchangedFrames = false;
 };
 
 // What one frame of the 3D pass did.
@@ -48,6 +53,9 @@ struct WorldStats {
   std::size_t meshBytesOnGpu = 0;
   std::size_t textureBytesOnGpu = 0;
   int waitingRenderers = 0;  // renderers whose mesh or pictures are not all on the GPU yet
+  // Nothing changed since the last frame: its pictures were shown again, nothing drawn anew
+  // (drawCalls counts the composites only).
+  bool reused = false;
   // Wall time on the CPU: from the start of the pass to its last draw call (walking the scene,
   // uploads, sorting, uniforms, draws), then the multisample resolves into the destinations (a
   // software rasteriser finishes the pass's drawing inside them).
@@ -133,7 +141,10 @@ class WorldRenderer : public RenderPass, public GpuPictures {
   void drawItem(const Item& item, const glm::mat4& viewProjection);
   void bindMaterial(const Material& material);
   void drawShadows(const std::vector<const Item*>& items, const glm::mat4& viewProjection);
-  void finish(const Destination& destination);
+  // Resolves what was drawn into the destination; `again` shows the last resolve once more.
+  void finish(const Destination& destination, bool again = false);
+  void writeKey(const std::vector<const Camera*>& cameras, const FrameTarget& target,
+                WorldFrameKey& key) const;
 
   WorldRendererSettings settings_;
   std::shared_ptr<GpuGarbage> garbage_ = std::make_shared<GpuGarbage>();
@@ -146,6 +157,9 @@ class WorldRenderer : public RenderPass, public GpuPictures {
   };
   std::vector<ShownTexture> shown_;
   WorldStats stats_;
+  WorldFrameKey key_;      // this frame's
+  WorldFrameKey lastKey_;  // the last drawn frame's; empty when there is none to show again
+  std::vector<Destination> lastUsed_;
 };
 
 }  // namespace habitaro

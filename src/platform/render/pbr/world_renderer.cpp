@@ -28,8 +28,6 @@ namespace habitaro {
 
 namespace {
 
-using WallClock = std::chrono::steady_clock;
-
 constexpr const char* kSlotProperties[kMaterialSlots] = {
     "baseColorTexture", "metallicRoughnessTexture", "normalTexture", "occlusionTexture",
     "emissiveTexture"};
@@ -225,24 +223,26 @@ GLuint WorldRenderer::textureOf(const Texture& picture) const {
   return 0;
 }
 
-void WorldRenderer::render(Scene& scene, const FrameTarget& target) {
-  const WallClock::time_point begin = WallClock::now();
+bool WorldRenderer::prepareFrame(Scene& scene, const FrameTarget& target) {
+  begin_ = WallClock::now();
+  prepared_ = true;
+  unchanged_ = false;
   stats_ = {};
   std::erase_if(shown_, [](const ShownTexture& shown) { return shown.gpu.expired(); });
-  std::vector<const Camera*> cameras;
+  cameras_.clear();
   items_.clear();
   for (std::size_t i = 0; i < scene.rootCount(); ++i)
-    collect(scene.root(i), cameras);
+    collect(scene.root(i), cameras_);
   countGpuBytes();
-  if (cameras.empty()) {
+  if (cameras_.empty()) {
     // What the screen buffers hold may be drawn over before cameras come back.
     lastUsed_.clear();
     lastKey_.clear();
-    return;
+    return false;
   }
   if (!gpu_) start();
   garbage_->empty();
-  std::stable_sort(cameras.begin(), cameras.end(),
+  std::stable_sort(cameras_.begin(), cameras_.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
   UploadBudget budget(settings_.uploadBytesPerFrame);
@@ -252,22 +252,32 @@ void WorldRenderer::render(Scene& scene, const FrameTarget& target) {
 
   if (settings_.reuseUnchangedFrames) {
     key_.clear();
-    writeKey(cameras, target, key_);
-    if (!lastUsed_.empty() && key_ == lastKey_) {
-      // Cameras' render textures still hold their pictures; the screen's is shown again.
-      for (const Destination& destination : lastUsed_)
-        if (!destination.texture) finish(destination, true);
-      stats_.cameras = static_cast<int>(cameras.size());
-      stats_.reused = true;
-      glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-      glViewport(0, 0, target.width, target.height);
-      glBindVertexArray(0);
-      stats_.cpuMilliseconds =
-          std::chrono::duration<double, std::milli>(WallClock::now() - begin).count();
-      return;
-    }
-    std::swap(key_, lastKey_);
+    writeKey(cameras_, target, key_);
+    unchanged_ = !lastUsed_.empty() && key_ == lastKey_;
   }
+  return unchanged_;
+}
+
+void WorldRenderer::render(Scene& scene, const FrameTarget& target) {
+  if (!prepared_) prepareFrame(scene, target);
+  prepared_ = false;
+  const std::vector<const Camera*>& cameras = cameras_;
+  const WallClock::time_point begin = begin_;
+  if (cameras.empty()) return;
+  if (unchanged_) {
+    // Cameras' render textures still hold their pictures; the screen's is shown again.
+    for (const Destination& destination : lastUsed_)
+      if (!destination.texture) finish(destination, true);
+    stats_.cameras = static_cast<int>(cameras.size());
+    stats_.reused = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, target.width, target.height);
+    glBindVertexArray(0);
+    stats_.cpuMilliseconds =
+        std::chrono::duration<double, std::milli>(WallClock::now() - begin).count();
+    return;
+  }
+  if (settings_.reuseUnchangedFrames) std::swap(key_, lastKey_);
 
   std::vector<Destination> used;
   for (const Camera* camera : cameras) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -100,6 +101,12 @@ class WorldRenderer : public RenderPass, public GpuPictures {
   ~WorldRenderer() override;
 
   void render(Scene& scene, const FrameTarget& target) override;
+  // The first half of render() without touching the target: finds this frame's cameras and
+  // objects and uploads what they need. True when the frame would show the last one's pictures
+  // again (WorldRendererSettings::reuseUnchangedFrames); the render() that follows in the same
+  // frame draws from what was found here, unless discardPrepared() drops it.
+  bool prepareFrame(Scene& scene, const FrameTarget& target);
+  void discardPrepared() { prepared_ = false; }
   // Whether render() would draw this scene's frame with at least one camera (on frames without,
   // it draws nothing).
   static bool hasCameras(const Scene& scene);
@@ -129,6 +136,7 @@ class WorldRenderer : public RenderPass, public GpuPictures {
     bool composite;  // drawn over the target instead of replacing it
   };
   struct Gpu;
+  using WallClock = std::chrono::steady_clock;
 
   void start();
   void countGpuBytes();
@@ -160,6 +168,11 @@ class WorldRenderer : public RenderPass, public GpuPictures {
   WorldFrameKey key_;      // this frame's
   WorldFrameKey lastKey_;  // the last drawn frame's; empty when there is none to show again
   std::vector<Destination> lastUsed_;
+  // What prepareFrame found, for the render() of the same frame.
+  bool prepared_ = false;
+  bool unchanged_ = false;
+  std::vector<const Camera*> cameras_;
+  WallClock::time_point begin_;
 };
 
 }  // namespace habitaro

@@ -30,6 +30,13 @@ AppLaunch launchFor(const AppOptions& options, glm::ivec2 drawableSize) {
   return launch;
 }
 
+// The window shows the last 3D pictures again while nothing in them changed: the UI (the frame
+// rate readout, say) may still change every frame.
+FrameRendererSettings rendererFor(FrameRendererSettings settings) {
+  settings.world.reuseUnchangedFrames = true;
+  return settings;
+}
+
 WindowSettings windowFor(const AppOptions& options) {
   WindowSettings settings;
   settings.size = {options.screenWidth, options.screenHeight};
@@ -61,7 +68,7 @@ WindowApp::WindowApp(const AppOptions& options, const WindowAppSettings& setting
     : video_(settings.videoDriver),
       window_(video_, windowFor(options)),
       host_(std::make_unique<AppHost>(launchFor(options, window_.drawableSize()))),
-      renderer_(std::make_unique<FrameRenderer>(settings.renderer)),
+      renderer_(std::make_unique<FrameRenderer>(rendererFor(settings.renderer))),
       frameDrawn_(settings.frameDrawn) {
   Scene& scene = host_->scene();
   if (const int hz = window_.refreshRate(); hz > 0) scene.screen().refreshRate = hz;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -41,11 +42,16 @@ TEST_F(WindowAppTest, DrawsTheAppIntoAWindowWhoseSizeTheScreenFollows) {
   WindowApp app(options, settings);
   EXPECT_EQ(app.scene().platform(), PlatformFlavour::Editor);
   EXPECT_EQ(app.host().steppedClock(), nullptr);  // real time
-  for (int i = 0; i < 3; ++i)
+  // Frames that would show what the window shows already are not drawn (their UI figures are
+  // empty): the first one is.
+  int quads = 0;
+  for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(app.runFrame());
+    quads = std::max(quads, app.renderer().stats().quads);
+  }
   EXPECT_EQ(app.scene().screen().width, 540);
   EXPECT_EQ(app.scene().screen().height, 960);
-  EXPECT_GT(app.renderer().stats().quads, 0);
+  EXPECT_GT(quads, 0);
   EXPECT_GT(app.scene().time().time, 0.0);
   // A window runs for hours: nothing of its log piles up in memory.
   app.scene().log().info("a line");

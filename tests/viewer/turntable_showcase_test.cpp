@@ -1,6 +1,7 @@
 #include "viewer/turntable_showcase.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -93,6 +94,10 @@ TEST_F(TurntableShowcaseTest, ShowsTheShippedFurnitureOnlyWhileTheEntryPageShows
   ASSERT_TRUE(camera().targetTexture);
   EXPECT_EQ(image.texture, camera().targetTexture->asTexture());
   EXPECT_TRUE(image.enabled());
+  // Drawn at the size it is shown at: no pixel more than the screen has for it.
+  const Rect shown = image.screenRect();
+  EXPECT_EQ(camera().targetTexture->width(), std::lround(shown.width()));
+  EXPECT_EQ(camera().targetTexture->height(), std::lround(shown.height()));
 
   tap("FirstPageUI/Click_Login");
   ASSERT_EQ(activePage(), "LoginPageUI");

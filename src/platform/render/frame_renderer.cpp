@@ -65,14 +65,21 @@ bool FrameRenderer::renderFrameIfChanged(Scene& scene, const FrameTarget& target
   const bool cameras = WorldRenderer::hasCameras(scene);
   const bool camerasBefore = lastHadCameras_;
   lastHadCameras_ = cameras;
-  if (invalidated_ || !defaultPasses || !sameTarget || !sameClear || cameras || camerasBefore) {
+  if (invalidated_ || !defaultPasses || !sameTarget || !sameClear || cameras != camerasBefore) {
     renderFrame(scene, target);
     return true;
   }
-  // Without cameras the 3D pass draws nothing, so the UI can be built before the target is
-  // touched and judged on its own.
+  // Without cameras the 3D pass draws nothing, and with them it may show its last pictures
+  // again: then the UI can be built before the target is touched and judged on its own.
+  if (cameras && !world_.prepareFrame(scene, target)) {
+    renderFrame(scene, target);
+    return true;
+  }
   ui_.build(scene);
-  if (ui_.sameAsLastSubmitted()) return false;
+  if (ui_.sameAsLastSubmitted()) {
+    world_.discardPrepared();
+    return false;
+  }
   beginFrame(target);
   world_.render(scene, target);
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);

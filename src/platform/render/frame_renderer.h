@@ -46,11 +46,12 @@ class FrameRenderer {
   void endFrame();
   void renderFrame(Scene& scene, const FrameTarget& target);
   // renderFrame() unless the frame would put on the target exactly what the last frame drawn
-  // showed; then nothing is drawn or bound and false is returned (a window need not swap). Only
-  // the UI can be judged so: the frame is drawn whenever a camera draws (the 3D view may move
-  // without a trace in the scene's UI), whenever passes() is not the default list, after
-  // invalidate(), and when the target's size or the clear colour differ from the last drawn
-  // (and in the frame after one with cameras, whose 3D view must go).
+  // showed; then nothing is drawn or bound and false is returned (a window need not swap). The
+  // UI is judged by its quads, the cameras' 3D view by WorldRenderer::prepareFrame (without
+  // WorldRendererSettings::reuseUnchangedFrames it is always drawn anew: the 3D view may move
+  // without a trace in the scene's UI). The frame is drawn whenever passes() is not the default
+  // list, after invalidate(), when the target's size or the clear colour differ from the last
+  // drawn, and when cameras came or went since the last frame.
   // The UI's quads are built either way, so the cost of an unchanged frame is the UI's walk.
   bool renderFrameIfChanged(Scene& scene, const FrameTarget& target);
   // The next renderFrameIfChanged draws, changed or not: what was shown is gone (a window

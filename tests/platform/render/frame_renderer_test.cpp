@@ -102,5 +102,54 @@ TEST_F(UnchangedFrameTest, DrawsOnlyFramesThatChangeWhatIsShown) {
   EXPECT_TRUE(near(at(50, 50), {0, 0, 255, 255}));
 }
 
+// With the 3D view's pictures reused, a frame whose cameras see nothing new is judged by its UI
+// alone, and drawn as soon as either changes.
+class ReusedWorldFrameTest : public UnchangedFrameTest {
+ protected:
+  void SetUp() override {
+    settings.world.reuseUnchangedFrames = true;
+    UnchangedFrameTest::SetUp();
+  }
+};
+
+TEST_F(ReusedWorldFrameTest, ACameraFrameIsSkippedOnlyWhileNeitherTheUiNorThe3DChanges) {
+  Image& rect = filled("Rect", {20, 20}, {100, 60}, kRed);
+  GameObject& cameraObject = scene.createObject("Camera");
+  Camera& camera = cameraObject.addComponent<Camera>();
+  camera.clear = Camera::Clear::DepthOnly;  // the UI's clear shows through
+  frame();
+  EXPECT_TRUE(drawn);
+  paintBlue();
+  frame();
+  EXPECT_FALSE(drawn);
+  EXPECT_TRUE(near(at(50, 50), {0, 0, 255, 255}));
+
+  struct Case {
+    std::string change;
+    std::function<void()> apply;
+    bool worldReused;  // the 3D pass showed its last pictures again
+  };
+  const std::vector<Case> cases = {
+      {"the UI", [&] { rect.color = kGreen; }, true},
+      {"the camera moved",
+       [&] {
+         cameraObject.transform().setLocalPosition({0, 0, -1});
+       },
+       false},
+      {"the camera's lens", [&] { camera.fieldOfView = 20.0f; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    paintBlue();
+    c.apply();
+    frame();
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(renderer->frame().worldStats().reused, c.worldReused);
+    EXPECT_TRUE(near(at(50, 50), {0, 255, 0, 255}));  // the whole frame, over the blue
+    frame();
+    EXPECT_FALSE(drawn);
+  }
+}
+
 }  // namespace
 }  // namespace habitaro

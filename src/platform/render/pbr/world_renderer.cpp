@@ -28,8 +28,6 @@ namespace habitaro {
 
 namespace {
 
-using WallClock = std::chrono::steady_clock;
-
 constexpr const char* kSlotProperties[kMaterialSlots] = {
     "baseColorTexture", "metallicRoughnessTexture", "normalTexture", "occlusionTexture",
     "emissiveTexture"};
@@ -225,25 +223,61 @@ GLuint WorldRenderer::textureOf(const Texture& picture) const {
   return 0;
 }
 
-void WorldRenderer::render(Scene& scene, const FrameTarget& target) {
-  const WallClock::time_point begin = WallClock::now();
+bool WorldRenderer::prepareFrame(Scene& scene, const FrameTarget& target) {
+  begin_ = WallClock::now();
+  prepared_ = true;
+  unchanged_ = false;
   stats_ = {};
   std::erase_if(shown_, [](const ShownTexture& shown) { return shown.gpu.expired(); });
-  std::vector<const Camera*> cameras;
+  cameras_.clear();
   items_.clear();
   for (std::size_t i = 0; i < scene.rootCount(); ++i)
-    collect(scene.root(i), cameras);
+    collect(scene.root(i), cameras_);
   countGpuBytes();
-  if (cameras.empty()) return;
+  if (cameras_.empty()) {
+    // What the screen buffers hold may be drawn over before cameras come back.
+    lastUsed_.clear();
+    lastKey_.clear();
+    return false;
+  }
   if (!gpu_) start();
   garbage_->empty();
-  std::stable_sort(cameras.begin(), cameras.end(),
+  std::stable_sort(cameras_.begin(), cameras_.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
   UploadBudget budget(settings_.uploadBytesPerFrame);
   std::erase_if(items_, [&](const Item& item) { return !prepare(*item.renderer, budget); });
   stats_.uploadedBytes = budget.spent();
   countGpuBytes();
+
+  if (settings_.reuseUnchangedFrames) {
+    key_.clear();
+    writeKey(cameras_, target, key_);
+    unchanged_ = !lastUsed_.empty() && key_ == lastKey_;
+  }
+  return unchanged_;
+}
+
+void WorldRenderer::render(Scene& scene, const FrameTarget& target) {
+  if (!prepared_) prepareFrame(scene, target);
+  prepared_ = false;
+  const std::vector<const Camera*>& cameras = cameras_;
+  const WallClock::time_point begin = begin_;
+  if (cameras.empty()) return;
+  if (unchanged_) {
+    // Cameras' render textures still hold their pictures; the screen's is shown again.
+    for (const Destination& destination : lastUsed_)
+      if (!destination.texture) finish(destination, true);
+    stats_.cameras = static_cast<int>(cameras.size());
+    stats_.reused = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, target.width, target.height);
+    glBindVertexArray(0);
+    stats_.cpuMilliseconds =
+        std::chrono::duration<double, std::milli>(WallClock::now() - begin).count();
+    return;
+  }
+  if (settings_.reuseUnchangedFrames) std::swap(key_, lastKey_);
 
   std::vector<Destination> used;
   for (const Camera* camera : cameras) {
@@ -256,6 +290,7 @@ void WorldRenderer::render(Scene& scene, const FrameTarget& target) {
   stats_.cpuMilliseconds = std::chrono::duration<double, std::milli>(drawn - begin).count();
   for (const Destination& destination : used)
     finish(destination);
+  if (settings_.reuseUnchangedFrames) lastUsed_ = used;
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
   glViewport(0, 0, target.width, target.height);
   glBindVertexArray(0);
@@ -654,7 +689,7 @@ void WorldRenderer::drawShadows(const std::vector<const Item*>& items,
   glDisable(GL_BLEND);
 }
 
-void WorldRenderer::finish(const Destination& destination) {
+void WorldRenderer::finish(const Destination& destination, bool again) {
   if (!destination.composite && MsaaBuffers::canResolveInto(destination.framebuffer)) {
     destination.buffers->resolveInto(destination.framebuffer);
     return;
@@ -676,7 +711,7 @@ void WorldRenderer::finish(const Destination& destination) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu.overlay.get(),
                            0);
   }
-  destination.buffers->resolveInto(gpu.overlayFramebuffer.get());
+  if (!again) destination.buffers->resolveInto(gpu.overlayFramebuffer.get());
   glBindFramebuffer(GL_FRAMEBUFFER, destination.framebuffer);
   glViewport(0, 0, destination.width, destination.height);
   glUseProgram(gpu.composite.program.get());
@@ -696,6 +731,74 @@ void WorldRenderer::finish(const Destination& destination) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
   glDisable(GL_BLEND);
+}
+
+void WorldRenderer::writeKey(const std::vector<const Camera*>& cameras, const FrameTarget& target,
+                             WorldFrameKey& key) const {
+  key.add(static_cast<std::uint64_t>(target.width));
+  key.add(static_cast<std::uint64_t>(target.height));
+  for (const Camera* camera : cameras) {
+    const RenderTexture* texture = camera->targetTexture.get();
+    const int width = texture ? texture->width() : target.width;
+    const int height = texture ? texture->height() : target.height;
+    key.add(texture ? texture->gpu.resource : nullptr);
+    key.add(static_cast<std::uint64_t>(width) << 32 | static_cast<std::uint32_t>(height));
+    const Rect area = camera->viewportFor(width, height);
+    key.add(area.min);
+    key.add(area.max);
+    const int areaWidth = std::max(1, static_cast<int>(area.width()));
+    const int areaHeight = std::max(1, static_cast<int>(area.height()));
+    key.add(camera->gameObject().transform().localToWorld());
+    key.add(camera->viewMatrix());
+    key.add(camera->projectionMatrix(areaWidth, areaHeight));
+    key.add(static_cast<std::uint64_t>(camera->clear));
+    key.add(glm::vec4(camera->clearColor.r, camera->clearColor.g, camera->clearColor.b,
+                      camera->clearColor.a));
+    key.add(static_cast<std::uint64_t>(camera->cullingMask));
+  }
+  // Which items share a contact shadow, by the first item of each owner.
+  std::unordered_map<const GameObject*, std::uint64_t> shadowGroups;
+  for (const Item& item : items_) {
+    const Renderer& renderer = *item.renderer;
+    key.add(shadowGroups.try_emplace(item.shadowOwner, shadowGroups.size()).first->second);
+    key.add(static_cast<std::uint64_t>(item.layer) << 1 | (renderer.castShadows ? 1u : 0u));
+    key.add(item.model);
+    key.add(renderer.mesh->gpu.resource);
+    for (const Mesh::SubMesh& sub : renderer.mesh->subMeshes) {
+      key.add(static_cast<std::uint64_t>(sub.firstIndex) << 32 | sub.indexCount);
+      key.add(static_cast<std::uint64_t>(sub.topology));
+    }
+    key.add(static_cast<std::uint64_t>(renderer.sharedMaterials.size()));
+    for (const std::shared_ptr<Material>& material : renderer.sharedMaterials) {
+      if (!material) {
+        key.add(std::uint64_t{0});
+        continue;
+      }
+      key.add(static_cast<std::uint64_t>(material->alphaMode) << 2 |
+              (material->doubleSided ? 2u : 0u) | (material->unlit ? 1u : 0u) | 1u << 8);
+      key.add(material->getColor("baseColorFactor", glm::vec4(1.0f)));
+      key.add(material->getColor("emissiveFactor", glm::vec4(0.0f)));
+      key.add(material->getFloat("metallicFactor", 1.0f));
+      key.add(material->getFloat("roughnessFactor", 1.0f));
+      key.add(material->getFloat("normalScale", 1.0f));
+      key.add(material->getFloat("occlusionStrength", 1.0f));
+      key.add(material->getFloat("alphaCutoff", 0.5f));
+      for (const char* property : kSlotProperties) {
+        const std::shared_ptr<const MaterialTexture>& texture = material->getTexture(property);
+        if (!texture) {
+          key.add(std::uint64_t{0});
+          continue;
+        }
+        const bool ready = readyResource<GpuTexture>(texture->gpu, garbage_.get()) != nullptr;
+        key.add(ready ? std::uint64_t{1} : std::uint64_t{2});
+        key.add(texture->gpu.resource);
+        key.add(texture->offset);
+        key.add(texture->rotation);
+        key.add(texture->scale);
+        key.add(static_cast<std::uint64_t>(texture->texCoord));
+      }
+    }
+  }
 }
 
 }  // namespace habitaro

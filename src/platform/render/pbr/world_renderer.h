@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "platform/render/pbr/gpu_garbage.h"
 #include "platform/render/pbr/msaa_buffers.h"
 #include "platform/render/pbr/pbr_program.h"
+#include "platform/render/pbr/world_frame_key.h"
 #include "platform/render/render_pass.h"
 #include "platform/world/bounds.h"
 #include "platform/world/gpu_slot.h"
@@ -33,6 +35,10 @@ struct WorldRendererSettings {
   std::size_t uploadBytesPerFrame = std::size_t{8} << 20;
   // Samples per pixel of the offscreen buffers cameras draw into (fewer if the GPU has fewer).
   int samples = 4;
+  // A frame whose key (WorldFrameKey: cameras, drawn objects, their meshes, materials and
+  // pictures) equals the last one's shows the pictures the last one made instead of drawing them
+  // again.
+  bool reuseUnchangedFrames = false;
 };
 
 // What one frame of the 3D pass did.
@@ -48,6 +54,9 @@ struct WorldStats {
   std::size_t meshBytesOnGpu = 0;
   std::size_t textureBytesOnGpu = 0;
   int waitingRenderers = 0;  // renderers whose mesh or pictures are not all on the GPU yet
+  // Nothing changed since the last frame: its pictures were shown again, nothing drawn anew
+  // (drawCalls counts the composites only).
+  bool reused = false;
   // Wall time on the CPU: from the start of the pass to its last draw call (walking the scene,
   // uploads, sorting, uniforms, draws), then the multisample resolves into the destinations (a
   // software rasteriser finishes the pass's drawing inside them).
@@ -92,6 +101,12 @@ class WorldRenderer : public RenderPass, public GpuPictures {
   ~WorldRenderer() override;
 
   void render(Scene& scene, const FrameTarget& target) override;
+  // The first half of render() without touching the target: finds this frame's cameras and
+  // objects and uploads what they need. True when the frame would show the last one's pictures
+  // again (WorldRendererSettings::reuseUnchangedFrames); the render() that follows in the same
+  // frame draws from what was found here, unless discardPrepared() drops it.
+  bool prepareFrame(Scene& scene, const FrameTarget& target);
+  void discardPrepared() { prepared_ = false; }
   // Whether render() would draw this scene's frame with at least one camera (on frames without,
   // it draws nothing).
   static bool hasCameras(const Scene& scene);
@@ -121,6 +136,7 @@ class WorldRenderer : public RenderPass, public GpuPictures {
     bool composite;  // drawn over the target instead of replacing it
   };
   struct Gpu;
+  using WallClock = std::chrono::steady_clock;
 
   void start();
   void countGpuBytes();
@@ -133,7 +149,10 @@ class WorldRenderer : public RenderPass, public GpuPictures {
   void drawItem(const Item& item, const glm::mat4& viewProjection);
   void bindMaterial(const Material& material);
   void drawShadows(const std::vector<const Item*>& items, const glm::mat4& viewProjection);
-  void finish(const Destination& destination);
+  // Resolves what was drawn into the destination; `again` shows the last resolve once more.
+  void finish(const Destination& destination, bool again = false);
+  void writeKey(const std::vector<const Camera*>& cameras, const FrameTarget& target,
+                WorldFrameKey& key) const;
 
   WorldRendererSettings settings_;
   std::shared_ptr<GpuGarbage> garbage_ = std::make_shared<GpuGarbage>();
@@ -146,6 +165,14 @@ class WorldRenderer : public RenderPass, public GpuPictures {
   };
   std::vector<ShownTexture> shown_;
   WorldStats stats_;
+  WorldFrameKey key_;      // this frame's
+  WorldFrameKey lastKey_;  // the last drawn frame's; empty when there is none to show again
+  std::vector<Destination> lastUsed_;
+  // What prepareFrame found, for the render() of the same frame.
+  bool prepared_ = false;
+  bool unchanged_ = false;
+  std::vector<const Camera*> cameras_;
+  WallClock::time_point begin_;
 };
 
 }  // namespace habitaro

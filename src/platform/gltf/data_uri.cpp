@@ -38,6 +38,32 @@ std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text) {
   return bytes;
 }
 
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The URL-encoded form of a data URI: every byte as itself or as "%" and two hex digits.
+std::optional<std::vector<std::uint8_t>> decodePercent(std::string_view text) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      bytes.push_back(static_cast<std::uint8_t>(text[i]));
+      continue;
+    }
+    if (text.size() - i < 3) return std::nullopt;
+    const int high = hexDigit(text[i + 1]);
+    const int low = hexDigit(text[i + 2]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+    i += 2;
+  }
+  return bytes;
+}
+
 }  // namespace
 
 std::optional<DataUri> decodeDataUri(std::string_view uri) {
@@ -45,9 +71,11 @@ std::optional<DataUri> decodeDataUri(std::string_view uri) {
   const std::size_t comma = uri.find(',');
   if (comma == std::string_view::npos) return std::nullopt;
   std::string_view header = uri.substr(5, comma - 5);
-  if (!header.ends_with(";base64")) return std::nullopt;
-  header.remove_suffix(7);
-  std::optional<std::vector<std::uint8_t>> bytes = decodeBase64(uri.substr(comma + 1));
+  const bool base64 = header.ends_with(";base64");
+  if (base64) header.remove_suffix(7);
+  const std::string_view payload = uri.substr(comma + 1);
+  std::optional<std::vector<std::uint8_t>> bytes =
+      base64 ? decodeBase64(payload) : decodePercent(payload);
   if (!bytes) return std::nullopt;
   return DataUri{std::string(header.substr(0, header.find(';'))), std::move(*bytes)};
 }

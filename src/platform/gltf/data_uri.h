@@ -17,8 +17,9 @@ struct DataUri {
   std::vector<std::uint8_t> bytes;
 };
 
-// A base64 data: URI ("data:application/octet-stream;base64,..."); nullopt for any other form or
-// a payload that is not base64.
+// A data: URI, base64 ("data:application/octet-stream;base64,...") or URL-encoded ("data:,a%20b":
+// bytes as themselves or as %XX escapes); nullopt for another scheme, a URI without a comma, or a
+// payload that is not valid in its form.
 std::optional<DataUri> decodeDataUri(std::string_view uri);
 
 }  // namespace habitaro::gltf

@@ -33,6 +33,9 @@ struct LoadLimits {
   // Furniture draws tens; every part costs a draw call each frame, and parts that cover the
   // screen cost its whole area each, so a file of tens of thousands would stall every frame.
   std::uint64_t maxDrawnParts = 5'000;
+  // EXT_mesh_gpu_instancing copies over every node. Each costs a phone the whole mesh's vertices
+  // but no draw call: a room of chairs is tens, a forest of leaves thousands.
+  std::uint64_t maxInstances = 100'000;
 };
 
 // The points a load passes, for a caller that follows (or interrupts) it.

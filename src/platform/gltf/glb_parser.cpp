@@ -7,8 +7,11 @@
 #include <string_view>
 #include <type_traits>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/gltf/data_uri.h"
 #include "platform/gltf/draco_primitive.h"
+#include "platform/gltf/extension_policy.h"
 #include "platform/gltf/glb_container.h"
 #include "platform/gltf/primitive_topology.h"
 #include "platform/gltf/scene_build_order.h"
@@ -19,14 +22,6 @@ namespace {
 using json::dom::array;
 using json::dom::element;
 using json::dom::object;
-
-constexpr std::array<std::string_view, 7> kSupportedExtensions{"KHR_draco_mesh_compression",
-                                                               "EXT_meshopt_compression",
-                                                               "KHR_mesh_quantization",
-                                                               "KHR_texture_transform",
-                                                               "KHR_materials_emissive_strength",
-                                                               "KHR_materials_unlit",
-                                                               "EXT_texture_webp"};
 
 std::string numbered(const char* kind, std::size_t index) {
   return std::string(kind) + " " + std::to_string(index);
@@ -195,8 +190,9 @@ void GlbParser::checkAsset() {
     if (required.get_string().get(name) != simdjson::SUCCESS) {
       fail("extensionsRequired: not a string");
     }
-    if (std::find(kSupportedExtensions.begin(), kSupportedExtensions.end(), name) ==
-        kSupportedExtensions.end()) {
+    // A required extension the model can be drawn without (ReadIgnored) is accepted; the log
+    // says what the picture lacks.
+    if (extensionSupport(name) == ExtensionSupport::Unknown) {
       fail("required extension " + std::string(name) + " is not supported");
     }
   }
@@ -207,6 +203,7 @@ void GlbParser::readDescription(ModelData& model) {
     std::string_view name;
     if (used.get_string().get(name) == simdjson::SUCCESS) model.extensionsUsed.emplace_back(name);
   }
+  readLightsAndVariants(model);
   readImages(model);
   readTextures(model);
   readMaterials(model);
@@ -222,6 +219,35 @@ void GlbParser::readGeometry(ModelData& model) {
   if (control_.reached) control_.reached(LoadStage::Geometry);
   readMeshes(model);
   readSkins(model);
+}
+
+void GlbParser::readLightsAndVariants(ModelData& model) {
+  const std::optional<object> extensions = json::objectMember(root_, "extensions", "root");
+  if (!extensions) return;
+  if (const auto lights = json::objectMember(*extensions, "KHR_lights_punctual", "root")) {
+    std::size_t index = 0;
+    const std::vector<element> entries = json::arrayMember(*lights, "lights", "root");
+    reserveEntries<LightData>(entries.size(), "KHR_lights_punctual");
+    for (element entry : entries) {
+      const std::string where = "KHR_lights_punctual light " + std::to_string(index++);
+      const object light = json::asObject(entry, where);
+      LightData& data = model.lights.emplace_back();
+      data.name = json::stringMember(light, "name", where);
+      data.type = json::stringMember(light, "type", where);
+      data.color = json::vecMember<3>(light, "color", glm::vec3(1.0f), where);
+      data.intensity = static_cast<float>(json::numberMember(light, "intensity", 1.0, where));
+    }
+  }
+  if (const auto variants = json::objectMember(*extensions, "KHR_materials_variants", "root")) {
+    std::size_t index = 0;
+    const std::vector<element> entries = json::arrayMember(*variants, "variants", "root");
+    reserveEntries<std::string>(entries.size(), "KHR_materials_variants");
+    for (element entry : entries) {
+      const std::string where = "KHR_materials_variants variant " + std::to_string(index++);
+      model.variants.push_back(json::stringMember(json::asObject(entry, where), "name", where));
+    }
+  }
+  variantCount_ = model.variants.size();
 }
 
 void GlbParser::readImages(ModelData& model) {
@@ -250,7 +276,7 @@ void GlbParser::readImages(ModelData& model) {
       budget_.reserveBytes(uri->size(), where);  // the decoded bytes take three quarters of it
       std::optional<DataUri> decoded = decodeDataUri(*uri);
       if (!decoded) {
-        data.error = where + ": data URI is not base64";
+        data.error = where + ": data URI is neither valid base64 nor valid URL-encoded text";
       } else {
         data.encoded = std::make_shared<const std::vector<std::uint8_t>>(std::move(decoded->bytes));
         if (data.mimeType.empty()) data.mimeType = decoded->mimeType;
@@ -355,6 +381,13 @@ void GlbParser::readNodes(ModelData& model) {
     data.mesh = json::indexMember(node, "mesh", meshCount, where);
     data.skin = json::indexMember(node, "skin", skinCount_, where);
     data.camera = json::indexMember(node, "camera", cameraCount, where);
+    if (const auto light = extension(node, "KHR_lights_punctual", where)) {
+      data.light =
+          json::indexMember(*light, "light", model.lights.size(), where + " KHR_lights_punctual");
+    }
+    if (const auto instancing = extension(node, "EXT_mesh_gpu_instancing", where)) {
+      readInstances(*instancing, data, where + " EXT_mesh_gpu_instancing");
+    }
     for (element child : json::arrayMember(node, "children", where)) {
       data.children.push_back(json::asIndex(child, nodeCount_, where, "children"));
     }
@@ -408,6 +441,61 @@ void GlbParser::readNodes(ModelData& model) {
     }
     for (const int node : path)
       state[node] = kRooted;
+  }
+}
+
+// The instances' matrices from their TRANSLATION, ROTATION and SCALE accessors, each optional
+// and all of one count.
+void GlbParser::readInstances(object instancing, NodeData& node, const std::string& where) {
+  const std::optional<object> attributes = json::objectMember(instancing, "attributes", where);
+  if (!attributes) fail(where + ": attributes are missing");
+  struct Attribute {
+    const char* name;
+    int rows;
+    int accessor = -1;
+  };
+  std::array<Attribute, 3> parts{{{"TRANSLATION", 3}, {"ROTATION", 4}, {"SCALE", 3}}};
+  std::optional<std::uint64_t> count;
+  for (Attribute& part : parts) {
+    const std::string at = where + " " + part.name;
+    part.accessor = json::indexMember(*attributes, part.name, accessors_->size(), at);
+    if (part.accessor < 0) continue;
+    const Accessor& accessor = accessors_->at(part.accessor);
+    if (accessor.columns != 1 || accessor.rows != part.rows) {
+      fail(at + ": accessor " + std::to_string(part.accessor) + " has the wrong type " +
+           accessor.type);
+    }
+    if (count && *count != accessor.count) {
+      fail(at + ": accessor " + std::to_string(part.accessor) + " has " +
+           std::to_string(accessor.count) + " elements, the other attributes " +
+           std::to_string(*count));
+    }
+    count = accessor.count;
+    accessors_->checkRange(part.accessor, "accessor " + std::to_string(part.accessor));
+  }
+  if (!count || *count == 0) return;  // no instances: the mesh is drawn as it is
+  instanceCount_ = checkedAdd(instanceCount_, *count, where);
+  if (instanceCount_ > budget_.limits().maxInstances) {
+    fail(where + ": the model has more than " + std::to_string(budget_.limits().maxInstances) +
+         " instances");
+  }
+  reserveEntries<glm::mat4>(*count, where);
+  std::vector<glm::vec3> translations(*count, glm::vec3(0.0f));
+  std::vector<glm::vec4> rotations(*count, glm::vec4(0, 0, 0, 1));
+  std::vector<glm::vec3> scales(*count, glm::vec3(1.0f));
+  float* targets[3] = {&translations[0][0], &rotations[0][0], &scales[0][0]};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (parts[i].accessor < 0) continue;
+    accessors_->readFloats(parts[i].accessor, targets[i], parts[i].rows,
+                           "accessor " + std::to_string(parts[i].accessor));
+  }
+  node.instances.reserve(*count);
+  for (std::uint64_t i = 0; i < *count; ++i) {
+    const glm::vec4 q = rotations[i];
+    const glm::quat rotation = glm::quat(q.w, q.x, q.y, q.z);
+    const glm::mat4 translated = glm::translate(glm::mat4(1.0f), translations[i]);
+    node.instances.push_back(translated * glm::mat4_cast(rotation) *
+                             glm::scale(glm::mat4(1.0f), scales[i]));
   }
 }
 
@@ -473,10 +561,13 @@ void GlbParser::readMeshes(ModelData& model) {
     reserveEntries<PrimitiveData>(primitives.size(), where);
     for (element primitive : primitives) {
       checkStop();
+      meshIndex_ = index - 1;
+      primitiveIndex_ = primitiveIndex;
       const std::string at = where + " primitive " + std::to_string(primitiveIndex++);
       data.primitives.push_back(readPrimitive(json::asObject(primitive, at), at));
     }
   }
+  model.variantMappings = std::move(variantMappings_);
 }
 
 namespace {
@@ -618,7 +709,22 @@ PrimitiveData GlbParser::readPrimitive(object primitive, const std::string& wher
 
   const DracoPrimitive* draco = nullptr;
   std::optional<object> dracoAttributes;
-  if (const auto compressed = extension(primitive, "KHR_draco_mesh_compression", where)) {
+  const std::optional<object> compressed =
+      extension(primitive, "KHR_draco_mesh_compression", where);
+  if (compressed) {
+    dracoAttributes =
+        json::objectMember(*compressed, "attributes", where + " KHR_draco_mesh_compression");
+  }
+  if (const auto variants = extension(primitive, "KHR_materials_variants", where)) {
+    readVariantMappings(*variants, where + " KHR_materials_variants");
+  }
+  // A primitive without positions has nothing to draw. It stays, empty, so that the mesh's
+  // other primitives keep their material slots, and nothing more of it is read.
+  if (!json::member(*attributes, "POSITION") &&
+      !(dracoAttributes && json::member(*dracoAttributes, "POSITION"))) {
+    return data;
+  }
+  if (compressed) {
     const std::string at = where + " KHR_draco_mesh_compression";
     const int view = json::indexMember(*compressed, "bufferView", data_->viewCount(), at);
     if (view < 0) fail(at + ": bufferView is missing");
@@ -626,7 +732,6 @@ PrimitiveData GlbParser::readPrimitive(object primitive, const std::string& wher
       fail(at + ": only triangles and points can be Draco compressed");
     }
     draco = &dracoOf(view, mode == FileMode::Triangles, at);
-    dracoAttributes = json::objectMember(*compressed, "attributes", at);
   }
 
   std::uint64_t vertexCount = 0;
@@ -691,6 +796,23 @@ PrimitiveData GlbParser::readPrimitive(object primitive, const std::string& wher
   toList(mode, data.indices);
   computeBounds(data.positions, data);
   return data;
+}
+
+void GlbParser::readVariantMappings(object variants, const std::string& where) {
+  std::size_t index = 0;
+  for (element entry : json::arrayMember(variants, "mappings", where)) {
+    const std::string at = where + " mapping " + std::to_string(index++);
+    const object mapping = json::asObject(entry, at);
+    budget_.reserveBytes(sizeof(VariantMapping), at);
+    VariantMapping& data = variantMappings_.emplace_back();
+    data.mesh = static_cast<int>(meshIndex_);
+    data.primitive = static_cast<int>(primitiveIndex_);
+    data.material = json::indexMember(mapping, "material", materialCount_, at);
+    if (data.material < 0) fail(at + ": material is missing");
+    for (element variant : json::arrayMember(mapping, "variants", at)) {
+      data.variants.push_back(json::asIndex(variant, variantCount_, at, "variants"));
+    }
+  }
 }
 
 void GlbParser::readSkins(ModelData& model) {

@@ -32,10 +32,14 @@ class GlbParser {
 
  private:
   void checkAsset();
+  void readLightsAndVariants(ModelData& model);
   void readImages(ModelData& model);
   void readTextures(ModelData& model);
   void readMaterials(ModelData& model);
   void readNodes(ModelData& model);
+  void readInstances(json::dom::object instancing, NodeData& node, const std::string& where);
+  // A primitive's KHR_materials_variants mappings, for the primitive being read.
+  void readVariantMappings(json::dom::object variants, const std::string& where);
   void readScenes(ModelData& model);
   void checkDrawnParts(const ModelData& model) const;
   void readMeshes(ModelData& model);
@@ -60,6 +64,11 @@ class GlbParser {
   std::size_t materialCount_ = 0;
   std::size_t nodeCount_ = 0;
   std::size_t skinCount_ = 0;
+  std::size_t variantCount_ = 0;
+  std::uint64_t instanceCount_ = 0;
+  std::size_t meshIndex_ = 0;  // the primitive being read
+  std::size_t primitiveIndex_ = 0;
+  std::vector<VariantMapping> variantMappings_;
   std::map<std::pair<int, bool>, std::unique_ptr<DracoPrimitive>> draco_;
 };
 

@@ -164,9 +164,12 @@ AccessorReader::AccessorReader(object root, const BinaryData& data, DecodeBudget
     accessor.componentType =
         static_cast<int>(json::integerMember(entry, "componentType", where).value_or(0));
     accessor.componentSize = componentSizeOf(accessor.componentType);
+    // An accessor nothing reads may be of a kind we do not know; it is refused when read.
     if (accessor.componentSize == 0) {
-      fail(where + ": componentType " + std::to_string(accessor.componentType) +
-           " is not a glTF component type");
+      accessor.fault = where + ": componentType " + std::to_string(accessor.componentType) +
+                       " is not a glTF component type";
+      accessors_.push_back(std::move(accessor));
+      continue;
     }
     accessor.normalized = json::boolMember(entry, "normalized", false, where);
     if (accessor.normalized &&
@@ -176,7 +179,9 @@ AccessorReader::AccessorReader(object root, const BinaryData& data, DecodeBudget
     accessor.count = json::requiredSize(entry, "count", where);
     accessor.type = json::stringMember(entry, "type", where);
     if (!readShape(accessor.type, accessor.rows, accessor.columns)) {
-      fail(where + ": type \"" + accessor.type + "\" is not a glTF accessor type");
+      accessor.fault = where + ": type \"" + accessor.type + "\" is not a glTF accessor type";
+      accessors_.push_back(std::move(accessor));
+      continue;
     }
     accessor.elementSize = columnStride(accessor) * static_cast<std::uint32_t>(accessor.columns);
     if (const std::optional<object> sparse = json::objectMember(entry, "sparse", where)) {

@@ -43,6 +43,8 @@ struct Accessor {
     std::uint64_t valuesOffset = 0;
   };
   std::optional<Sparse> sparse;
+  // Why it cannot be read (an unknown type or component type); empty when it can.
+  std::string fault;
 
   int components() const { return rows * columns; }
 };
@@ -53,7 +55,12 @@ class AccessorReader {
   AccessorReader(json::dom::object root, const BinaryData& data, DecodeBudget& budget);
 
   std::size_t size() const { return accessors_.size(); }
-  const Accessor& at(int index) const { return accessors_[static_cast<std::size_t>(index)]; }
+  // The accessor to read; a fault when it is of a kind the loader does not know.
+  const Accessor& at(int index) const {
+    const Accessor& accessor = accessors_[static_cast<std::size_t>(index)];
+    if (!accessor.fault.empty()) fail(accessor.fault);
+    return accessor;
+  }
 
   // Checks the accessor's byte ranges without reading it: before its output is allocated.
   void checkRange(int index, const std::string& where) const;

@@ -13,6 +13,8 @@ struct Buffer {
   std::span<const std::uint8_t> bytes;
   std::uint64_t length = 0;
   bool hasData = true;
+  // Why the buffer's bytes cannot be read; a fault only once a view of it is read.
+  std::string fault;
 };
 
 bool isMeshoptFallback(object buffer, const std::string& where) {
@@ -29,6 +31,7 @@ std::vector<std::uint8_t> decodeMeshopt(object extension, const std::vector<Buff
   const int bufferIndex = json::indexMember(extension, "buffer", buffers.size(), where);
   if (bufferIndex < 0) fail(where + ": meshopt buffer is missing");
   const Buffer& buffer = buffers[bufferIndex];
+  if (!buffer.fault.empty()) fail(where + ": " + buffer.fault);
   if (!buffer.hasData) fail(where + ": meshopt data lies in a buffer without bytes");
   const std::uint64_t offset = json::sizeMember(extension, "byteOffset", 0, where);
   const std::uint64_t length = json::requiredSize(extension, "byteLength", where);
@@ -87,25 +90,29 @@ BinaryData::BinaryData(object root, std::optional<std::span<const std::uint8_t>>
     Buffer buffer;
     buffer.length = json::requiredSize(entry, "byteLength", where);
     const std::optional<std::string_view> uri = json::optionalString(entry, "uri", where);
+    // A buffer the model does not read may be a placeholder: what is wrong with its bytes only
+    // refuses the file once a view of it is read.
     if (uri) {
-      if (!isDataUri(*uri)) {
-        fail(where + ": external URI refused (a GLB is read from its own bytes alone)");
-      }
       std::optional<DataUri> data = decodeDataUri(*uri);
-      if (!data) fail(where + ": data URI is not base64");
-      budget.reserveBytes(data->bytes.size(), where);
-      owned_.push_back(std::make_shared<std::vector<std::uint8_t>>(std::move(data->bytes)));
-      buffer.bytes = *owned_.back();
+      if (!isDataUri(*uri)) {
+        buffer.fault = where + ": external URI refused (a GLB is read from its own bytes alone)";
+      } else if (!data) {
+        buffer.fault = where + ": data URI is neither valid base64 nor valid URL-encoded text";
+      } else {
+        budget.reserveBytes(data->bytes.size(), where);
+        owned_.push_back(std::make_shared<std::vector<std::uint8_t>>(std::move(data->bytes)));
+        buffer.bytes = *owned_.back();
+      }
     } else if (index == 0 && bin) {
       buffer.bytes = *bin;
     } else if (isMeshoptFallback(entry, where)) {
       buffer.hasData = false;
     } else {
-      fail(where + ": no data (no URI and no BIN chunk)");
+      buffer.fault = where + ": no data (no URI and no BIN chunk)";
     }
-    if (buffer.hasData && buffer.bytes.size() < buffer.length) {
-      fail(where + ": byteLength " + std::to_string(buffer.length) + " exceeds its " +
-           std::to_string(buffer.bytes.size()) + " bytes of data");
+    if (buffer.fault.empty() && buffer.hasData && buffer.bytes.size() < buffer.length) {
+      buffer.fault = where + ": byteLength " + std::to_string(buffer.length) + " exceeds its " +
+                     std::to_string(buffer.bytes.size()) + " bytes of data";
     }
     buffers.push_back(buffer);
     ++index;
@@ -148,6 +155,9 @@ BinaryData::BinaryData(object root, std::optional<std::span<const std::uint8_t>>
         view.stride =
             static_cast<std::uint32_t>(json::sizeMember(*meshopt, "byteStride", 0, where));
       }
+    } else if (!buffer.fault.empty()) {
+      view.hasData = false;
+      view.fault = buffer.fault;
     } else if (buffer.hasData) {
       view.bytes = buffer.bytes.subspan(offset, length);
     } else {
@@ -160,6 +170,7 @@ BinaryData::BinaryData(object root, std::optional<std::span<const std::uint8_t>>
 
 const BufferView& BinaryData::view(int index, const std::string& where) const {
   const BufferView& found = views_.at(static_cast<std::size_t>(index));
+  if (!found.fault.empty()) fail(where + ": " + found.fault);
   if (!found.hasData) fail(where + ": buffer view " + std::to_string(index) + " has no data");
   return found;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 // The file's buffers and buffer views as byte ranges: buffer 0 may be the BIN chunk, others are
-// data: URIs; views compressed with EXT_meshopt_compression are decoded here, once.
+// data: URIs; views compressed with EXT_meshopt_compression are decoded here, once. A buffer
+// whose bytes cannot be had (no data, an external URI, a bad data URI, fewer bytes than its
+// byteLength) refuses the file only when one of its views is read.
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +21,7 @@ struct BufferView {
   std::span<const std::uint8_t> bytes;
   std::uint32_t stride = 0;  // 0: tightly packed
   bool hasData = true;       // false: it lies in a meshopt fallback buffer that has no bytes
+  std::string fault;         // why its buffer's bytes cannot be read, when they cannot
 };
 
 class BinaryData {

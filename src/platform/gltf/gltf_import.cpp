@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "platform/game_object.h"
+#include "platform/gltf/extension_policy.h"
 #include "platform/gltf/gltf_fault.h"
+#include "platform/gltf/material_variants.h"
 #include "platform/gltf/model_resources.h"
 #include "platform/gltf/scene_build_order.h"
 #include "platform/scene.h"
@@ -29,6 +31,12 @@ struct LoadedModel {
   std::vector<gltf::NodeData> nodes;
   std::vector<gltf::SkinData> skins;
   gltf::ModelResources resources;
+  // Per node, the instances its mesh is drawn with (null without).
+  std::vector<std::shared_ptr<const MeshInstances>> instances;
+  std::vector<std::string> variants;
+  // Per glTF mesh, its sub-meshes' materials in each variant, shared by the models built.
+  std::vector<std::shared_ptr<const MaterialVariants::VariantSlots>> variantSlots;
+  std::vector<std::string> extensionsUsed;
 };
 
 // Written by the worker, read by the main thread once `done` is set.
@@ -68,6 +76,22 @@ std::shared_ptr<LoadedModel> prepare(gltf::ModelData model, const gltf::LoadLimi
   if (control.stop.stop_requested()) gltf::fail("loading was cancelled");
   if (control.reached) control.reached(gltf::LoadStage::Materials);
   gltf::makeMaterials(model, loaded->resources, limits, control.stop);
+  loaded->instances.resize(model.nodes.size());
+  for (std::size_t i = 0; i < model.nodes.size(); ++i) {
+    gltf::NodeData& node = model.nodes[i];
+    const auto mesh = static_cast<std::size_t>(node.mesh);
+    if (node.instances.empty() || node.mesh < 0 || mesh >= loaded->resources.meshes.size())
+      continue;
+    loaded->instances[i] =
+        MeshInstances::make(std::move(node.instances), loaded->resources.meshes[mesh]->bounds);
+  }
+  for (auto& slots : loaded->resources.meshVariantMaterials) {
+    loaded->variantSlots.push_back(
+        std::make_shared<const MaterialVariants::VariantSlots>(std::move(slots)));
+  }
+  loaded->resources.meshVariantMaterials.clear();
+  loaded->variants = std::move(model.variants);
+  loaded->extensionsUsed = std::move(model.extensionsUsed);
   loaded->scenes = std::move(model.scenes);
   loaded->defaultScene = model.defaultScene;
   loaded->nodes = std::move(model.nodes);
@@ -173,6 +197,8 @@ Routine GltfImport::startLoad(Work work) {
   }
   shared_->model = std::move(job->model);
   state_ = State::Loaded;
+  for (const std::string& extension : gltf::extensionsDrawnWithout(shared_->model->extensionsUsed))
+    scene_->log().info(gltf::drawnWithoutLine(modelName_, extension));
 }
 
 Routine GltfImport::instantiateMainScene(GameObject& parent) {
@@ -191,6 +217,7 @@ Routine GltfImport::instantiateMainScene(GameObject& parent) {
   // Step 2: one object per node, in slices that keep each frame within the budget.
   std::vector<Ref<GameObject>> objects(nodes.size());
   std::vector<std::pair<Ref<SkinnedMeshRenderer>, int>> skinned;
+  std::vector<MaterialVariants::Part> variantParts;
   auto sliceStart = std::chrono::steady_clock::now();
   for (const gltf::NodeToBuild& pending : order) {
     if (std::chrono::steady_clock::now() - sliceStart > kBuildSliceBudget) {
@@ -223,6 +250,11 @@ Routine GltfImport::instantiateMainScene(GameObject& parent) {
       }
       renderer->mesh = model->resources.meshes[mesh];
       renderer->sharedMaterials = model->resources.meshMaterials[mesh];
+      renderer->instances = model->instances[pending.node];
+      if (mesh < model->variantSlots.size()) {
+        variantParts.push_back(
+            {Ref<Renderer>(renderer), model->variantSlots[mesh], renderer->sharedMaterials});
+      }
     }
   }
 
@@ -236,6 +268,13 @@ Routine GltfImport::instantiateMainScene(GameObject& parent) {
       renderer->bones.push_back(known ? objects[static_cast<std::size_t>(joint)] : nullptr);
     }
     renderer->inverseBindMatrices = skin.inverseBindMatrices;
+  }
+
+  // Step 4: the variants, chosen on the model's root.
+  if (!model->variants.empty()) {
+    auto& variants = holder->addComponent<MaterialVariants>();
+    variants.names = model->variants;
+    variants.parts = std::move(variantParts);
   }
   built_ = true;
 }

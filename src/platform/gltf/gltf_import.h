@@ -40,7 +40,8 @@ class GltfImport {
   Routine loadModel(gltf::ModelData model);
   // A child routine that builds the default scene (or the first) below `parent`, spreading the
   // work over frames so that none stalls; `succeeded()` tells afterwards whether there was a
-  // loaded model to build. Objects are named after the file's nodes (unnamed ones "Node N"),
+  // loaded model to build. A file with material variants puts a MaterialVariants on `parent`.
+  // Objects are named after the file's nodes (unnamed ones "Node N"),
   // take the parent's layer and are active; a model built below an active parent shows while it
   // grows, so build below an inactive one to show it whole (that also spares the activation of
   // every object while building).
@@ -49,6 +50,10 @@ class GltfImport {
   // Drops the import's own hold on its meshes, materials and pictures; models built from it keep
   // theirs. Safe to call twice.
   void dispose();
+
+  // The name the log gives the model ("sofa.glb is drawn without KHR_materials_sheen", once per
+  // load, for each extension the file uses and the renderer does not draw).
+  void setModelName(std::string name) { modelName_ = std::move(name); }
 
   State state() const { return state_; }
   const std::string& error() const { return error_; }
@@ -70,6 +75,7 @@ class GltfImport {
   gltf::LoadLimits limits_;
   State state_ = State::Empty;
   std::string error_;
+  std::string modelName_ = "the model";
   bool built_ = false;
   StageListener stageListener_;
   std::shared_ptr<Shared> shared_;

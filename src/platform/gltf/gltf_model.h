@@ -8,7 +8,8 @@
 //   quantised, Draco or meshopt compressed) arrives as floats in the vectors below.
 // - Triangle strips and fans arrive as triangle lists, line strips and loops as line lists;
 //   non-indexed primitives get the indices 0..n-1, so `indices` is never empty for a drawable
-//   primitive.
+//   primitive. A primitive without POSITION arrives empty (no positions, no indices) with its
+//   material, and draws nothing.
 // - Texture coordinates are as in the file (v grows downwards from the picture's top edge);
 //   decoded pictures are habitaro::Texture (rows bottom to top, as decodePicture gives them), so
 //   a sampler reads texel (u, 1 - v).
@@ -94,6 +95,15 @@ struct MorphTargetData {
   std::vector<glm::vec3> tangents;
 };
 
+// KHR_materials_variants: the material primitive `primitive` of mesh `mesh` shows while any of
+// `variants` is chosen. Kept beside the meshes, so a primitive without variants costs nothing.
+struct VariantMapping {
+  int mesh = -1;
+  int primitive = -1;
+  int material = -1;
+  std::vector<int> variants;
+};
+
 struct PrimitiveData {
   PrimitiveMode mode = PrimitiveMode::Triangles;
   std::vector<glm::vec3> positions;
@@ -128,6 +138,18 @@ struct NodeData {
   int mesh = -1;
   int skin = -1;
   int camera = -1;
+  int light = -1;  // KHR_lights_punctual
+  // EXT_mesh_gpu_instancing: the mesh is drawn once through each of these matrices (in the
+  // node's space) instead of once as it is; empty without instancing.
+  std::vector<glm::mat4> instances;
+};
+
+// A KHR_lights_punctual light, as the model tool lists it (the app lights models itself).
+struct LightData {
+  std::string name;
+  std::string type;  // "directional", "point" or "spot"
+  glm::vec3 color{1.0f};
+  float intensity = 1.0f;
 };
 
 struct SkinData {
@@ -153,6 +175,9 @@ struct ModelData {
   std::vector<ImageData> images;
   std::vector<SkinData> skins;
   std::vector<std::string> extensionsUsed;
+  std::vector<LightData> lights;
+  std::vector<std::string> variants;  // KHR_materials_variants names, in the file's order
+  std::vector<VariantMapping> variantMappings;
 };
 
 }  // namespace habitaro::gltf

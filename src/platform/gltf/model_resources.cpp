@@ -250,6 +250,28 @@ class MaterialMaker {
   std::vector<std::shared_ptr<const MaterialTexture>> made_;
 };
 
+void makeVariantMaterials(const ModelData& model, ModelResources& resources) {
+  if (model.variants.empty()) return;
+  resources.meshVariantMaterials.resize(model.meshes.size());
+  for (std::size_t mesh = 0; mesh < model.meshes.size(); ++mesh) {
+    resources.meshVariantMaterials[mesh].assign(model.variants.size(),
+                                                resources.meshMaterials[mesh]);
+  }
+  for (const VariantMapping& mapping : model.variantMappings) {
+    const auto mesh = static_cast<std::size_t>(mapping.mesh);
+    const auto slot = static_cast<std::size_t>(mapping.primitive);
+    const auto material = static_cast<std::size_t>(mapping.material);
+    if (mesh >= resources.meshVariantMaterials.size() || material >= resources.materials.size())
+      continue;
+    auto& variants = resources.meshVariantMaterials[mesh];
+    for (const int variant : mapping.variants) {
+      if (variant < 0 || static_cast<std::size_t>(variant) >= variants.size()) continue;
+      std::vector<std::shared_ptr<Material>>& slots = variants[static_cast<std::size_t>(variant)];
+      if (slot < slots.size()) slots[slot] = resources.materials[material];
+    }
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> makeMesh(MeshData& data) {
@@ -314,6 +336,7 @@ void makeMaterials(ModelData& model, ModelResources& resources, const LoadLimits
     }
     resources.meshMaterials.push_back(std::move(slots));
   }
+  makeVariantMaterials(model, resources);
 }
 
 }  // namespace habitaro::gltf

@@ -23,6 +23,9 @@ struct ModelResources {
   std::vector<std::shared_ptr<Material>> materials;
   // For primitives without a material; null when every primitive names one.
   std::shared_ptr<Material> defaultMaterial;
+  // KHR_materials_variants: per glTF mesh, per variant, the material of each sub-mesh (the
+  // variant's where a mapping names it, else meshMaterials'); empty without variants.
+  std::vector<std::vector<std::vector<std::shared_ptr<Material>>>> meshVariantMaterials;
 };
 
 // Moves the geometry out of `model` (its primitives' arrays are empty afterwards) into

@@ -29,4 +29,13 @@ void Mesh::releaseCpuData() {
   cpuReleased_ = true;
 }
 
+std::shared_ptr<const MeshInstances> MeshInstances::make(std::vector<glm::mat4> matrices,
+                                                         const Bounds& meshBounds) {
+  auto instances = std::make_shared<MeshInstances>();
+  instances->matrices = std::move(matrices);
+  for (const glm::mat4& matrix : instances->matrices)
+    instances->bounds.encapsulate(transformBounds(meshBounds, matrix));
+  return instances;
+}
+
 }  // namespace habitaro

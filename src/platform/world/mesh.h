@@ -53,4 +53,16 @@ class Mesh {
   bool cpuReleased_ = false;
 };
 
+// Copies of a mesh drawn in one call, each through its own matrix in the space of the renderer's
+// object (a file's EXT_mesh_gpu_instancing). Shared, never changed once made, by every copy of
+// the renderers that show it; uploaded once through `gpu`.
+struct MeshInstances {
+  std::vector<glm::mat4> matrices;
+  Bounds bounds;  // the mesh's box under every matrix
+  mutable GpuSlot gpu;
+
+  static std::shared_ptr<const MeshInstances> make(std::vector<glm::mat4> matrices,
+                                                   const Bounds& meshBounds);
+};
+
 }  // namespace habitaro

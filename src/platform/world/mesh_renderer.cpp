@@ -14,13 +14,23 @@ std::vector<std::shared_ptr<Material>>& Renderer::materials() {
   return sharedMaterials;
 }
 
+void Renderer::setSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
+  sharedMaterials = std::move(materials);
+  materialsOwner_ = nullptr;
+}
+
+Bounds Renderer::localBounds() const {
+  if (!mesh) return {};
+  return instances ? instances->bounds : mesh->bounds;
+}
+
 Bounds Renderer::worldBounds() const {
   if (!mesh) return {};
   if (auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(this)) {
     Bounds bones = skinned->bindPoseWorldBounds();
     if (!bones.empty) return bones;
   }
-  return transformBounds(mesh->bounds, gameObject().transform().localToWorld());
+  return transformBounds(localBounds(), gameObject().transform().localToWorld());
 }
 
 // A skinned vertex is a weighted mean of its positions under each joint's matrix, so it lies in

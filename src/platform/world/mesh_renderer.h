@@ -18,6 +18,8 @@ class Renderer : public Component {
   // The import's materials, shared with every renderer built from it.
   std::vector<std::shared_ptr<Material>> sharedMaterials;
   bool castShadows = true;
+  // Drawn once through each of these matrices instead of once as it is; null: no instancing.
+  std::shared_ptr<const MeshInstances> instances;
 
   // The renderer's own materials: the first call replaces each shared material by a private
   // copy (the shared ones stay as they were), later calls return the same copies. A copy of the
@@ -25,9 +27,15 @@ class Renderer : public Component {
   // makes its own on its first call.
   std::vector<std::shared_ptr<Material>>& materials();
   bool hasOwnMaterials() const { return materialsOwner_ == this; }
+  // Shows `materials` (shared ones, say another variant's) in place of the current ones; a later
+  // materials() copies these.
+  void setSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
 
-  // The mesh's bounds through the object's world matrix (a skinned mesh: through its bones in
-  // the bind pose); empty without a mesh.
+  // The box the renderer draws in its object's space: the mesh's, or around all its instances.
+  Bounds localBounds() const;
+
+  // localBounds() through the object's world matrix (a skinned mesh: the mesh's through its
+  // bones in the bind pose); empty without a mesh.
   Bounds worldBounds() const;
 
  private:

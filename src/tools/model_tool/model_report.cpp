@@ -4,19 +4,29 @@
 #include <cstdio>
 #include <set>
 
+#include "platform/gltf/extension_policy.h"
 #include "platform/gltf/scene_build_order.h"
 
 namespace habitaro::model_tool {
 namespace {
 
-void countMesh(const gltf::ModelData& model, int mesh, ModelReport& report) {
+// A mesh drawn `copies` times in one call per primitive (1 without instancing).
+void countMesh(const gltf::ModelData& model, int mesh, std::uint64_t copies, ModelReport& report) {
   for (const gltf::PrimitiveData& primitive :
        model.meshes[static_cast<std::size_t>(mesh)].primitives) {
+    if (primitive.indices.empty()) continue;  // nothing to draw (no POSITION)
     ++report.drawCalls;
-    report.vertices += primitive.positions.size();
+    report.vertices += primitive.positions.size() * copies;
     if (primitive.mode == gltf::PrimitiveMode::Triangles)
-      report.triangles += primitive.indices.size() / 3;
+      report.triangles += primitive.indices.size() / 3 * copies;
   }
+}
+
+std::string joined(const std::vector<std::string>& items) {
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    text += (i ? ", " : "") + items[i];
+  return text;
 }
 
 std::string megabytes(std::uint64_t bytes) {
@@ -38,10 +48,17 @@ ModelReport reportOf(const gltf::ModelData& model, std::uint64_t fileBytes) {
   for (const gltf::NodeToBuild& built :
        gltf::mainSceneBuildOrder(model.scenes, model.defaultScene, model.nodes)) {
     ++report.nodes;
-    const int mesh = model.nodes[built.node].mesh;
-    if (mesh >= 0 && static_cast<std::size_t>(mesh) < model.meshes.size())
-      countMesh(model, mesh, report);
+    const gltf::NodeData& node = model.nodes[built.node];
+    if (node.mesh < 0 || static_cast<std::size_t>(node.mesh) >= model.meshes.size()) continue;
+    const std::uint64_t instances = node.instances.size();
+    report.instances += instances;
+    countMesh(model, node.mesh, std::max<std::uint64_t>(instances, 1), report);
   }
+  for (const std::string& name : model.extensionsUsed)
+    report.extensions.emplace_back(name, gltf::extensionVerdict(name));
+  for (const gltf::LightData& light : model.lights)
+    report.lights.push_back(light.type + (light.name.empty() ? "" : " " + light.name));
+  report.variants = model.variants;
   // Images that share their bytes share one decoded picture, and count once.
   std::set<const Texture*> counted;
   for (const gltf::ImageData& image : model.images) {
@@ -90,6 +107,20 @@ std::vector<std::string> describe(const ModelReport& report, const MobileBudget&
                   " pictures, " + std::to_string(report.pictureBytes) + " bytes decoded, largest " +
                   std::to_string(report.largestTextureSide) + " px), " +
                   std::to_string(report.fileBytes) + " bytes on the wire");
+  if (report.instances > 0) {
+    lines.push_back("  instances " + std::to_string(report.instances) +
+                    " (EXT_mesh_gpu_instancing, counted in the triangles and vertices)");
+  }
+  for (const auto& [name, verdict] : report.extensions)
+    lines.push_back("  extension " + name + ": " + verdict);
+  if (!report.lights.empty()) {
+    lines.push_back("  lights " + std::to_string(report.lights.size()) + " (" +
+                    joined(report.lights) + ")");
+  }
+  if (!report.variants.empty()) {
+    lines.push_back("  variants " + std::to_string(report.variants.size()) + ": " +
+                    joined(report.variants));
+  }
   for (const std::string& error : report.pictureErrors)
     lines.push_back("  warning: " + error);
   const std::vector<std::string> overruns = budgetOverruns(report, budget);

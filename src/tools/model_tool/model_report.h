@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gltf/gltf_model.h"
@@ -32,6 +33,13 @@ struct ModelReport {
   int largestTextureSide = 0;
   std::uint64_t fileBytes = 0;
   std::vector<std::string> pictureErrors;
+  // EXT_mesh_gpu_instancing copies drawn by the main scene (their triangles and vertices are in
+  // the counts above; they add no draw calls).
+  std::uint64_t instances = 0;
+  // The file's extensionsUsed, each with "drawn" or "dropped" and what becomes of it.
+  std::vector<std::pair<std::string, std::string>> extensions;
+  std::vector<std::string> lights;    // "point Light", ...
+  std::vector<std::string> variants;  // material variants' names
 };
 
 ModelReport reportOf(const gltf::ModelData& model, std::uint64_t fileBytes);

@@ -73,10 +73,18 @@ const BrokenCase kCases[] = {
     {"unknown required extension",
      edited([](GlbWriter& w) { w.json()["extensionsRequired"] = {"EXT_made_up"}; }),
      "required extension EXT_made_up is not supported"},
-    {"external buffer", edited([](GlbWriter& w) {
-       w.json()["buffers"] = {json::object(), {{"byteLength", 4}, {"uri", "../../etc/passwd"}}};
+    {"external buffer read", edited([](GlbWriter& w) {
+       w.json()["buffers"] = {json::object(), {{"byteLength", 36}, {"uri", "../../etc/passwd"}}};
+       w.json()["bufferViews"][0]["buffer"] = 1;
+       w.json()["bufferViews"][0]["byteOffset"] = 0;
      }),
-     "buffer 1: external URI refused"},
+     "accessor 0: buffer 1: external URI refused"},
+    {"buffer without data read", edited([](GlbWriter& w) {
+       w.json()["buffers"] = {json::object(), {{"byteLength", 36}}};
+       w.json()["bufferViews"][0]["buffer"] = 1;
+       w.json()["bufferViews"][0]["byteOffset"] = 0;
+     }),
+     "accessor 0: buffer 1: no data (no URI and no BIN chunk)"},
     {"buffer longer than the BIN chunk",
      [] {
        GlbWriter w = triangle();
@@ -132,10 +140,6 @@ const BrokenCase kCases[] = {
        w.json()["meshes"][0]["primitives"][0]["indices"] = w.addAccessor(0, 5126, "SCALAR", 3);
      }),
      "componentType 5126 is not an unsigned integer type"},
-    {"no POSITION", edited([](GlbWriter& w) {
-       w.json()["meshes"][0]["primitives"][0]["attributes"].erase("POSITION");
-     }),
-     "mesh 0 primitive 0: no POSITION attribute"},
     {"unknown mode",
      edited([](GlbWriter& w) { w.json()["meshes"][0]["primitives"][0]["mode"] = 7; }),
      "mode 7 is not a glTF primitive mode"},
@@ -175,10 +179,30 @@ const BrokenCase kCases[] = {
     {"bad alpha mode",
      edited([](GlbWriter& w) { w.json()["materials"][0]["alphaMode"] = "CLEAR"; }),
      "alphaMode \"CLEAR\" is not OPAQUE, MASK or BLEND"},
-    {"data URI not base64", edited([](GlbWriter& w) {
-       w.json()["buffers"] = {json::object(), {{"byteLength", 4}, {"uri", "data:,abcd"}}};
+    {"bad escape in a data URI read", edited([](GlbWriter& w) {
+       w.json()["buffers"] = {json::object(), {{"byteLength", 2}, {"uri", "data:,ab%4"}}};
+       w.json()["bufferViews"][1]["buffer"] = 1;
+       w.json()["bufferViews"][1]["byteOffset"] = 0;
+       w.json()["bufferViews"][1]["byteLength"] = 2;
      }),
-     "buffer 1: data URI is not base64"},
+     "buffer 1: data URI is neither valid base64 nor valid URL-encoded text"},
+    {"instances of different counts", edited([](GlbWriter& w) {
+       w.json()["nodes"][0]["extensions"]["EXT_mesh_gpu_instancing"]["attributes"] = {
+           {"TRANSLATION", w.addFloats(std::vector<glm::vec3>{{0, 0, 0}, {1, 0, 0}})},
+           {"SCALE", w.addFloats(std::vector<glm::vec3>{{1, 1, 1}})}};
+     }),
+     "node 0 EXT_mesh_gpu_instancing SCALE: accessor 3 has 1 elements, the other attributes 2"},
+    {"instance rotation of the wrong type", edited([](GlbWriter& w) {
+       w.json()["nodes"][0]["extensions"]["EXT_mesh_gpu_instancing"]["attributes"] = {
+           {"ROTATION", w.addFloats(std::vector<glm::vec3>{{0, 0, 0}})}};
+     }),
+     "node 0 EXT_mesh_gpu_instancing ROTATION: accessor 2 has the wrong type VEC3"},
+    {"variant mapping to a variant the file lacks", edited([](GlbWriter& w) {
+       w.json()["extensions"]["KHR_materials_variants"]["variants"] = {{{"name", "Linen"}}};
+       w.json()["meshes"][0]["primitives"][0]["extensions"]["KHR_materials_variants"] = {
+           {"mappings", {{{"material", 0}, {"variants", {1}}}}}};
+     }),
+     "mesh 0 primitive 0 KHR_materials_variants mapping 0"},
     {"corrupt Draco payload", edited([](GlbWriter& w) {
        w.json()["meshes"][0]["primitives"][0]["extensions"] = {
            {"KHR_draco_mesh_compression",

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/framebuffer_readback.h"
 #include "platform/render/gl_handle.h"
@@ -365,6 +366,36 @@ TEST_F(WorldRendererTest, SkinnedRenderersAreDrawnInTheirBindPose) {
       kSide / 2 + static_cast<int>(0.6f / (3.0f * std::tan(glm::radians(20.0f))) * (kSide / 2));
   EXPECT_TRUE(reddish(at(boneX, kSide / 2)));
   EXPECT_TRUE(bluish(centre()));
+}
+
+// One call draws every instance; the mesh's other renderers, drawn before or after it, are not
+// moved by the instances' matrices.
+TEST_F(WorldRendererTest, InstancesAreDrawnInOneCallAndLeaveTheMeshsOtherRenderersAlone) {
+  camera().clearColor = {0.0f, 0.0f, 1.0f, 1.0f};
+  std::shared_ptr<Mesh> mesh = sphere(0.2f, 10, 10);
+  MeshRenderer& instanced = addModel(scene, "Row", mesh, {unlit({1, 0, 0, 1})}, {});
+  // A plain copy and a mirrored one, both off the centre; the object itself stays at the centre.
+  const std::vector<glm::mat4> matrices{
+      glm::translate(glm::mat4(1.0f), glm::vec3(-0.6f, 0.0f, 0.0f)),
+      glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.6f, 0.0f, 0.0f)), {-1, 1, 1})};
+  instanced.instances = MeshInstances::make(matrices, mesh->bounds);
+  instanced.castShadows = false;
+  for (int i = 0; i < 2; ++i)
+    addModel(scene, "Plain", mesh, {unlit({0, 1, 0, 1})}, {}).castShadows = false;
+
+  const WorldStats& stats = frame();
+  // One call for each half of the instances (the mirrored one turns the winding), one per plain.
+  EXPECT_EQ(stats.drawCalls - stats.shadowDrawCalls, 4);
+  const std::size_t sphereTriangles = mesh->subMeshes[0].indexCount / 3;
+  EXPECT_EQ(stats.triangles, 4 * sphereTriangles);
+  const int offset = static_cast<int>(0.6f / (3.0f * std::tan(glm::radians(20.0f))) * (kSide / 2));
+  EXPECT_TRUE(reddish(at(kSide / 2 - offset, kSide / 2)));
+  EXPECT_TRUE(reddish(at(kSide / 2 + offset, kSide / 2)));
+  EXPECT_TRUE(greenish(centre()));
+  // Its bounds, and so its shadow and its collider, take in every instance.
+  const Bounds bounds = instanced.worldBounds();
+  EXPECT_NEAR(bounds.min.x, -0.8f, 1e-4f);
+  EXPECT_NEAR(bounds.max.x, 0.8f, 1e-4f);
 }
 
 TEST_F(WorldRendererTest, BrokenMeshesAreNeverDrawn) {

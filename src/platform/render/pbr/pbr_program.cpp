@@ -13,6 +13,7 @@ layout(location = 2) in vec4 aTangent;
 layout(location = 3) in vec2 aTexCoords0;
 layout(location = 4) in vec2 aTexCoords1;
 layout(location = 5) in vec4 aColor;
+layout(location = 6) in mat4 aInstance;  // the identity when not instanced
 uniform mat4 uViewProjection;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
@@ -23,10 +24,11 @@ out vec2 vTexCoords0;
 out vec2 vTexCoords1;
 out vec4 vColor;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world = uModel * (aInstance * vec4(aPosition, 1.0));
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  vTangent = vec4(mat3(uModel) * aTangent.xyz, aTangent.w);
+  mat3 instance = mat3(aInstance);
+  vNormal = uNormalMatrix * (transpose(inverse(instance)) * aNormal);
+  vTangent = vec4(mat3(uModel) * (instance * aTangent.xyz), aTangent.w);
   vTexCoords0 = aTexCoords0;
   vTexCoords1 = aTexCoords1;
   vColor = aColor;

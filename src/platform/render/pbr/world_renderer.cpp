@@ -12,6 +12,7 @@
 
 #include "platform/game_object.h"
 #include "platform/render/gles_error.h"
+#include "platform/render/pbr/gpu_instances.h"
 #include "platform/render/pbr/gpu_mesh.h"
 #include "platform/render/pbr/gpu_texture.h"
 #include "platform/render/pbr/studio_environment.h"
@@ -356,7 +357,7 @@ void WorldRenderer::collect(GameObject& top, std::vector<const Camera*>& cameras
       } else if (auto* renderer = dynamic_cast<Renderer*>(component); renderer && renderer->mesh) {
         const glm::mat4 model = modelMatrixOf(*renderer, object.transform().localToWorld());
         items_.push_back({renderer, object.layer(), model,
-                          transformBounds(renderer->mesh->bounds, model),
+                          transformBounds(renderer->localBounds(), model),
                           collider ? collider : &object});
       }
     }
@@ -377,6 +378,12 @@ bool WorldRenderer::prepare(Renderer& renderer, UploadBudget& budget) {
   if (!gpuMesh->ready()) {
     ready = gpuMesh->upload(mesh, budget);
     if (ready) mesh.releaseCpuData();
+  }
+  if (const MeshInstances* instances = renderer.instances.get()) {
+    GpuInstances* gpuInstances = slotResource<GpuInstances>(instances->gpu, owner, [&] {
+      return std::make_shared<GpuInstances>(*instances, garbage_);
+    });
+    if (!gpuInstances->upload(budget)) ready = false;
   }
   for (const std::shared_ptr<Material>& material : renderer.sharedMaterials) {
     if (!material) continue;
@@ -558,8 +565,25 @@ void WorldRenderer::drawItem(const Item& item, const glm::mat4&) {
   if (!gpuMesh->hasTexCoords1()) glVertexAttrib4f(4, 0.0f, 0.0f, 0.0f, 1.0f);
   if (!gpuMesh->hasNormals()) glVertexAttrib4f(1, 0.0f, 0.0f, 1.0f, 1.0f);
   if (!gpuMesh->hasTangents()) glVertexAttrib4f(2, 1.0f, 0.0f, 0.0f, 1.0f);
+  // Without instances the instance matrix reads as the identity; with them, each instance's
+  // matrix comes from the instance buffer (the arrays are turned off again afterwards, since the
+  // vertex array is shared with the mesh's other renderers).
+  const GpuInstances* instances =
+      renderer.instances ? readyResource<GpuInstances>(renderer.instances->gpu, garbage_.get())
+                         : nullptr;
+  if (renderer.instances && !instances) return;
+  for (GLuint column = 0; column < 4; ++column) {
+    const GLuint location = GpuInstances::kInstanceAttribute + column;
+    if (!instances) {
+      glVertexAttrib4f(location, column == 0 ? 1.0f : 0.0f, column == 1 ? 1.0f : 0.0f,
+                       column == 2 ? 1.0f : 0.0f, column == 3 ? 1.0f : 0.0f);
+      continue;
+    }
+    glVertexAttribDivisor(location, 1);
+  }
   // A mirroring matrix turns the winding over.
-  glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CW : GL_CCW);
+  const bool mirrored = glm::determinant(glm::mat3(item.model)) < 0.0f;
+  glFrontFace(mirrored ? GL_CW : GL_CCW);
   const bool blendPass = glIsEnabled(GL_BLEND) == GL_TRUE;
 
   for (std::size_t i = 0; i < mesh.subMeshes.size(); ++i) {
@@ -577,19 +601,62 @@ void WorldRenderer::drawItem(const Item& item, const glm::mat4&) {
       glCullFace(GL_BACK);
     }
     const GLenum primitive = primitiveOf(sub.topology);
-    const WallClock::time_point call = WallClock::now();
-    if (gpuMesh->indexed()) {
-      glDrawElements(primitive, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                     reinterpret_cast<const void*>(std::size_t{sub.firstIndex} * 4));
+    if (instances) {
+      // The instances that keep the winding, then those that turn it over: one call each.
+      const std::size_t ranges[3] = {0, instances->firstMirrored(), instances->count()};
+      for (int half = 0; half < 2; ++half) {
+        const std::size_t first = ranges[half];
+        const std::size_t count = ranges[half + 1] - first;
+        if (count == 0) continue;
+        glFrontFace(mirrored != (half == 1) ? GL_CW : GL_CCW);
+        bindInstanceMatrices(instances->buffer(), first);
+        drawSubMesh(*gpuMesh, primitive, sub, count);
+      }
     } else {
-      glDrawArrays(primitive, static_cast<GLint>(sub.firstIndex),
-                   static_cast<GLsizei>(sub.indexCount));
+      drawSubMesh(*gpuMesh, primitive, sub, 0);
     }
-    stats_.insideDrawCallsMilliseconds +=
-        std::chrono::duration<double, std::milli>(WallClock::now() - call).count();
-    ++stats_.drawCalls;
-    if (primitive == GL_TRIANGLES) stats_.triangles += sub.indexCount / 3;
   }
+  if (instances) {
+    for (GLuint column = 0; column < 4; ++column)
+      glDisableVertexAttribArray(GpuInstances::kInstanceAttribute + column);
+  }
+}
+
+void WorldRenderer::bindInstanceMatrices(GLuint buffer, std::size_t first) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  for (GLuint column = 0; column < 4; ++column) {
+    const GLuint location = GpuInstances::kInstanceAttribute + column;
+    glEnableVertexAttribArray(location);
+    const std::size_t offset = first * sizeof(glm::mat4) + column * sizeof(glm::vec4);
+    glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                          reinterpret_cast<const void*>(offset));
+  }
+}
+
+// One draw call of a sub-mesh; `instances` copies of it when not 0.
+void WorldRenderer::drawSubMesh(const GpuMesh& gpuMesh, GLenum primitive, const Mesh::SubMesh& sub,
+                                std::size_t instances) {
+  const WallClock::time_point call = WallClock::now();
+  const auto count = static_cast<GLsizei>(sub.indexCount);
+  const auto* first = reinterpret_cast<const void*>(std::size_t{sub.firstIndex} * 4);
+  if (instances == 0) {
+    if (gpuMesh.indexed()) {
+      glDrawElements(primitive, count, GL_UNSIGNED_INT, first);
+    } else {
+      glDrawArrays(primitive, static_cast<GLint>(sub.firstIndex), count);
+    }
+  } else if (gpuMesh.indexed()) {
+    glDrawElementsInstanced(primitive, count, GL_UNSIGNED_INT, first,
+                            static_cast<GLsizei>(instances));
+  } else {
+    glDrawArraysInstanced(primitive, static_cast<GLint>(sub.firstIndex), count,
+                          static_cast<GLsizei>(instances));
+  }
+  stats_.insideDrawCallsMilliseconds +=
+      std::chrono::duration<double, std::milli>(WallClock::now() - call).count();
+  ++stats_.drawCalls;
+  if (primitive == GL_TRIANGLES)
+    stats_.triangles += sub.indexCount / 3 * std::max<std::size_t>(instances, 1);
 }
 
 void WorldRenderer::bindMaterial(const Material& material) {
@@ -764,6 +831,7 @@ void WorldRenderer::writeKey(const std::vector<const Camera*>& cameras, const Fr
     key.add(static_cast<std::uint64_t>(item.layer) << 1 | (renderer.castShadows ? 1u : 0u));
     key.add(item.model);
     key.add(renderer.mesh->gpu.resource);
+    key.add(renderer.instances ? renderer.instances->gpu.resource : nullptr);
     for (const Mesh::SubMesh& sub : renderer.mesh->subMeshes) {
       key.add(static_cast<std::uint64_t>(sub.firstIndex) << 32 | sub.indexCount);
       key.add(static_cast<std::uint64_t>(sub.topology));

@@ -18,6 +18,7 @@
 #include "platform/render/render_pass.h"
 #include "platform/world/bounds.h"
 #include "platform/world/gpu_slot.h"
+#include "platform/world/mesh.h"
 
 namespace habitaro {
 
@@ -25,7 +26,7 @@ class Camera;
 class GameObject;
 class Material;
 struct MaterialTexture;
-class Mesh;
+class GpuMesh;
 class Renderer;
 class RenderTexture;
 class UploadBudget;
@@ -89,6 +90,10 @@ struct WorldStats {
 // on the first frame nothing else holds the picture any more. A renderer
 // is drawn from the first frame its mesh and pictures are all there.
 //
+// A renderer with instances (MeshInstances) draws each sub-mesh once for all of them
+// (glDrawElementsInstanced, the matrices at attributes 6 to 9); its bounds, and so its contact
+// shadow, take in every instance.
+//
 // Skinned renderers are drawn in their bind pose: through their first bone's matrix and inverse
 // bind matrix, or their own object's without bones.
 //
@@ -148,6 +153,9 @@ class WorldRenderer : public RenderPass, public GpuPictures {
   void drawCamera(const Camera& camera, const Destination& destination);
   void drawItem(const Item& item, const glm::mat4& viewProjection);
   void bindMaterial(const Material& material);
+  void bindInstanceMatrices(GLuint buffer, std::size_t first);
+  void drawSubMesh(const GpuMesh& gpuMesh, GLenum primitive, const Mesh::SubMesh& sub,
+                   std::size_t instances);
   void drawShadows(const std::vector<const Item*>& items, const glm::mat4& viewProjection);
   // Resolves what was drawn into the destination; `again` shows the last resolve once more.
   void finish(const Destination& destination, bool again = false);

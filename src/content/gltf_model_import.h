@@ -19,6 +19,7 @@ class GltfModelImport : public ModelImport {
     return import_->instantiateMainScene(parent);
   }
   void dispose() override { import_->dispose(); }
+  void setModelName(const std::string& name) override { import_->setModelName(name); }
 
  private:
   std::unique_ptr<GltfImport> import_;

@@ -29,6 +29,8 @@ class ModelImport {
   virtual Routine instantiateMainScene(GameObject& parent) = 0;
   // Drops the import's own hold on the model data; safe to call twice.
   virtual void dispose() = 0;
+  // What the log calls the model (its file's name), set before load().
+  virtual void setModelName(const std::string&) {}
 };
 
 // Makes a fresh, empty import with default settings.

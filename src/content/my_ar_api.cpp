@@ -199,6 +199,7 @@ Routine MyArApi::loadBundleTemplate(std::shared_ptr<AssetBundle> bundle, std::st
     error = "no glTF loader is set on MyGlbApi";
     co_return;
   }
+  import->setModelName(name);
   co_await import->load(std::move(bytes.value()));
   if (!import->loaded()) {
     error = name + ": " + import->error();

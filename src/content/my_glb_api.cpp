@@ -134,6 +134,9 @@ void MyGlbApi::LoadGlbFromBytes(std::vector<std::uint8_t> glbBytes, const std::s
     return;
   }
   gltf = import;
+  // The log names the model by its file: the last part of the URL's path.
+  const std::string path = url_.substr(0, url_.find_first_of("?#"));
+  import->setModelName(path.substr(path.find_last_of('/') + 1));
   scene().log().info("Loading glb ...");
   startRoutine(loadRoutine(std::move(import), std::move(glbBytes), url_, request));
 }

@@ -7,10 +7,12 @@
 #include <iterator>
 #include <thread>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <gtest/gtest.h>
 
+#include "platform/gltf/material_variants.h"
 #include "platform/gltf/model_resources.h"
 #include "platform/image/picture_codec.h"
 #include "platform/scene.h"
@@ -238,6 +240,89 @@ TEST_F(GltfImportTest, EveryBuildAndEveryCopySharesTheImportsMeshesAndMaterials)
     EXPECT_EQ(theirs->mesh, mine->mesh);
     EXPECT_EQ(theirs->sharedMaterials, mine->sharedMaterials);
   }
+}
+
+TEST_F(GltfImportTest, InstancedNodesShareTheirInstancesAndMeasureAroundAllOfThem) {
+  ModelData model = ChairModel{}.make();
+  // The seat drawn twice: where it is and 10 along x.
+  model.nodes[1].instances = {glm::mat4(1.0f),
+                              glm::translate(glm::mat4(1.0f), glm::vec3(10.0f, 0.0f, 0.0f))};
+  auto import = loaded(std::move(model));
+  GameObject& first = build(*import, scene.createObject("first", &holder));
+  GameObject& copy = scene.instantiate(first);
+  auto* seat = first.child(0).child(0).getComponent<MeshRenderer>();
+  ASSERT_NE(seat->instances, nullptr);
+  EXPECT_EQ(seat->instances->matrices.size(), 2u);
+  EXPECT_EQ(copy.child(0).child(0).getComponent<MeshRenderer>()->instances, seat->instances);
+  EXPECT_EQ(first.child(0).child(1).getComponent<MeshRenderer>()->instances, nullptr);
+  // The seat's quads reach (2, 1); the copy 10 further stretches the box, which the chair's
+  // place (x = 1) and scale (2) then move and double.
+  const Bounds bounds = seat->worldBounds();
+  expectNear(bounds.min, {1, 0, 0});
+  expectNear(bounds.max, {25, 2, 0});
+}
+
+TEST_F(GltfImportTest, VariantsAreChosenOnTheModelsRootAndEachCopyChoosesForItself) {
+  ModelData model = ChairModel{}.make();
+  model.variants = {"Oak", "Steel"};
+  // The seat's wood quad shows the metal in "Steel"; the legs' metal the wood in "Oak".
+  model.variantMappings = {{0, 0, 1, {1}}, {1, 0, 0, {0}}};
+  auto import = loaded(std::move(model));
+  GameObject& first = build(*import, scene.createObject("first", &holder));
+  auto* variants = first.getComponent<MaterialVariants>();
+  ASSERT_NE(variants, nullptr);
+  EXPECT_EQ(variants->names, (std::vector<std::string>{"Oak", "Steel"}));
+  auto* seat = first.child(0).child(0).getComponent<MeshRenderer>();
+  auto* legs = first.child(0).child(1).getComponent<MeshRenderer>();
+  const auto wood = seat->sharedMaterials[0];
+  const auto metal = legs->sharedMaterials[0];
+  const auto seatDefault = seat->sharedMaterials[1];
+
+  EXPECT_EQ(variants->chosen(), -1);
+  EXPECT_TRUE(variants->choose(1));
+  EXPECT_EQ(seat->sharedMaterials, (std::vector<std::shared_ptr<Material>>{metal, seatDefault}));
+  EXPECT_EQ(legs->sharedMaterials[0], metal);
+  EXPECT_TRUE(variants->choose(0));
+  EXPECT_EQ(seat->sharedMaterials[0], wood);
+  EXPECT_EQ(legs->sharedMaterials[0], wood);
+  EXPECT_FALSE(variants->choose(2));
+  EXPECT_EQ(variants->chosen(), 0);
+
+  // A copy starts from the original's choice and changes its own renderers alone.
+  GameObject& copy = scene.instantiate(first);
+  auto* copied = copy.getComponent<MaterialVariants>();
+  EXPECT_EQ(copied->chosen(), 0);
+  EXPECT_TRUE(copied->choose(-1));
+  EXPECT_EQ(copy.child(0).child(1).getComponent<MeshRenderer>()->sharedMaterials[0], metal);
+  EXPECT_EQ(legs->sharedMaterials[0], wood);
+  // Own copies made before a switch are dropped by it, so the import's materials stay as they
+  // were whatever a variant's renderer later changes.
+  seat->materials()[0]->setFloat("metallicFactor", 0.0f);
+  EXPECT_TRUE(variants->choose(1));
+  seat->materials()[0]->setFloat("roughnessFactor", 0.1f);
+  EXPECT_EQ(metal->getFloat("roughnessFactor", 1.0f), 1.0f);
+  EXPECT_EQ(wood->getFloat("metallicFactor"), 0.5f);
+}
+
+TEST_F(GltfImportTest, EachExtensionTheModelIsDrawnWithoutIsLoggedOnce) {
+  auto sink = std::make_shared<MemoryLogSink>();
+  scene.log().addSink(sink);
+  testing::GlbWriter writer;
+  writer.addMesh({{"attributes",
+                   {{"POSITION",
+                     writer.addFloats(std::vector<glm::vec3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})}}}});
+  writer.json()["extensionsUsed"] = {"KHR_materials_sheen", "KHR_texture_transform",
+                                     "KHR_materials_anisotropy", "KHR_materials_sheen"};
+  auto import = std::make_shared<GltfImport>(scene);
+  import->setModelName("sofa.glb");
+  run(import->load(writer.glb()));
+  ASSERT_EQ(import->state(), GltfImport::State::Loaded) << import->error();
+  std::vector<std::string> lines;
+  for (const LogEntry& entry : sink->entries())
+    if (entry.text.find("drawn without") != std::string::npos) lines.push_back(entry.text);
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"sofa.glb is drawn without KHR_materials_sheen",
+                                      "sofa.glb is drawn without KHR_materials_anisotropy"}));
 }
 
 TEST_F(GltfImportTest, DisposeLeavesBuiltModelsWholeAndTheDataGoesWithItsLastUser) {

@@ -1,6 +1,8 @@
 'use strict';
 // HTTP routes: the GraphQL endpoint, static pictures and models, and the mail link pages.
 const http = require('http');
+const fs = require('fs');
+const path = require('path');
 const { parse, validate, execute, GraphQLError } = require('graphql');
 const { serveFile, sendFileBytes, sendFileBytesDripping } = require('./media');
 const pages = require('./pages');
@@ -152,6 +154,8 @@ function route(app, req, res) {
       name = '';
     }
     if (folder === 'media') return serveFile(req, res, app.media.mediaDir, name, ['png']);
+    const replaced = app.settings.modelsFrom && /^[\w.-]+$/.test(name) && fs.existsSync(path.join(app.settings.modelsFrom, name));
+    if (replaced) return serveFile(req, res, app.settings.modelsFrom, name, ['glb', 'bundle']);
     if (app.models.has(name)) {
       const drip = app.settings.modelDrip;
       return app.models

@@ -19,6 +19,7 @@ const OPTIONS = [
   { name: 'max-picture-bytes', kind: 'int', fallback: 16 * 1024 * 1024, help: 'largest accepted picture (decoded)' },
   { name: 'feed-limit', kind: 'int', fallback: 0, help: 'most articles in ArticlesRand; 0 = all' },
   { name: 'model-drip', kind: 'int', fallback: 0, help: 'serve every generated model at this many bytes a second, for tests of slow downloads; 0 = at full speed' },
+  { name: 'models-from', kind: 'string', fallback: '', help: 'folder whose GLB files and bundles are served in place of the generated models of the same names (tests give a demo article a model of their own)' },
   { name: 'mail-from', kind: 'string', fallback: 'Habitaro <no-reply@habitaro.app>', help: 'sender of outgoing mail' },
 ];
 

@@ -40,7 +40,7 @@ std::optional<glm::vec3> modelSizeMetres(const GameObject& model) {
       return;
     }
     const glm::mat4 meshToRoot = worldToRoot * renderer.gameObject().transform().localToWorld();
-    box.encapsulate(transformBounds(renderer.mesh->bounds, meshToRoot));
+    box.encapsulate(transformBounds(renderer.localBounds(), meshToRoot));
   });
   if (box.empty) return std::nullopt;
   return box.size();

@@ -70,10 +70,11 @@ class SelectionToolsScript : public ScanningHint {
 
   void remapRefs(const EntityRemap& remap) override;
 
- private:
   // The model a button's click acts on: the one selected at its press when one was remembered,
   // else the current selection; none when nothing is (or was) selected. The press is forgotten.
   GameObject* takeButtonSelection();
+
+ private:
   void forgetPress();
   void turnSelection(float degrees);
   void scaleSelection(float factor);

@@ -307,7 +307,7 @@ AppScene buildAppScene(Scene& scene, const AppSettings& settings) {
   selectionTools.setActive(false);
   shell.SelectionToolsPageUI = selectionTools;
   GameObject& viewerTools = ui.panel("VrSceneToolsPageUI", canvas);
-  buildViewerToolsPage(ui, viewerTools, shell);
+  buildViewerToolsPage(ui, viewerTools, shell, *models.VrSceneHolder);
   viewerTools.setActive(false);
   shell.VrSceneToolsPageUI = viewerTools;
 

@@ -30,7 +30,7 @@ void collectBounds(const GameObject& top, const glm::mat4& toSpace, Bounds& box)
     for (const Renderer* renderer : object.getComponents<Renderer>()) {
       if (renderer->mesh) {
         box.encapsulate(
-            transformBounds(renderer->mesh->bounds, toSpace * object.transform().localToWorld()));
+            transformBounds(renderer->localBounds(), toSpace * object.transform().localToWorld()));
       }
     }
     return TreeWalk::Descend;

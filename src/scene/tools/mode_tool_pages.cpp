@@ -4,6 +4,8 @@
 #include <string>
 
 #include "ar/model_dimensions_label.h"
+#include "ar/object_select_and_move.h"
+#include "content/variant_chip_row.h"
 #include "pages/catalogue/article_page_script.h"
 #include "platform/ui/pointer_down_trigger.h"
 #include "scene/icons.h"
@@ -38,6 +40,37 @@ Button& toolButton(UiBuilder& ui, GameObject& parent, const std::string& name, c
   ui.text("Caption", object, caption, glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, 32.0f),
           glm::vec2(kToolSize, 40.0f), theme::kCaptionSize * 0.8f, ink, TextAlign::MiddleCenter);
   return button;
+}
+
+// A row of variant chips centred at `y` under `parent`, shaped like the feed's room chips: the
+// VariantChipRow on `parent` fills it with the shown model's variants.
+VariantChipRow& buildVariantChips(UiBuilder& ui, GameObject& parent, float y) {
+  constexpr float kChipHeight = 88.0f;
+  GameObject& row = ui.box("VariantChips", parent, glm::vec2(0.5f, 0.0f), glm::vec2(0.0f, y),
+                           glm::vec2(0.0f, kChipHeight));
+  Button& chip = ui.button("Click_Variant", row, "Variant", glm::vec2(0.5f), glm::vec2(0.0f),
+                           glm::vec2(200.0f, kChipHeight), ButtonStyle::Surface);
+  chip.gameObject().getComponent<Image>()->cornerRadius = kChipHeight * 0.5f;
+  Text& caption = *chip.gameObject().getComponentInChildren<Text>();
+  caption.fontSize = theme::kCaptionSize;
+  // The chosen variant's chip carries a check mark before its name.
+  caption.gameObject().getComponent<RectTransform>()->setInsetFromEdges(
+      theme::space(1) + 40.0f, theme::space(1), 0.0f, 0.0f);
+  Text& mark = ui.icon("Chosen", chip.gameObject(), icons::kCheck, glm::vec2(0.0f, 0.5f),
+                       glm::vec2(44.0f, 0.0f), 40.0f, theme::kOnPrimary);
+  mark.raycastTarget = false;
+  mark.gameObject().setActive(false);
+  chip.gameObject().setActive(false);
+  row.setActive(false);
+
+  auto& chips = parent.addComponent<VariantChipRow>();
+  chips.chipTemplate = chip.gameObject();
+  chips.row = row;
+  chips.chosenBackground = theme::kPrimary;
+  chips.chosenText = theme::kOnPrimary;
+  chips.background = chip.gameObject().getComponent<Image>()->color;
+  chips.text = caption.color;
+  return chips;
 }
 
 // The row: reset at the left end, remove at the right, the turn and scale buttons between them.
@@ -81,6 +114,17 @@ void buildToolRow(UiBuilder& ui, GameObject& page, SelectionToolsScript& tools) 
   remove.onClick.addListener(tools, &SelectionToolsScript::OnRemoveObject_click);
   remove.gameObject().setActive(false);
   tools.RemoveButton = remove.gameObject();
+
+  // The selected model's variants above the buttons; a chip acts on the model selected when
+  // the finger came down, as the buttons do.
+  VariantChipRow& chips =
+      buildVariantChips(ui, row, kToolRowY + kToolSize * 0.5f + theme::kGap + 44.0f);
+  chips.shownModel = [tools = Ref<SelectionToolsScript>(tools)]() -> GameObject* {
+    return tools && tools->osam ? tools->osam->selectedObj.get() : nullptr;
+  };
+  chips.clickedModel = [tools = Ref<SelectionToolsScript>(tools)]() -> GameObject* {
+    return tools ? tools->takeButtonSelection() : nullptr;
+  };
 }
 
 // The plane-scanning hint: a phone sweeping over a dotted floor above a line of text. It takes no
@@ -159,8 +203,17 @@ SelectionToolsScript& buildSelectionToolsPage(UiBuilder& ui, GameObject& page, U
   return tools;
 }
 
-void buildViewerToolsPage(UiBuilder& ui, GameObject& page, UIManager& shell) {
+void buildViewerToolsPage(UiBuilder& ui, GameObject& page, UIManager& shell,
+                          GameObject& viewerRoot) {
   ui.backButton("Click_back", page).onClick.addListener(shell, &UIManager::Click_back);
+
+  // The shown model's variants, above the hint and clear of the toasts.
+  buildVariantChips(ui, page, 540.0f).shownModel = [root = Ref<GameObject>(viewerRoot)] {
+    GameObject* shown = nullptr;
+    for (std::size_t i = 0; root && i < root->childCount() && !shown; ++i)
+      if (root->child(i).activeSelf()) shown = &root->child(i);
+    return shown;
+  };
 
   ui.text("Hint", page, "Drag sideways to turn it, up or down to resize it", glm::vec2(0.5f, 0.0f),
           glm::vec2(0.0f, 300.0f), glm::vec2(1000.0f, 64.0f), theme::kCaptionSize, theme::kText,

@@ -146,21 +146,60 @@ const TextureSet& TextureSets::of(Family family) {
 }
 
 std::vector<std::uint8_t> pieceGlb(const Piece& piece, TextureSets& sets) {
+  return pieceGlbWithFabrics(piece, sets, {});
+}
+
+std::vector<std::uint8_t> sofaWithFabricsGlb(TextureSets& textures) {
+  for (const Piece& piece : shippedFurniture()) {
+    if (piece.name != "sofa") continue;
+    return pieceGlbWithFabrics(
+        piece, textures,
+        {{"Sage", 132, 150, 128}, {"Navy velvet", 38, 52, 92}, {"Mustard linen", 214, 160, 48}});
+  }
+  return {};
+}
+
+std::vector<std::uint8_t> pieceGlbWithFabrics(const Piece& piece, TextureSets& sets,
+                                              const std::vector<Fabric>& fabrics) {
   GlbWriter writer;
   writer.json()["asset"]["generator"] = "habitaro-furniture";
   FileTextures textures(writer, sets);
   for (const auto& [role, mesh] : piece.parts) {
-    writer.json()["materials"].push_back(materialJson(materialOf(piece.name, role), textures));
-    const int material = static_cast<int>(writer.json()["materials"].size()) - 1;
-    writer.addMesh({{"attributes",
-                     {{"POSITION", writer.addFloats(mesh.positions)},
-                      {"NORMAL", writer.addFloats(mesh.normals)},
-                      {"TANGENT", writer.addFloats(tangents(mesh))},
-                      {"TEXCOORD_0", writer.addFloats(mesh.uvs)}}},
-                    {"indices", writer.addIndices(mesh.indices)},
-                    {"material", material}});
+    nlohmann::json& materials = writer.json()["materials"];
+    materials.push_back(materialJson(materialOf(piece.name, role), textures));
+    const int material = static_cast<int>(materials.size()) - 1;
+    // The upholstery in each fabric: one material a fabric, chosen by the variant of its name.
+    nlohmann::json mappings = nlohmann::json::array();
+    if (role == Role::Upholstery) {
+      for (std::size_t i = 0; i < fabrics.size(); ++i) {
+        const Fabric& fabric = fabrics[i];
+        materials.push_back(materialJson(
+            textured(fabric.name, Family::Fabric, linearColour(fabric.r, fabric.g, fabric.b)),
+            textures));
+        mappings.push_back({{"material", materials.size() - 1}, {"variants", {i}}});
+      }
+    }
+    writer.addMesh(
+        {{"attributes",
+          {{"POSITION", writer.addFloats(mesh.positions)},
+           {"NORMAL", writer.addFloats(mesh.normals)},
+           {"TANGENT", writer.addFloats(tangents(mesh))},
+           {"TEXCOORD_0", writer.addFloats(mesh.uvs)}}},
+         {"indices", writer.addIndices(mesh.indices)},
+         {"material", mappings.empty() ? material : mappings[0]["material"].get<int>()}});
+    if (!mappings.empty()) {
+      writer.json()["meshes"].back()["primitives"][0]["extensions"]["KHR_materials_variants"] = {
+          {"mappings", mappings}};
+    }
     nlohmann::json& node = writer.json()["nodes"].back();
     node["name"] = piece.name + " " + roleName(role);
+  }
+  if (!fabrics.empty()) {
+    nlohmann::json variants = nlohmann::json::array();
+    for (const Fabric& fabric : fabrics)
+      variants.push_back({{"name", fabric.name}});
+    writer.json()["extensions"]["KHR_materials_variants"]["variants"] = variants;
+    writer.json()["extensionsUsed"] = {"KHR_materials_variants"};
   }
   return writer.glb();
 }

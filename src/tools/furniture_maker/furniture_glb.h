@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "tools/furniture_maker/furniture_pieces.h"
@@ -24,5 +25,19 @@ class TextureSets {
 // texture coordinates) and its material, named after the piece and the role. Textured materials
 // carry base colour, normal and occlusion-roughness-metallic maps that repeat over the surface.
 std::vector<std::uint8_t> pieceGlb(const Piece& piece, TextureSets& textures);
+
+// A fabric a seller offers a piece in: a variant's name and its display colour (sRGB).
+struct Fabric {
+  std::string name;
+  int r, g, b;
+};
+
+// The piece with its upholstery in each of `fabrics` as material variants
+// (KHR_materials_variants), the first one shown until another is chosen.
+std::vector<std::uint8_t> pieceGlbWithFabrics(const Piece& piece, TextureSets& textures,
+                                              const std::vector<Fabric>& fabrics);
+
+// The three-seat sofa in sage, navy velvet and mustard linen.
+std::vector<std::uint8_t> sofaWithFabricsGlb(TextureSets& textures);
 
 }  // namespace habitaro::furniture

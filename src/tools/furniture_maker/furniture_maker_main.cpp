@@ -1,6 +1,8 @@
 // habitaro-furniture: writes the furniture that ships with the app as GLB files.
 //
 //   habitaro-furniture OUT_DIR    armchair.glb, sofa.glb, side_table.glb, floor_lamp.glb
+//   habitaro-furniture --sofa-with-fabrics FILE
+//                                 the sofa with three fabrics as material variants (for tests)
 //
 // The build runs it and packs the files into the app's furniture bundle with
 // `habitaro-model bundle`, which refuses a file the app's loader would refuse.
@@ -23,8 +25,19 @@ constexpr int kTextureSide = 256;
 
 int main(int argc, char** argv) {
   using namespace habitaro;
+  if (argc == 3 && std::string(argv[1]) == "--sofa-with-fabrics") {
+    furniture::TextureSets textures(kTextureSide);
+    std::string why;
+    if (!writeFileAtomically(argv[2], furniture::sofaWithFabricsGlb(textures), &why)) {
+      std::fprintf(stderr, "habitaro-furniture: %s: %s\n", argv[2], why.c_str());
+      return 1;
+    }
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: habitaro-furniture OUT_DIR\n");
+    std::fprintf(stderr,
+                 "usage: habitaro-furniture OUT_DIR\n"
+                 "       habitaro-furniture --sofa-with-fabrics FILE\n");
     return 2;
   }
   const std::filesystem::path out = argv[1];

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "golden/golden_image.h"
+#include "platform/gltf/material_variants.h"
 #include "platform/render/headless_renderer.h"
 #include "support/offscreen_renderer.h"
 #include "support/reference_backend.h"
+#include "support/shared_models.h"
 #include "support/viewer_stage.h"
 
 namespace habitaro {
@@ -41,6 +43,58 @@ TEST(GoldenViewer, ALoveseatFittedInTheStudio) {
   std::optional<Texture> pixels = renderer->readPixels();
   ASSERT_TRUE(pixels);
   EXPECT_TRUE(golden::GoldenStore::fromEnvironment().check("viewer", *pixels));
+}
+
+// The viewer's picture once every mesh and picture is on the GPU.
+std::optional<Texture> drawn(testing::ViewerStage& stage) {
+  std::unique_ptr<HeadlessRenderer> renderer = test_support::makeOffscreenRenderer();
+  if (!renderer) return std::nullopt;
+  for (int i = 0; i < 60; ++i) {
+    renderer->render(stage.scene);
+    if (renderer->frame().worldStats().waitingRenderers == 0) break;
+  }
+  EXPECT_EQ(renderer->frame().worldStats().waitingRenderers, 0);
+  return renderer->readPixels();
+}
+
+// The extension sample of 125 instanced cubes: drawn in one call, fitted around all of them, with
+// one contact shadow under the whole set.
+TEST(GoldenViewer, InstancedCubesFittedInTheStudio) {
+  const std::string file =
+      std::string(HABITARO_SOURCE_DIR) + "/../shared/models/extensions/simple-instancing.glb";
+  std::vector<std::uint8_t> glb = testing::readFileBytes(file);
+  if (glb.empty()) GTEST_SKIP() << file << " not present";
+  testing::ViewerStage stage(360, 640);
+  std::string error;
+  GameObject* model = stage.loadTemplate(std::move(glb), &error);
+  ASSERT_NE(model, nullptr) << error;
+  stage.show(*model);
+  stage.frames(180);
+  ASSERT_FALSE(stage.controller->activateCenteringScaling);
+  std::optional<Texture> pixels = drawn(stage);
+  ASSERT_TRUE(pixels);
+  EXPECT_TRUE(golden::GoldenStore::fromEnvironment().check("viewer-instancing", *pixels));
+}
+
+// The sofa with three fabrics after a switch to its mustard linen.
+TEST(GoldenViewer, ASofaSwitchedToAnotherFabric) {
+  std::vector<std::uint8_t> glb = testing::readFileBytes(HABITARO_VARIANT_SOFA);
+  ASSERT_FALSE(glb.empty());
+  testing::ViewerStage stage(360, 640);
+  std::string error;
+  GameObject* model = stage.loadTemplate(std::move(glb), &error);
+  ASSERT_NE(model, nullptr) << error;
+  stage.show(*model);
+  stage.frames(180);
+  ASSERT_EQ(stage.root->childCount(), 1u);
+  auto* variants = stage.root->child(0).getComponent<MaterialVariants>();
+  ASSERT_NE(variants, nullptr);
+  ASSERT_EQ(variants->names.size(), 3u);
+  ASSERT_TRUE(variants->choose(2));
+  stage.frames(1);
+  std::optional<Texture> pixels = drawn(stage);
+  ASSERT_TRUE(pixels);
+  EXPECT_TRUE(golden::GoldenStore::fromEnvironment().check("viewer-variant", *pixels));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -195,6 +196,40 @@ TEST(ModelCheck, ABundleIsCheckedThroughTheAssetTheAppPlaces) {
       EXPECT_EQ(report->nodes, c.nodes);
     }
   }
+}
+
+// Instances count in the triangles drawn but not in the draw calls; each extension used is
+// listed as drawn or dropped, and a file's lights and variants are named.
+TEST(ModelCheck, ListsExtensionsLightsVariantsAndCountsInstances) {
+  GlbWriter writer;
+  writer.addMesh(
+      {{"attributes",
+        {{"POSITION", writer.addFloats(std::vector<glm::vec3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})}}},
+       {"indices", writer.addIndices({0, 1, 2})}});
+  writer.json()["nodes"][0]["extensions"]["EXT_mesh_gpu_instancing"]["attributes"] = {
+      {"TRANSLATION", writer.addFloats(std::vector<glm::vec3>(4, glm::vec3(0.0f)))}};
+  writer.json()["extensions"] = {
+      {"KHR_lights_punctual", {{"lights", {{{"name", "Sun"}, {"type", "directional"}}}}}},
+      {"KHR_materials_variants", {{"variants", {{{"name", "Linen"}}, {{"name", "Velvet"}}}}}}};
+  writer.json()["extensionsUsed"] = {"EXT_mesh_gpu_instancing", "KHR_lights_punctual",
+                                     "KHR_materials_variants", "KHR_materials_sheen"};
+  writer.json()["extensionsRequired"] = {"KHR_lights_punctual"};
+  const Result<model_tool::ModelReport> report = model_tool::checkModelBytes(writer.glb());
+  ASSERT_TRUE(report.ok()) << report.error();
+  EXPECT_EQ(report->triangles, 4u);
+  EXPECT_EQ(report->drawCalls, 1u);
+  EXPECT_EQ(report->instances, 4u);
+  const std::vector<std::string> lines = model_tool::describe(report.value());
+  const auto has = [&](const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.starts_with(text); });
+  };
+  EXPECT_TRUE(has("  extension EXT_mesh_gpu_instancing: drawn"));
+  EXPECT_TRUE(has("  extension KHR_lights_punctual: dropped"));
+  EXPECT_TRUE(has("  extension KHR_materials_variants: drawn"));
+  EXPECT_TRUE(has("  extension KHR_materials_sheen: dropped"));
+  EXPECT_TRUE(has("  lights 1 (directional Sun)"));
+  EXPECT_TRUE(has("  variants 2: Linen, Velvet"));
 }
 
 }  // namespace

@@ -89,8 +89,12 @@ void VariantChipRow::paint(int chosen) {
     if (auto* caption = chip.getComponentInChildren<Text>())
       caption->color = isChosen ? chosenText : text;
     // The chosen chip's check mark.
-    for (std::size_t c = 0; c < chip.childCount(); ++c)
-      if (chip.child(c).name() == "Chosen") chip.child(c).setActive(isChosen);
+    for (std::size_t c = 0; c < chip.childCount(); ++c) {
+      GameObject& mark = chip.child(c);
+      if (mark.name() != "Chosen") continue;
+      mark.setActive(isChosen);
+      if (auto* glyph = mark.getComponent<Text>()) glyph->color = chosenText;
+    }
   }
 }
 

@@ -57,7 +57,7 @@ VariantChipRow& buildVariantChips(UiBuilder& ui, GameObject& parent, float y) {
   caption.gameObject().getComponent<RectTransform>()->setInsetFromEdges(
       theme::space(1) + 40.0f, theme::space(1), 0.0f, 0.0f);
   Text& mark = ui.icon("Chosen", chip.gameObject(), icons::kCheck, glm::vec2(0.0f, 0.5f),
-                       glm::vec2(44.0f, 0.0f), 40.0f, theme::kOnPrimary);
+                       glm::vec2(44.0f, 0.0f), 40.0f, theme::kPrimary);
   mark.raycastTarget = false;
   mark.gameObject().setActive(false);
   chip.gameObject().setActive(false);

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/image/ktx2_reader.h"
+#include "platform/image/ktx2_transcode.h"
+#include "platform/image/picture_codec.h"
+#include "support/etc2_decode.h"
+#include "support/shared_models.h"
+
+namespace habitaro {
+namespace {
+
+const std::filesystem::path kData = std::filesystem::path(HABITARO_SOURCE_DIR) / "tests/data/ktx2";
+
+std::vector<std::uint8_t> dataFile(const std::string& name) {
+  return testing::readFileBytes(kData / name);
+}
+
+ktx2::File readOrFail(const std::vector<std::uint8_t>& bytes) {
+  std::string error;
+  std::optional<ktx2::File> file = ktx2::read(bytes, {}, error);
+  EXPECT_TRUE(file) << error;
+  return file ? std::move(*file) : ktx2::File{};
+}
+
+struct Difference {
+  double meanColour = 0;
+  double meanAlpha = 0;
+  int largest = 0;
+};
+
+// How far `a` is from `b`, both rows in the same order.
+Difference differenceOf(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  Difference d;
+  if (a.size() != b.size() || a.empty()) return {1e9, 1e9, 255};
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const int miss = std::abs(int(a[i]) - int(b[i]));
+    d.largest = std::max(d.largest, miss);
+    (i % 4 == 3 ? d.meanAlpha : d.meanColour) += miss;
+  }
+  d.meanColour /= double(a.size()) * 3 / 4;
+  d.meanAlpha /= double(a.size()) / 4;
+  return d;
+}
+
+// Rows of a Texture (bottom first) turned top first, as blocks lie.
+std::vector<std::uint8_t> topFirst(const Texture& picture) {
+  std::vector<std::uint8_t> rows(picture.rgba.size());
+  const std::size_t stride = static_cast<std::size_t>(picture.width) * 4;
+  for (int y = 0; y < picture.height; ++y) {
+    std::copy_n(picture.rgba.begin() + static_cast<std::ptrdiff_t>(y * stride), stride,
+                rows.begin() + static_cast<std::ptrdiff_t>((picture.height - 1 - y) * stride));
+  }
+  return rows;
+}
+
+struct Sample {
+  const char* file;
+  const char* source;  // the PNG the encoder was given
+  ktx2::Payload payload;
+  bool alpha;
+  // Mean absolute error per colour channel: just above what the encoder itself reports for
+  // its file (10.07 and 8.08 with -stats), so a decode that strays from its blocks fails.
+  double colourTolerance;
+};
+
+constexpr Sample kSamples[] = {
+    {"etc1s_rgb.ktx2", "rgb.png", ktx2::Payload::Etc1s, false, 10.3},
+    {"etc1s_rgba.ktx2", "rgba.png", ktx2::Payload::Etc1s, true, 8.3},
+};
+
+class Ktx2Samples : public ::testing::TestWithParam<Sample> {};
+
+TEST_P(Ktx2Samples, TranscodesCloseToTheEncodersSource) {
+  const Sample& sample = GetParam();
+  const ktx2::File file = readOrFail(dataFile(sample.file));
+  EXPECT_EQ(file.payload, sample.payload);
+  EXPECT_EQ(file.alpha, sample.alpha);
+  EXPECT_TRUE(file.srgb);
+  EXPECT_EQ(file.width, 64);
+  ASSERT_EQ(file.levels.size(), 7u);  // 64 down to 1
+  EXPECT_EQ(file.levels.back().width, 1);
+
+  std::string error;
+  const std::optional<Texture> source = decodePicture(dataFile(sample.source), &error);
+  ASSERT_TRUE(source) << error;
+  const std::optional<Texture> rgba = ktx2::transcodeToRgba(file, error);
+  ASSERT_TRUE(rgba) << error;
+  ASSERT_EQ(rgba->width, source->width);
+  const Difference fromSource = differenceOf(rgba->rgba, source->rgba);
+  EXPECT_LT(fromSource.meanColour, sample.colourTolerance);
+  EXPECT_LT(fromSource.meanAlpha, sample.alpha ? 6.0 : 0.01);
+
+  // The ETC2 blocks must show what the CPU path shows: colour exactly, alpha as closely as an
+  // EAC block can follow an ETC1S one.
+  const std::optional<CompressedTexture> etc2 = ktx2::transcodeToEtc2(file, error);
+  ASSERT_TRUE(etc2) << error;
+  EXPECT_TRUE(isWholeCompressedTexture(*etc2));
+  EXPECT_EQ(etc2->format, sample.alpha ? BlockFormat::Etc2Rgba : BlockFormat::Etc2Rgb);
+  EXPECT_EQ(etc2->levels.size(), file.levels.size());
+  const std::vector<std::uint8_t> fromBlocks = testing::decodeEtc2Level(
+      etc2->levels[0].blocks, 64, 64, static_cast<int>(blockBytes(etc2->format)));
+  const Difference fromCpu = differenceOf(fromBlocks, topFirst(*rgba));
+  EXPECT_EQ(fromCpu.meanColour, 0.0);
+  EXPECT_LT(fromCpu.meanAlpha, 1.0);
+  EXPECT_LE(fromCpu.largest, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Ktx2Samples, ::testing::ValuesIn(kSamples), [](const auto& info) {
+  std::string name = info.param.file;
+  return name.substr(0, name.find('.'));
+});
+
+}  // namespace
+}  // namespace habitaro

@@ -20,13 +20,14 @@ using json::dom::array;
 using json::dom::element;
 using json::dom::object;
 
-constexpr std::array<std::string_view, 7> kSupportedExtensions{"KHR_draco_mesh_compression",
+constexpr std::array<std::string_view, 8> kSupportedExtensions{"KHR_draco_mesh_compression",
                                                                "EXT_meshopt_compression",
                                                                "KHR_mesh_quantization",
                                                                "KHR_texture_transform",
                                                                "KHR_materials_emissive_strength",
                                                                "KHR_materials_unlit",
-                                                               "EXT_texture_webp"};
+                                                               "EXT_texture_webp",
+                                                               "KHR_texture_basisu"};
 
 std::string numbered(const char* kind, std::size_t index) {
   return std::string(kind) + " " + std::to_string(index);
@@ -46,6 +47,10 @@ std::string sniffMimeType(std::span<const std::uint8_t> bytes) {
   if (bytes.size() >= 12 && std::equal(bytes.begin(), bytes.begin() + 4, "RIFF") &&
       std::equal(bytes.begin() + 8, bytes.begin() + 12, "WEBP")) {
     return "image/webp";
+  }
+  if (bytes.size() >= 12 && bytes[0] == 0xAB && bytes[1] == 'K' && bytes[2] == 'T' &&
+      bytes[3] == 'X' && bytes[5] == '2') {
+    return "image/ktx2";
   }
   return {};
 }
@@ -292,6 +297,11 @@ void GlbParser::readTextures(ModelData& model) {
     data.image = json::indexMember(texture, "source", model.images.size(), where);
     if (const std::optional<object> webp = extension(texture, "EXT_texture_webp", where)) {
       const int source = json::indexMember(*webp, "source", model.images.size(), where);
+      if (source >= 0) data.image = source;
+    }
+    // A KTX2 source wins over the PNG or JPEG fallback a file may also give.
+    if (const std::optional<object> basisu = extension(texture, "KHR_texture_basisu", where)) {
+      const int source = json::indexMember(*basisu, "source", model.images.size(), where);
       if (source >= 0) data.image = source;
     }
   }

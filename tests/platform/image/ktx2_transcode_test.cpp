@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -114,6 +115,104 @@ INSTANTIATE_TEST_SUITE_P(Files, Ktx2Samples, ::testing::ValuesIn(kSamples), [](c
   std::string name = info.param.file;
   return name.substr(0, name.find('.'));
 });
+
+// Little-endian fields of a KTX2 file, to damage a good one in place.
+void put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+  std::memcpy(bytes.data() + at, &value, 4);
+}
+void put64(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint64_t value) {
+  std::memcpy(bytes.data() + at, &value, 8);
+}
+std::uint32_t get32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  std::memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+std::uint64_t get64(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  std::uint64_t value = 0;
+  std::memcpy(&value, bytes.data() + at, 8);
+  return value;
+}
+
+constexpr std::size_t kDfdOffset = 48;
+constexpr std::size_t kDfdLength = 52;
+constexpr std::size_t kSgdOffset = 64;
+constexpr std::size_t kSgdLength = 72;
+constexpr std::size_t kLevel0 = 80;  // byteOffset, byteLength, uncompressedByteLength
+
+struct Damage {
+  const char* name;
+  void (*apply)(std::vector<std::uint8_t>&);
+  const char* error;  // a part of the message, which names the place
+};
+
+const Damage kReaderDamage[] = {
+    {"TruncatedHeader", [](auto& b) { b.resize(79); }, "KTX2 header"},
+    {"TruncatedLevelData", [](auto& b) { b.resize(b.size() - 10); }, "KTX2 level 0: bytes"},
+    {"LevelOffsetOverflows", [](auto& b) { put64(b, kLevel0, ~std::uint64_t{0} - 4); },
+     "KTX2 level 0: size overflows"},
+    {"LevelLengthOverruns", [](auto& b) { put64(b, kLevel0 + 8, 1ull << 40); },
+     "KTX2 level 0: bytes"},
+    {"DescriptorOverruns", [](auto& b) { put32(b, kDfdLength, 0xFFFFFF00u); },
+     "KTX2 data format descriptor: bytes"},
+    {"GlobalDataOverruns", [](auto& b) { put64(b, kSgdLength, get64(b, kSgdLength) + b.size()); },
+     "KTX2 BasisLZ global data: bytes"},
+    {"CodebookPastGlobalData",
+     [](auto& b) { put32(b, static_cast<std::size_t>(get64(b, kSgdOffset)) + 4, 0x7FFFFFFFu); },
+     "KTX2 BasisLZ global data endpoints"},
+    {"SliceOutsideItsLevel",
+     [](auto& b) { put32(b, static_cast<std::size_t>(get64(b, kSgdOffset)) + 20 + 8, 1u << 20); },
+     "KTX2 level 0 colour slice"},
+    {"NoPixels", [](auto& b) { put32(b, 20, 0); }, "no pixels"},
+    {"TooWide", [](auto& b) { put32(b, 20, 100000); }, "texture side limit"},
+    {"MoreLevelsThanTheSizeHas", [](auto& b) { put32(b, 40, 8); }, "8 levels for a 64x64"},
+    {"NotABasisPayload", [](auto& b) { put32(b, 12, 37); }, "vkFormat 37"},
+    {"ACubeMap", [](auto& b) { put32(b, 36, 6); }, "only 2D pictures"},
+    {"ZstdForEtc1s", [](auto& b) { put32(b, 44, 2); }, "supercompression scheme 2"},
+    {"UnknownColourModel", [](auto& b) { b[get32(b, kDfdOffset) + 12] = 1; }, "colour model 1"},
+};
+
+class Ktx2ReaderDamage : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(Ktx2ReaderDamage, IsRefusedWithThePlaceNamed) {
+  std::vector<std::uint8_t> bytes = dataFile("etc1s_rgb.ktx2");
+  GetParam().apply(bytes);
+  std::string error;
+  EXPECT_FALSE(ktx2::read(bytes, {}, error));
+  EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Ktx2ReaderDamage, ::testing::ValuesIn(kReaderDamage),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Ktx2Reader, KeepsNoMoreThanItsAllowance) {
+  std::string error;
+  EXPECT_FALSE(ktx2::read(dataFile("etc1s_rgb.ktx2"), {8192, 1000}, error));
+  EXPECT_NE(error.find("exceeds the limit of 1000 bytes"), std::string::npos) << error;
+}
+
+// Damage the reader cannot see: it shows when the codebooks or slices are decoded.
+TEST(Ktx2Transcode, DamagedCodebooksAndSlicesAreErrorsNotCrashes) {
+  const ktx2::File good = readOrFail(dataFile("etc1s_rgba.ktx2"));
+  std::string error;
+
+  ktx2::File emptyTables = good;
+  std::fill(emptyTables.global.endpoints.begin(), emptyTables.global.endpoints.end(), 0);
+  EXPECT_FALSE(ktx2::transcodeToEtc2(emptyTables, error));
+  EXPECT_NE(error.find("BasisLZ endpoint codebook"), std::string::npos) << error;
+
+  ktx2::File shortSlice = good;
+  shortSlice.levels[0].alphaLength = 1;
+  EXPECT_FALSE(ktx2::transcodeToRgba(shortSlice, error));
+  EXPECT_NE(error.find("KTX2 level 0 alpha slice: the data ends early"), std::string::npos)
+      << error;
+
+  ktx2::File fewSelectors = good;
+  fewSelectors.global.selectorCount = 1;
+  fewSelectors.global.selectors.resize(4);
+  EXPECT_FALSE(ktx2::transcodeToEtc2(fewSelectors, error));
+  EXPECT_NE(error.find("BasisLZ"), std::string::npos) << error;
+}
 
 }  // namespace
 }  // namespace habitaro

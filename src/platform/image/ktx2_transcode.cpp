@@ -47,7 +47,7 @@ CompressedTexture etc2Of(const File& file) {
   requireEtc1s(file);
   const basis::Etc1sCodebooks books = basis::readCodebooks(file.global);
   const basis::Etc1Writer colour(books);
-  const basis::EacWriter alpha(books);
+  basis::EacWriter alpha(books);
   CompressedTexture texture;
   texture.format = file.alpha ? BlockFormat::Etc2Rgba : BlockFormat::Etc2Rgb;
   texture.srgb = file.srgb;

@@ -28,6 +28,7 @@ std::vector<Endpoint> readEndpoints(std::span<const std::uint8_t> data, std::uin
     }
     previous = endpoint;
   }
+  bits.requireWithin();
   return endpoints;
 }
 
@@ -41,6 +42,7 @@ std::vector<SelectorSet> readSelectors(std::span<const std::uint8_t> data, std::
       for (std::uint8_t& row : set)
         row = static_cast<std::uint8_t>(bits.bits(8));
     }
+    bits.requireWithin();
     return selectors;
   }
   const HuffmanTable deltas = readHuffmanTable(bits);
@@ -53,6 +55,7 @@ std::vector<SelectorSet> readSelectors(std::span<const std::uint8_t> data, std::
       selectors[i][row] = static_cast<std::uint8_t>(delta ^ selectors[i - 1][row]);
     }
   }
+  bits.requireWithin();
   return selectors;
 }
 
@@ -87,6 +90,7 @@ Etc1sCodebooks readCodebooks(const ktx2::BasisGlobalData& global) {
   books.selectorSymbols = readHuffmanTable(bits);
   books.selectorRuns = readHuffmanTable(bits);
   books.selectorHistorySize = bits.bits(13);
+  bits.requireWithin();
   return books;
 }
 
@@ -194,6 +198,7 @@ std::vector<BlockRef> decodeSlice(const Etc1sCodebooks& books, std::span<const s
                                  static_cast<std::uint16_t>(selector)};
     }
   }
+  bits.requireWithin();
   return blocks;
 }
 

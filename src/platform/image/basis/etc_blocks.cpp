@@ -75,53 +75,54 @@ void Etc1Writer::write(BlockRef block, std::uint8_t* out) const {
       std::uint64_t{endpointWords_[block.endpoint]} << 32 | selectorWords_[block.selector], out);
 }
 
-EacWriter::EacWriter(const Etc1sCodebooks& books) : books_(books) {
-  fits_.reserve(books.endpoints.size());
-  for (const Endpoint& e : books.endpoints) {
-    const std::array<std::uint8_t, 4> wanted = shades(e.g, e.intensity);
-    const int low = wanted[0];
-    const int high = wanted[3];
-    Fit best;
-    int bestError = INT_MAX;
-    // The four shades fix the span; for each table, the multipliers and bases near the ones
-    // that span it are tried and each shade takes the nearest of the table's eight values.
-    for (int table = 0; table < 16 && bestError > 0; ++table) {
-      const auto& modifiers = kEacModifiers[static_cast<std::size_t>(table)];
-      const int spread = modifiers[7] - modifiers[3];
-      const int guess = std::clamp((high - low + spread / 2) / spread, 1, 15);
-      for (int multiplier = std::max(1, guess - 1); multiplier <= std::min(15, guess + 1);
-           ++multiplier) {
-        const int middle = (low + high + 1) / 2;
-        for (int base = std::max(0, middle - 3); base <= std::min(255, middle + 3); ++base) {
-          Fit fit;
-          int error = 0;
-          for (std::size_t s = 0; s < 4; ++s) {
-            int nearest = INT_MAX;
-            for (std::size_t i = 0; i < 8; ++i) {
-              const int value = clampByte(base + modifiers[i] * multiplier);
-              const int miss = (value - wanted[s]) * (value - wanted[s]);
-              if (miss < nearest) {
-                nearest = miss;
-                fit.index[s] = static_cast<std::uint8_t>(i);
-              }
+EacWriter::EacWriter(const Etc1sCodebooks& books) : fits_(books.endpoints.size()), books_(books) {}
+
+EacWriter::Fit EacWriter::fitOf(const Endpoint& e) {
+  const std::array<std::uint8_t, 4> wanted = shades(e.g, e.intensity);
+  const int low = wanted[0];
+  const int high = wanted[3];
+  Fit best;
+  best.found = true;
+  int bestError = INT_MAX;
+  // The four shades fix the span; for each table, the multipliers and bases near the ones
+  // that span it are tried and each shade takes the nearest of the table's eight values.
+  for (int table = 0; table < 16 && bestError > 0; ++table) {
+    const auto& modifiers = kEacModifiers[static_cast<std::size_t>(table)];
+    const int spread = modifiers[7] - modifiers[3];
+    const int guess = std::clamp((high - low + spread / 2) / spread, 1, 15);
+    for (int multiplier = std::max(1, guess - 1); multiplier <= std::min(15, guess + 1);
+         ++multiplier) {
+      const int middle = (low + high + 1) / 2;
+      for (int base = std::max(0, middle - 3); base <= std::min(255, middle + 3); ++base) {
+        std::array<std::uint8_t, 4> index{};
+        int error = 0;
+        for (std::size_t s = 0; s < 4; ++s) {
+          int nearest = INT_MAX;
+          for (std::size_t i = 0; i < 8; ++i) {
+            const int value = clampByte(base + modifiers[i] * multiplier);
+            const int miss = (value - wanted[s]) * (value - wanted[s]);
+            if (miss < nearest) {
+              nearest = miss;
+              index[s] = static_cast<std::uint8_t>(i);
             }
-            error += nearest;
           }
-          if (error < bestError) {
-            bestError = error;
-            fit.header = std::uint64_t(base) << 56 | std::uint64_t(multiplier) << 52 |
-                         std::uint64_t(table) << 48;
-            best = fit;
-          }
+          error += nearest;
+        }
+        if (error < bestError) {
+          bestError = error;
+          best.header = std::uint64_t(base) << 56 | std::uint64_t(multiplier) << 52 |
+                        std::uint64_t(table) << 48;
+          best.index = index;
         }
       }
     }
-    fits_.push_back(best);
   }
+  return best;
 }
 
-void EacWriter::write(BlockRef block, std::uint8_t* out) const {
-  const Fit& fit = fits_[block.endpoint];
+void EacWriter::write(BlockRef block, std::uint8_t* out) {
+  Fit& fit = fits_[block.endpoint];
+  if (!fit.found) fit = fitOf(books_.endpoints[block.endpoint]);
   const SelectorSet& set = books_.selectors[block.selector];
   std::uint64_t word = fit.header;
   for (std::uint32_t y = 0; y < 4; ++y) {

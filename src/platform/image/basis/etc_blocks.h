@@ -34,17 +34,21 @@ class Etc1Writer {
   std::vector<std::uint32_t> selectorWords_;  // the pixel index planes of each selector set
 };
 
-// EAC alpha blocks from the alpha slice's endpoints (their green) and selectors.
+// EAC alpha blocks from the alpha slice's endpoints (their green) and selectors. Each endpoint's
+// fit is searched the first time a block uses it: colour and alpha share the codebook, and most
+// endpoints are the colour's.
 class EacWriter {
  public:
   explicit EacWriter(const Etc1sCodebooks& books);
-  void write(BlockRef block, std::uint8_t* out) const;
+  void write(BlockRef block, std::uint8_t* out);
 
  private:
   struct Fit {
     std::uint64_t header = 0;             // base, multiplier and table in the top 16 bits
     std::array<std::uint8_t, 4> index{};  // the EAC index each ETC1S selector becomes
+    bool found = false;
   };
+  static Fit fitOf(const Endpoint& endpoint);
   std::vector<Fit> fits_;
   const Etc1sCodebooks& books_;
 };

@@ -1,47 +1,46 @@
 #include "platform/image/basis/huffman.h"
 
+#include <algorithm>
 #include <string>
 
 namespace habitaro::basis {
 
-HuffmanTable::HuffmanTable(const std::vector<std::uint8_t>& lengths, const std::string& where)
-    : symbolCount_(lengths.size()) {
+HuffmanTable::HuffmanTable(const std::vector<std::uint8_t>& lengths, const std::string& where) {
+  std::array<std::uint16_t, kMaxCodeLength + 1> counts{};
   for (const std::uint8_t length : lengths) {
     if (length > kMaxCodeLength) fail(where + ": a code longer than 16 bits");
-    ++counts_[length];
+    ++counts[length];
+    fastBits_ = std::max<unsigned>(fastBits_, length);
   }
-  counts_[0] = 0;
+  counts[0] = 0;
+  fast_.assign(std::size_t{1} << fastBits_, Entry{});
   // Each length may hold at most what the shorter ones left free.
   int left = 1;
   for (unsigned length = 1; length <= kMaxCodeLength; ++length) {
-    left = left * 2 - counts_[length];
+    left = left * 2 - counts[length];
     if (left < 0) fail(where + ": the code lengths are over-subscribed");
   }
-  std::array<std::uint16_t, kMaxCodeLength + 2> first{};
-  for (unsigned length = 1; length <= kMaxCodeLength; ++length)
-    first[length + 1] = static_cast<std::uint16_t>(first[length] + counts_[length]);
-  sorted_.resize(first[kMaxCodeLength + 1]);
-  for (std::size_t symbol = 0; symbol < lengths.size(); ++symbol) {
-    if (lengths[symbol] != 0)
-      sorted_[first[lengths[symbol]]++] = static_cast<std::uint16_t>(symbol);
-  }
-}
-
-std::uint32_t HuffmanTable::decode(BitReader& bits) const {
-  if (sorted_.empty()) fail(bits.where() + ": a symbol from an empty Huffman table");
-  // Codes arrive first bit first, most significant bit of the code first, as in Deflate.
-  int code = 0;
-  int first = 0;
-  int index = 0;
+  // Canonical codes, each length's first code following the shorter ones. Codes arrive first
+  // bit first, so the table is indexed by the code bit-reversed, once for every value of the
+  // bits after it.
+  std::array<std::uint32_t, kMaxCodeLength + 1> nextCode{};
+  std::uint32_t code = 0;
   for (unsigned length = 1; length <= kMaxCodeLength; ++length) {
-    code |= static_cast<int>(bits.bit());
-    const int count = counts_[length];
-    if (code - first < count) return sorted_[static_cast<std::size_t>(index + code - first)];
-    index += count;
-    first = (first + count) << 1;
-    code <<= 1;
+    code = (code + counts[length - 1]) << 1;
+    nextCode[length] = code;
   }
-  fail(bits.where() + ": a Huffman code no symbol has");
+  for (std::size_t symbol = 0; symbol < lengths.size(); ++symbol) {
+    const unsigned length = lengths[symbol];
+    if (length == 0) continue;
+    const std::uint32_t symbolCode = nextCode[length]++;
+    std::uint32_t reversed = 0;
+    for (unsigned i = 0; i < length; ++i)
+      reversed |= ((symbolCode >> i) & 1) << (length - 1 - i);
+    for (std::uint32_t rest = 0; rest < (1u << (fastBits_ - length)); ++rest) {
+      fast_[reversed | (rest << length)] = {static_cast<std::uint16_t>(symbol),
+                                            static_cast<std::uint8_t>(length)};
+    }
+  }
 }
 
 HuffmanTable readHuffmanTable(BitReader& bits) {
@@ -81,6 +80,7 @@ HuffmanTable readHuffmanTable(BitReader& bits) {
     if (run > total - lengths.size()) fail(where + ": code lengths run past the symbols");
     lengths.insert(lengths.end(), run, value);
   }
+  bits.requireWithin();
   return HuffmanTable(lengths, where);
 }
 

@@ -2,10 +2,11 @@
 
 // Canonical Huffman tables as BasisLZ sends them: the code lengths of up to 16383 symbols,
 // themselves run-length and Huffman coded as in Deflate's dynamic blocks, codes assigned as
-// Deflate assigns them.
+// Deflate assigns them (most significant code bit sent first).
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/image/basis/bit_reader.h"
@@ -21,13 +22,22 @@ class HuffmanTable {
   HuffmanTable(const std::vector<std::uint8_t>& lengths, const std::string& where);
 
   // Reads one symbol; a code no symbol has is a fault.
-  std::uint32_t decode(BitReader& bits) const;
-  std::size_t symbols() const { return symbolCount_; }
+  std::uint32_t decode(BitReader& bits) const {
+    const Entry entry = fast_[bits.peek(fastBits_)];
+    if (entry.length == 0) fail(bits.where() + ": a Huffman code no symbol has");
+    bits.skip(entry.length);
+    return entry.symbol;
+  }
 
  private:
-  std::array<std::uint16_t, kMaxCodeLength + 1> counts_{};
-  std::vector<std::uint16_t> sorted_;  // symbols by code length, then by value
-  std::size_t symbolCount_ = 0;
+  struct Entry {
+    std::uint16_t symbol = 0;
+    std::uint8_t length = 0;  // 0: no symbol has the code
+  };
+
+  // Every code is looked up from the next bits at once: the table is as wide as the longest.
+  unsigned fastBits_ = 0;
+  std::vector<Entry> fast_ = std::vector<Entry>(1);
 };
 
 // A table sent with the header of `read_huffman_table`.

@@ -214,5 +214,47 @@ TEST(Ktx2Transcode, DamagedCodebooksAndSlicesAreErrorsNotCrashes) {
   EXPECT_NE(error.find("BasisLZ"), std::string::npos) << error;
 }
 
+// UASTC levels are inflated from zstd and checked against the blocks their size needs.
+TEST(Ktx2Reader, InflatesZstdUastcLevelsToTheirBlocks) {
+  for (const char* name : {"uastc_rgb.ktx2", "uastc_rgba.ktx2"}) {
+    SCOPED_TRACE(name);
+    const ktx2::File file = readOrFail(dataFile(name));
+    EXPECT_EQ(file.payload, ktx2::Payload::Uastc);
+    EXPECT_EQ(file.alpha, std::string(name) == "uastc_rgba.ktx2");
+    ASSERT_EQ(file.levels.size(), 7u);
+    for (const ktx2::Level& level : file.levels) {
+      EXPECT_EQ(level.bytes.size(),
+                std::size_t((level.width + 3) / 4) * ((level.height + 3) / 4) * 16);
+    }
+  }
+  std::vector<std::uint8_t> bytes = dataFile("uastc_rgb.ktx2");
+  std::string error;
+  std::vector<std::uint8_t> wrongSize = bytes;
+  put64(wrongSize, kLevel0 + 16, get64(wrongSize, kLevel0 + 16) + 16);
+  EXPECT_FALSE(ktx2::read(wrongSize, {}, error));
+  EXPECT_NE(error.find("KTX2 level 0: 4112 bytes inflated, 4096 expected"), std::string::npos)
+      << error;
+  std::vector<std::uint8_t> damagedFrame = bytes;
+  // A frame cut short (zstd frames carry no checksum here, so damage inside one may go unseen).
+  put64(damagedFrame, kLevel0 + 8, get64(bytes, kLevel0 + 8) - 8);
+  EXPECT_FALSE(ktx2::read(damagedFrame, {}, error));
+  EXPECT_NE(error.find("KTX2 level 0: zstd"), std::string::npos) << error;
+}
+
+// The shared sample is a raw UASTC picture (no supercompression).
+TEST(Ktx2Reader, ReadsTheSharedSample) {
+  const auto folder = testing::sharedModelsFolder(HABITARO_SOURCE_DIR);
+  if (!folder || !std::filesystem::exists(*folder / "extensions/test.ktx2")) {
+    std::printf("skipped: ../shared/models not present\n");
+    GTEST_SKIP() << "../shared/models not present";
+  }
+  const ktx2::File file = readOrFail(testing::readFileBytes(*folder / "extensions/test.ktx2"));
+  EXPECT_EQ(file.payload, ktx2::Payload::Uastc);
+  EXPECT_EQ(file.width, 256);
+  EXPECT_EQ(file.height, 256);
+  ASSERT_EQ(file.levels.size(), 1u);
+  EXPECT_EQ(file.levels[0].bytes.size(), 64u * 64 * 16);
+}
+
 }  // namespace
 }  // namespace habitaro

@@ -12,18 +12,30 @@
 // its mipmaps as our upload makes them (ETC2 blocks, or RGBA8 with a full chain for the PNG), and
 // `gpu_fraction` the ETC2 figure over the RGBA8 one: the goal is an eighth without alpha (a
 // quarter with it). `level0_fraction` is the same for the largest level alone.
+//
+//   ModelLoad/<file>      loadGlb of a model, its pictures decoded (PNG to RGBA8, KTX2 to ETC2
+//                         blocks) on one thread; `texture_gpu_bytes` is what its pictures take on
+//                         the GPU as the renderer uploads them (RGBA8 with a full mipmap chain, or
+//                         the blocks with the file's levels). The models are the GLB files of
+//                         HABITARO_BENCH_KTX2_MODELS=DIR, or else the two small quads of
+//                         tests/data/ktx2. A furniture model before and after compressing its
+//                         textures: bench/ktx2_compress_glb.py ENCODER IN.glb OUT.glb.
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "platform/gltf/glb_loader.h"
 #include "platform/gltf/picture_decoding.h"
 #include "platform/image/ktx2_reader.h"
 #include "platform/image/ktx2_transcode.h"
@@ -56,6 +68,36 @@ const std::vector<std::uint8_t>& pngOfTheSamePicture() {
   return png;
 }
 
+// The picture the ETC1S file was encoded from, made here as the script that made it did (the
+// same arithmetic in double precision), and written as an RGB-with-alpha PNG by encodePng.
+const std::vector<std::uint8_t>& sourcePng() {
+  static const std::vector<std::uint8_t> png = [] {
+    constexpr int kSide = 2048;
+    Texture picture{kSide, kSide, std::vector<std::uint8_t>(std::size_t{kSide} * kSide * 4), ""};
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) {
+        const double u = double(x) / kSide;
+        const double v = double(y) / kSide;
+        int r = int(255 * u);
+        int g = int(255 * v);
+        int b = int(128 + 100 * std::sin(6.28 * (u + v)));
+        const double cx = u - 0.35;
+        const double cy = v - 0.6;
+        if (cx * cx + cy * cy < 0.04) r = 240, g = 200, b = 40;
+        if (0.6 < u && u < 0.85 && 0.15 < v && v < 0.4) r = 30, g = 60, b = 200;
+        // Texture rows run bottom to top.
+        std::uint8_t* texel = &picture.rgba[(std::size_t(kSide - 1 - y) * kSide + x) * 4];
+        texel[0] = std::uint8_t(r);
+        texel[1] = std::uint8_t(g);
+        texel[2] = std::uint8_t(b);
+        texel[3] = 255;
+      }
+    }
+    return encodePng(picture);
+  }();
+  return png;
+}
+
 double bestPngDecodeSeconds() {
   static const double best = [] {
     double fastest = 1e9;
@@ -73,6 +115,7 @@ double bestPngDecodeSeconds() {
 void Etc1sToEtc2(benchmark::State& state) {
   std::string error;
   std::optional<CompressedTexture> blocks;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     const std::optional<ktx2::File> file = ktx2::read(etc1sFile(), kLimits, error);
     if (!file) break;
@@ -83,9 +126,10 @@ void Etc1sToEtc2(benchmark::State& state) {
     state.SkipWithError(("no ETC2 blocks: " + error).c_str());
     return;
   }
-  const double png = bestPngDecodeSeconds();
-  state.counters["png_ratio"] = benchmark::Counter(
-      1.0 / png, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  const double each =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+      static_cast<double>(state.iterations());
+  state.counters["png_ratio"] = each / bestPngDecodeSeconds();
   const std::uint64_t rgba = gltf::mipmappedPictureBytes(blocks->width(), blocks->height());
   state.counters["gpu_bytes"] = static_cast<double>(blocks->bytes());
   state.counters["rgba8_gpu_bytes"] = static_cast<double>(rgba);
@@ -116,6 +160,58 @@ void PngDecode(benchmark::State& state) {
   state.counters["gpu_bytes"] = static_cast<double>(gltf::mipmappedPictureBytes(2048, 2048));
 }
 BENCHMARK(PngDecode)->Name("PngDecode/2048")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void SourcePngDecode(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(decodePicture(sourcePng()));
+  state.counters["file_bytes"] = static_cast<double>(sourcePng().size());
+}
+BENCHMARK(SourcePngDecode)
+    ->Name("SourcePngDecode/2048")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void ModelLoad(benchmark::State& state, const std::filesystem::path& path) {
+  const std::vector<std::uint8_t> bytes = readFile(path);
+  std::uint64_t textureBytes = 0;
+  for (auto _ : state) {
+    Result<gltf::ModelData> model = gltf::loadGlb(bytes, {}, 1);
+    if (!model.ok()) {
+      state.SkipWithError(model.error().c_str());
+      return;
+    }
+    textureBytes = 0;
+    std::set<const void*> counted;
+    for (const gltf::ImageData& image : model->images) {
+      if (image.picture && counted.insert(image.picture.get()).second) {
+        textureBytes += gltf::mipmappedPictureBytes(image.picture->width, image.picture->height);
+      } else if (image.compressed && counted.insert(image.compressed.get()).second) {
+        textureBytes += image.compressed->bytes();
+      }
+    }
+  }
+  state.counters["texture_gpu_bytes"] = static_cast<double>(textureBytes);
+  state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+
+const bool kModelsRegistered = [] {
+  std::vector<std::filesystem::path> files;
+  if (const char* folder = std::getenv("HABITARO_BENCH_KTX2_MODELS")) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().extension() == ".glb") files.push_back(entry.path());
+    }
+  } else {
+    const auto data = std::filesystem::path(HABITARO_SOURCE_DIR) / "tests/data/ktx2";
+    files = {data / "quad_png.glb", data / "quad_basisu.glb"};
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::filesystem::path& file : files) {
+    benchmark::RegisterBenchmark(("ModelLoad/" + file.filename().string()).c_str(), ModelLoad, file)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace habitaro

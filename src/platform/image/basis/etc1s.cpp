@@ -59,25 +59,6 @@ std::vector<SelectorSet> readSelectors(std::span<const std::uint8_t> data, std::
   return selectors;
 }
 
-// Remembers recently used selector sets; a reuse swaps an entry halfway to the front.
-class SelectorHistory {
- public:
-  explicit SelectorHistory(std::uint32_t size) : values_(size, 0), rover_(size / 2) {}
-  std::size_t size() const { return values_.size(); }
-  std::uint16_t operator[](std::size_t index) const { return values_[index]; }
-  void add(std::uint16_t value) {
-    values_[rover_++] = value;
-    if (rover_ == values_.size()) rover_ = values_.size() / 2;
-  }
-  void use(std::size_t index) {
-    if (index != 0) std::swap(values_[index / 2], values_[index]);
-  }
-
- private:
-  std::vector<std::uint16_t> values_;
-  std::size_t rover_;
-};
-
 }  // namespace
 
 Etc1sCodebooks readCodebooks(const ktx2::BasisGlobalData& global) {
@@ -94,112 +75,121 @@ Etc1sCodebooks readCodebooks(const ktx2::BasisGlobalData& global) {
   return books;
 }
 
-std::vector<BlockRef> decodeSlice(const Etc1sCodebooks& books, std::span<const std::uint8_t> slice,
-                                  std::uint32_t blocksX, std::uint32_t blocksY,
-                                  const std::string& where) {
+SliceDecoder::SliceDecoder(const Etc1sCodebooks& books, std::span<const std::uint8_t> slice,
+                           std::uint32_t blocksX, std::uint32_t blocksY, std::string where)
+    : books_(books),
+      bits_(slice, where),
+      where_(std::move(where)),
+      blocksX_(blocksX),
+      blocksY_(blocksY),
+      history_(books.selectorHistorySize),
+      oddRowPredictions_((blocksX + 1) / 2),
+      row_(blocksX),
+      above_(blocksX) {}
+
+std::span<const BlockRef> SliceDecoder::nextRow() {
   constexpr std::uint32_t kPredictionRepeatSymbol = 4 * 4 * 4 * 4;
   constexpr std::uint32_t kMinPredictionRepeat = 3;
   constexpr std::uint32_t kMinSelectorRun = 3;
   constexpr std::uint32_t kLongSelectorRunSymbol = 63;
-  BitReader bits(slice, where);
-  const std::uint32_t endpointCount = static_cast<std::uint32_t>(books.endpoints.size());
-  const std::uint32_t selectorCount = static_cast<std::uint32_t>(books.selectors.size());
-  const std::uint32_t runSymbol = selectorCount + books.selectorHistorySize;
-  SelectorHistory history(books.selectorHistorySize);
-  std::vector<BlockRef> blocks(static_cast<std::size_t>(blocksX) * blocksY);
-  // Each even row's 2x2 groups carry a prediction symbol, two bits a block; the odd row below
-  // uses the upper half of it.
-  std::vector<std::uint8_t> oddRowPredictions((blocksX + 1) / 2);
+  if (y_ >= blocksY_) fail(where_ + ": a row past the slice's last");
+  const std::uint32_t y = y_++;
+  std::swap(row_, above_);
+  const std::uint32_t endpointCount = static_cast<std::uint32_t>(books_.endpoints.size());
+  const std::uint32_t selectorCount = static_cast<std::uint32_t>(books_.selectors.size());
+  const std::uint32_t runSymbol = selectorCount + books_.selectorHistorySize;
+  const auto at = [&](std::uint32_t x) { return std::to_string(x) + "," + std::to_string(y); };
   std::uint32_t predictionBits = 0;
-  std::uint32_t previousPrediction = 0;
-  std::uint32_t predictionRepeats = 0;
-  std::uint32_t previousEndpoint = 0;
-  std::uint32_t selectorRun = 0;
-  for (std::uint32_t y = 0; y < blocksY; ++y) {
-    for (std::uint32_t x = 0; x < blocksX; ++x) {
-      if ((x & 1) == 0) {
-        if ((y & 1) == 0) {
-          if (predictionRepeats > 0) {
-            --predictionRepeats;
-            predictionBits = previousPrediction;
-          } else {
-            predictionBits = books.endpointPredictions.decode(bits);
-            if (predictionBits == kPredictionRepeatSymbol) {
-              predictionRepeats = bits.vlc(4) + kMinPredictionRepeat - 1;
-              predictionBits = previousPrediction;
-            } else if (predictionBits > kPredictionRepeatSymbol) {
-              fail(where + ": endpoint prediction symbol " + std::to_string(predictionBits));
-            } else {
-              previousPrediction = predictionBits;
-            }
-          }
-          oddRowPredictions[x / 2] = static_cast<std::uint8_t>(predictionBits >> 4);
+  // The state lives in locals while the row is read, so it can stay in registers.
+  BitReader bits = std::move(bits_);
+  std::uint32_t previousEndpoint = previousEndpoint_;
+  std::uint32_t selectorRun = selectorRun_;
+  BlockRef* row = row_.data();
+  const BlockRef* above = above_.data();
+  for (std::uint32_t x = 0; x < blocksX_; ++x) {
+    // Each even row's 2x2 groups carry a prediction symbol, two bits a block; the odd row below
+    // uses the upper half of it.
+    if ((x & 1) == 0) {
+      if ((y & 1) == 0) {
+        if (predictionRepeats_ > 0) {
+          --predictionRepeats_;
+          predictionBits = previousPrediction_;
         } else {
-          predictionBits = oddRowPredictions[x / 2];
+          predictionBits = books_.endpointPredictions.decode(bits);
+          if (predictionBits == kPredictionRepeatSymbol) {
+            predictionRepeats_ = bits.vlc(4) + kMinPredictionRepeat - 1;
+            predictionBits = previousPrediction_;
+          } else if (predictionBits > kPredictionRepeatSymbol) {
+            fail(where_ + ": endpoint prediction symbol " + std::to_string(predictionBits));
+          } else {
+            previousPrediction_ = predictionBits;
+          }
         }
-      }
-      const std::uint32_t prediction = predictionBits & 3;
-      predictionBits >>= 2;
-      std::uint32_t endpoint = 0;
-      switch (prediction) {
-        case 0:
-          if (x == 0)
-            fail(where + ": block " + std::to_string(x) + "," + std::to_string(y) +
-                 " reuses a left block it has not");
-          endpoint = previousEndpoint;
-          break;
-        case 1:
-          if (y == 0)
-            fail(where + ": block " + std::to_string(x) + "," + std::to_string(y) +
-                 " reuses an upper block it has not");
-          endpoint = blocks[(y - 1) * blocksX + x].endpoint;
-          break;
-        case 2:
-          if (x == 0 || y == 0)
-            fail(where + ": block " + std::to_string(x) + "," + std::to_string(y) +
-                 " reuses an upper left block it has not");
-          endpoint = blocks[(y - 1) * blocksX + x - 1].endpoint;
-          break;
-        default: {
-          endpoint = previousEndpoint + books.endpointDeltas.decode(bits);
-          if (endpoint >= endpointCount) endpoint -= endpointCount;
-          if (endpoint >= endpointCount)
-            fail(where + ": endpoint " + std::to_string(endpoint) + " is beyond the codebook");
-          break;
-        }
-      }
-      previousEndpoint = endpoint;
-
-      std::uint32_t symbol = selectorCount;  // inside a run: the newest of the history
-      if (selectorRun > 0) {
-        --selectorRun;
+        oddRowPredictions_[x / 2] = static_cast<std::uint8_t>(predictionBits >> 4);
       } else {
-        symbol = books.selectorSymbols.decode(bits);
-        if (symbol == runSymbol) {
-          const std::uint32_t run = books.selectorRuns.decode(bits);
-          selectorRun = (run == kLongSelectorRunSymbol ? bits.vlc(7) : run) + kMinSelectorRun - 1;
-          symbol = selectorCount;
-        } else if (symbol > runSymbol) {
-          fail(where + ": selector symbol " + std::to_string(symbol) + " is beyond the codebook");
-        }
+        predictionBits = oddRowPredictions_[x / 2];
       }
-      std::uint32_t selector = symbol;
-      if (symbol >= selectorCount) {
-        const std::uint32_t index = symbol - selectorCount;
-        if (index >= history.size()) fail(where + ": a selector from an empty history");
-        selector = history[index];
-        history.use(index);
-      } else if (history.size() > 0) {
-        history.add(static_cast<std::uint16_t>(selector));
-      }
-      if (selector >= selectorCount)
-        fail(where + ": selector " + std::to_string(selector) + " is beyond the codebook");
-      blocks[y * blocksX + x] = {static_cast<std::uint16_t>(endpoint),
-                                 static_cast<std::uint16_t>(selector)};
     }
+    const std::uint32_t prediction = predictionBits & 3;
+    predictionBits >>= 2;
+    std::uint32_t endpoint = 0;
+    switch (prediction) {
+      case 0:
+        if (x == 0) fail(where_ + ": block " + at(x) + " reuses a left block it has not");
+        endpoint = previousEndpoint;
+        break;
+      case 1:
+        if (y == 0) fail(where_ + ": block " + at(x) + " reuses an upper block it has not");
+        endpoint = above[x].endpoint;
+        break;
+      case 2:
+        if (x == 0 || y == 0) {
+          fail(where_ + ": block " + at(x) + " reuses an upper left block it has not");
+        }
+        endpoint = above[x - 1].endpoint;
+        break;
+      default:
+        endpoint = previousEndpoint + books_.endpointDeltas.decode(bits);
+        if (endpoint >= endpointCount) endpoint -= endpointCount;
+        if (endpoint >= endpointCount) {
+          fail(where_ + ": endpoint " + std::to_string(endpoint) + " is beyond the codebook");
+        }
+        break;
+    }
+    previousEndpoint = endpoint;
+
+    std::uint32_t symbol = selectorCount;  // inside a run: the newest of the history
+    if (selectorRun > 0) {
+      --selectorRun;
+    } else {
+      symbol = books_.selectorSymbols.decode(bits);
+      if (symbol == runSymbol) {
+        const std::uint32_t run = books_.selectorRuns.decode(bits);
+        selectorRun = (run == kLongSelectorRunSymbol ? bits.vlc(7) : run) + kMinSelectorRun - 1;
+        symbol = selectorCount;
+      } else if (symbol > runSymbol) {
+        fail(where_ + ": selector symbol " + std::to_string(symbol) + " is beyond the codebook");
+      }
+    }
+    std::uint32_t selector = symbol;
+    if (symbol >= selectorCount) {
+      const std::uint32_t index = symbol - selectorCount;
+      if (index >= history_.size()) fail(where_ + ": a selector from an empty history");
+      selector = history_[index];
+      history_.use(index);
+    } else if (history_.size() > 0) {
+      history_.add(static_cast<std::uint16_t>(selector));
+    }
+    if (selector >= selectorCount) {
+      fail(where_ + ": selector " + std::to_string(selector) + " is beyond the codebook");
+    }
+    row[x] = {static_cast<std::uint16_t>(endpoint), static_cast<std::uint16_t>(selector)};
   }
-  bits.requireWithin();
-  return blocks;
+  if (y_ == blocksY_) bits.requireWithin();
+  bits_ = std::move(bits);
+  previousEndpoint_ = previousEndpoint;
+  selectorRun_ = selectorRun;
+  return row_;
 }
 
 }  // namespace habitaro::basis

@@ -43,9 +43,49 @@ struct BlockRef {
   std::uint16_t selector = 0;
 };
 
-// The slice's blocks in raster order, every reference checked against its codebook.
-std::vector<BlockRef> decodeSlice(const Etc1sCodebooks& books, std::span<const std::uint8_t> slice,
-                                  std::uint32_t blocksX, std::uint32_t blocksY,
-                                  const std::string& where);
+// Remembers recently used selector sets; a reuse swaps an entry halfway to the front.
+class SelectorHistory {
+ public:
+  explicit SelectorHistory(std::uint32_t size) : values_(size, 0), rover_(size / 2) {}
+  std::size_t size() const { return values_.size(); }
+  std::uint16_t operator[](std::size_t index) const { return values_[index]; }
+  void add(std::uint16_t value) {
+    values_[rover_++] = value;
+    if (rover_ == values_.size()) rover_ = values_.size() / 2;
+  }
+  void use(std::size_t index) {
+    if (index != 0) std::swap(values_[index / 2], values_[index]);
+  }
+
+ private:
+  std::vector<std::uint16_t> values_;
+  std::size_t rover_;
+};
+
+// A slice's blocks a row at a time, top row first, every reference checked against its codebook.
+// A colour slice and its alpha slice can be read side by side, a row of each in turn.
+class SliceDecoder {
+ public:
+  SliceDecoder(const Etc1sCodebooks& books, std::span<const std::uint8_t> slice,
+               std::uint32_t blocksX, std::uint32_t blocksY, std::string where);
+  // The next row, valid until the call after; after the last row the slice must have ended.
+  std::span<const BlockRef> nextRow();
+
+ private:
+  const Etc1sCodebooks& books_;
+  BitReader bits_;
+  std::string where_;
+  std::uint32_t blocksX_;
+  std::uint32_t blocksY_;
+  std::uint32_t y_ = 0;
+  SelectorHistory history_;
+  std::vector<std::uint8_t> oddRowPredictions_;
+  std::vector<BlockRef> row_;
+  std::vector<BlockRef> above_;
+  std::uint32_t previousPrediction_ = 0;
+  std::uint32_t predictionRepeats_ = 0;
+  std::uint32_t previousEndpoint_ = 0;
+  std::uint32_t selectorRun_ = 0;
+};
 
 }  // namespace habitaro::basis

@@ -10,7 +10,7 @@ HuffmanTable::HuffmanTable(const std::vector<std::uint8_t>& lengths, const std::
   for (const std::uint8_t length : lengths) {
     if (length > kMaxCodeLength) fail(where + ": a code longer than 16 bits");
     ++counts[length];
-    fastBits_ = std::max<unsigned>(fastBits_, length);
+    fastBits_ = std::max<unsigned>(fastBits_, std::min<unsigned>(length, kFastBits));
   }
   counts[0] = 0;
   fast_.assign(std::size_t{1} << fastBits_, Entry{});
@@ -29,10 +29,21 @@ HuffmanTable::HuffmanTable(const std::vector<std::uint8_t>& lengths, const std::
     code = (code + counts[length - 1]) << 1;
     nextCode[length] = code;
   }
+  counts_ = counts;
+  std::uint32_t index = 0;
+  for (unsigned length = 1; length <= kMaxCodeLength; ++length) {
+    firstCode_[length] = nextCode[length];
+    firstIndex_[length] = index;
+    index += counts[length];
+  }
+  sorted_.resize(index);
   for (std::size_t symbol = 0; symbol < lengths.size(); ++symbol) {
     const unsigned length = lengths[symbol];
     if (length == 0) continue;
     const std::uint32_t symbolCode = nextCode[length]++;
+    sorted_[firstIndex_[length] + symbolCode - firstCode_[length]] =
+        static_cast<std::uint16_t>(symbol);
+    if (length > fastBits_) continue;
     std::uint32_t reversed = 0;
     for (unsigned i = 0; i < length; ++i)
       reversed |= ((symbolCode >> i) & 1) << (length - 1 - i);
@@ -41,6 +52,21 @@ HuffmanTable::HuffmanTable(const std::vector<std::uint8_t>& lengths, const std::
                                             static_cast<std::uint8_t>(length)};
     }
   }
+}
+
+std::uint32_t HuffmanTable::decodeLong(BitReader& bits) const {
+  // The next 16 bits, first one highest: the code's bits in the order codes are assigned.
+  const std::uint32_t next = bits.peek(kMaxCodeLength);
+  std::uint32_t code = 0;
+  for (unsigned length = 1; length <= kMaxCodeLength; ++length) {
+    code = code << 1 | ((next >> (length - 1)) & 1);
+    if (length <= fastBits_) continue;
+    if (code - firstCode_[length] < counts_[length]) {
+      bits.skip(length);
+      return sorted_[firstIndex_[length] + code - firstCode_[length]];
+    }
+  }
+  fail(bits.where() + ": a Huffman code no symbol has");
 }
 
 HuffmanTable readHuffmanTable(BitReader& bits) {

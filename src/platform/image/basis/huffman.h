@@ -24,7 +24,7 @@ class HuffmanTable {
   // Reads one symbol; a code no symbol has is a fault.
   std::uint32_t decode(BitReader& bits) const {
     const Entry entry = fast_[bits.peek(fastBits_)];
-    if (entry.length == 0) fail(bits.where() + ": a Huffman code no symbol has");
+    if (entry.length == 0) return decodeLong(bits);
     bits.skip(entry.length);
     return entry.symbol;
   }
@@ -35,9 +35,17 @@ class HuffmanTable {
     std::uint8_t length = 0;  // 0: no symbol has the code
   };
 
-  // Every code is looked up from the next bits at once: the table is as wide as the longest.
-  unsigned fastBits_ = 0;
+  // Codes up to kFastBits long are looked up from the next bits at once (a table that stays in
+  // the first-level cache); longer ones are found from the canonical code ranges.
+  static constexpr unsigned kFastBits = 12;
+  std::uint32_t decodeLong(BitReader& bits) const;
+
+  unsigned fastBits_ = 0;  // the longest code, at most kFastBits
   std::vector<Entry> fast_ = std::vector<Entry>(1);
+  std::array<std::uint32_t, kMaxCodeLength + 1> firstCode_{};   // each length's first code
+  std::array<std::uint32_t, kMaxCodeLength + 1> firstIndex_{};  // its first symbol in sorted_
+  std::array<std::uint16_t, kMaxCodeLength + 1> counts_{};
+  std::vector<std::uint16_t> sorted_;  // symbols by code length, then by value
 };
 
 // A table sent with the header of `read_huffman_table`.

@@ -70,11 +70,6 @@ Etc1Writer::Etc1Writer(const Etc1sCodebooks& books) {
   }
 }
 
-void Etc1Writer::write(BlockRef block, std::uint8_t* out) const {
-  storeBigEndian(
-      std::uint64_t{endpointWords_[block.endpoint]} << 32 | selectorWords_[block.selector], out);
-}
-
 EacWriter::EacWriter(const Etc1sCodebooks& books) : fits_(books.endpoints.size()), books_(books) {}
 
 EacWriter::Fit EacWriter::fitOf(const Endpoint& e) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/image/basis/etc1s.h"
@@ -27,7 +28,13 @@ std::array<std::uint8_t, 4> shades(int channel5, int intensity);
 class Etc1Writer {
  public:
   explicit Etc1Writer(const Etc1sCodebooks& books);
-  void write(BlockRef block, std::uint8_t* out) const;
+  void write(BlockRef block, std::uint8_t* out) const {
+    // ETC words are big-endian.
+    const std::uint64_t word =
+        std::uint64_t{endpointWords_[block.endpoint]} << 32 | selectorWords_[block.selector];
+    const std::uint64_t bytes = __builtin_bswap64(word);
+    std::memcpy(out, &bytes, 8);
+  }
 
  private:
   std::vector<std::uint32_t> endpointWords_;  // the upper half of each endpoint's block

@@ -3,6 +3,8 @@
 //   Etc1sToEtc2/2048      reading bench/data/etc1s_2048.ktx2 (a 2048x2048 ETC1S picture made by
 //                         the encoder from a synthetic picture of gradients and shapes) and
 //                         transcoding its level to ETC2 blocks, what a model load does per texture
+//   Etc1sWithAlphaToEtc2/64  the tests' 64x64 ETC1S sample with alpha to ETC2 with EAC alpha, for
+//                         its `gpu_fraction`
 //   Etc1sToRgba8/2048     the same file to RGBA8 texels (the CPU path)
 //   PngDecode/2048        decodePicture (our PNG decoder, its fast path) of the same picture: the
 //                         ETC1S file's texels written as an RGBA PNG by encodePng
@@ -138,6 +140,30 @@ void Etc1sToEtc2(benchmark::State& state) {
                                       (static_cast<double>(blocks->width()) * blocks->height() * 4);
 }
 BENCHMARK(Etc1sToEtc2)->Name("Etc1sToEtc2/2048")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The 64x64 sample with alpha of the tests: ETC2 with EAC alpha against RGBA8.
+void Etc1sWithAlphaToEtc2(benchmark::State& state) {
+  const std::vector<std::uint8_t> bytes =
+      readFile(std::filesystem::path(HABITARO_SOURCE_DIR) / "tests/data/ktx2/etc1s_rgba.ktx2");
+  std::string error;
+  std::optional<CompressedTexture> blocks;
+  for (auto _ : state) {
+    const std::optional<ktx2::File> file = ktx2::read(bytes, kLimits, error);
+    if (!file) break;
+    blocks = ktx2::transcodeToEtc2(*file, error);
+    benchmark::DoNotOptimize(blocks);
+  }
+  if (!blocks || blocks->format != BlockFormat::Etc2Rgba) {
+    state.SkipWithError(("no ETC2 blocks with alpha: " + error).c_str());
+    return;
+  }
+  const std::uint64_t rgba = gltf::mipmappedPictureBytes(blocks->width(), blocks->height());
+  state.counters["gpu_bytes"] = static_cast<double>(blocks->bytes());
+  state.counters["gpu_fraction"] = static_cast<double>(blocks->bytes()) / static_cast<double>(rgba);
+  state.counters["level0_fraction"] = static_cast<double>(blocks->levels[0].blocks.size()) /
+                                      (static_cast<double>(blocks->width()) * blocks->height() * 4);
+}
+BENCHMARK(Etc1sWithAlphaToEtc2)->Name("Etc1sWithAlphaToEtc2/64")->Unit(benchmark::kMicrosecond);
 
 void Etc1sToRgba8(benchmark::State& state) {
   std::string error;

@@ -1,6 +1,7 @@
 // Models whose textures come through KHR_texture_basisu: the KTX2 picture is transcoded to ETC2
 // blocks, uploaded as they are and drawn like the PNG it was made from.
 
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -77,6 +78,8 @@ class GlbBasisuDrawing : public ::testing::Test {
     import->dispose();
     sample_models::lookAt(scene, {0.0f, 0.0f, -2.6f}, {0.0f, 0.0f, 0.0f}, 45.0f);
     std::optional<Texture> frame = test_support::renderSettledFrame(*renderer, scene, 30);
+    // The block uploads (every level, the 2x2 and 1x1 ones too) must be ones GL accepts.
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     return frame ? std::move(*frame) : Texture{};
   }
 

@@ -8,7 +8,7 @@ namespace {
 
 using enum ExtensionSupport;
 
-constexpr std::array<ExtensionPolicyEntry, 16> kPolicy{{
+constexpr std::array<ExtensionPolicyEntry, 17> kPolicy{{
     {"KHR_draco_mesh_compression", Drawn, "decoded into the meshes"},
     {"EXT_meshopt_compression", Drawn, "decoded into the buffer views"},
     {"KHR_mesh_quantization", Drawn, "decoded into the meshes"},
@@ -16,6 +16,8 @@ constexpr std::array<ExtensionPolicyEntry, 16> kPolicy{{
     {"KHR_materials_emissive_strength", Drawn, "multiplies the emissive factor"},
     {"KHR_materials_unlit", Drawn, "drawn without lighting"},
     {"EXT_texture_webp", Drawn, "WebP pictures decoded"},
+    {"KHR_texture_basisu", Drawn,
+     "ETC1S pictures transcoded to ETC2 blocks; a UASTC picture is left out"},
     {"EXT_mesh_gpu_instancing", Drawn, "every instance drawn, in one call per part"},
     {"KHR_materials_variants", Drawn, "the variants can be chosen in the viewer and the room"},
     {"KHR_lights_punctual", ReadIgnored,

@@ -42,6 +42,10 @@ std::string sniffMimeType(std::span<const std::uint8_t> bytes) {
       std::equal(bytes.begin() + 8, bytes.begin() + 12, "WEBP")) {
     return "image/webp";
   }
+  if (bytes.size() >= 12 && bytes[0] == 0xAB && bytes[1] == 'K' && bytes[2] == 'T' &&
+      bytes[3] == 'X' && bytes[5] == '2') {
+    return "image/ktx2";
+  }
   return {};
 }
 
@@ -318,6 +322,11 @@ void GlbParser::readTextures(ModelData& model) {
     data.image = json::indexMember(texture, "source", model.images.size(), where);
     if (const std::optional<object> webp = extension(texture, "EXT_texture_webp", where)) {
       const int source = json::indexMember(*webp, "source", model.images.size(), where);
+      if (source >= 0) data.image = source;
+    }
+    // A KTX2 source wins over the PNG or JPEG fallback a file may also give.
+    if (const std::optional<object> basisu = extension(texture, "KHR_texture_basisu", where)) {
+      const int source = json::indexMember(*basisu, "source", model.images.size(), where);
       if (source >= 0) data.image = source;
     }
   }

@@ -25,6 +25,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/image/ktx2_texture.h"
 #include "platform/ui/texture.h"
 
 namespace habitaro::gltf {
@@ -78,6 +79,8 @@ struct ImageData {
   // The decoded picture once decodeTextures() ran (null before, or when it failed: then
   // `error` says why and materials show the slot's factor alone).
   std::shared_ptr<const Texture> picture;
+  // A KTX2 picture (KHR_texture_basisu) is transcoded to GPU blocks instead of `picture`.
+  std::shared_ptr<const CompressedTexture> compressed;
   std::string error;
   // The encoded bytes, null once the pictures are decoded. Images that name one buffer view share
   // one copy, and decodeTextures() decodes it once for all of them.

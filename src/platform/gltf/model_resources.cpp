@@ -179,12 +179,12 @@ class MaterialMaker {
     if (source.image < 0 || static_cast<std::size_t>(source.image) >= model_.images.size()) {
       return nullptr;
     }
-    const std::shared_ptr<const Texture>& picture =
-        model_.images[static_cast<std::size_t>(source.image)].picture;
-    if (!picture) return nullptr;
+    const ImageData& image = model_.images[static_cast<std::size_t>(source.image)];
+    if (!image.picture && !image.compressed) return nullptr;
 
     MaterialTexture made;
-    made.picture = picture;
+    made.picture = image.picture;
+    made.compressed = image.compressed;
     made.srgb = srgb;
     if (source.sampler >= 0 && static_cast<std::size_t>(source.sampler) < model_.samplers.size()) {
       const SamplerData& sampler = model_.samplers[static_cast<std::size_t>(source.sampler)];
@@ -208,10 +208,12 @@ class MaterialMaker {
     // left, or the slot shows its factor alone.
     const std::size_t uses =
         static_cast<std::size_t>(std::count_if(made_.begin(), made_.end(), [&](const auto& known) {
-          return known->picture == made.picture;
+          return known->picture == made.picture && known->compressed == made.compressed;
         }));
     if (uses > 0) {
-      const std::uint64_t extra = mipmappedPictureBytes(picture->width, picture->height);
+      const std::uint64_t extra =
+          image.picture ? mipmappedPictureBytes(image.picture->width, image.picture->height)
+                        : image.compressed->bytes();
       if (extra > pictureAllowance_ - std::min(pictureAllowance_, pictureBytes())) return nullptr;
       extraUseBytes_ += extra;
     }
@@ -221,10 +223,10 @@ class MaterialMaker {
   }
 
   static bool sameUse(const MaterialTexture& a, const MaterialTexture& b) {
-    return a.picture == b.picture && a.srgb == b.srgb && a.magFilter == b.magFilter &&
-           a.minFilter == b.minFilter && a.wrapS == b.wrapS && a.wrapT == b.wrapT &&
-           a.texCoord == b.texCoord && a.offset == b.offset && a.rotation == b.rotation &&
-           a.scale == b.scale;
+    return a.picture == b.picture && a.compressed == b.compressed && a.srgb == b.srgb &&
+           a.magFilter == b.magFilter && a.minFilter == b.minFilter && a.wrapS == b.wrapS &&
+           a.wrapT == b.wrapT && a.texCoord == b.texCoord && a.offset == b.offset &&
+           a.rotation == b.rotation && a.scale == b.scale;
   }
 
   // What the pictures take so far, counted as the decoding did (each picture's CPU copy and GPU
@@ -236,6 +238,11 @@ class MaterialMaker {
         if (!image.picture || !counted.insert(image.picture.get()).second) continue;
         decodedBytes_ += mipmappedPictureBytes(image.picture->width, image.picture->height) +
                          image.picture->rgba.size();
+      }
+      std::set<const CompressedTexture*> countedBlocks;
+      for (const ImageData& image : model_.images) {
+        if (!image.compressed || !countedBlocks.insert(image.compressed.get()).second) continue;
+        decodedBytes_ += 2 * image.compressed->bytes();  // the CPU copy and the GPU copy
       }
       decodedCounted_ = true;
     }
@@ -315,6 +322,7 @@ void makeMaterials(ModelData& model, ModelResources& resources, const LoadLimits
   // The materials hold the pictures now; the model keeps none, so the renderer's upload frees them.
   for (ImageData& image : model.images) {
     image.picture.reset();
+    image.compressed.reset();
     image.encoded.reset();
   }
 

@@ -13,12 +13,13 @@
 #include <thread>
 
 #include "platform/gltf/gltf_fault.h"
+#include "platform/gltf/picture_decoding_ktx2.h"
 #include "platform/image/picture_codec.h"
 
 namespace habitaro::gltf {
 namespace {
 
-enum class Format { Png, Jpeg, Webp, Unknown };
+enum class Format { Png, Jpeg, Webp, Ktx2, Unknown };
 
 Format formatOf(std::span<const std::uint8_t> bytes) {
   if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0) {
@@ -31,6 +32,7 @@ Format formatOf(std::span<const std::uint8_t> bytes) {
       std::memcmp(bytes.data() + 8, "WEBP", 4) == 0) {
     return Format::Webp;
   }
+  if (readKtx2Size(bytes)) return Format::Ktx2;
   return Format::Unknown;
 }
 
@@ -65,6 +67,9 @@ std::optional<Size> readSize(std::span<const std::uint8_t> bytes, Format format)
     }
     case Format::Webp:
       if (!WebPGetInfo(bytes.data(), bytes.size(), &size.width, &size.height)) return std::nullopt;
+      break;
+    case Format::Ktx2:
+      size = {readKtx2Size(bytes)->width, readKtx2Size(bytes)->height};
       break;
     case Format::Unknown:
       return std::nullopt;
@@ -107,6 +112,8 @@ void decodeOne(const Job& job) {
   const std::vector<std::uint8_t>& encoded = *first.encoded;
   std::optional<Texture> picture;
   std::string error;
+  if (job.format == Format::Ktx2)
+    return decodeKtx2Images(job.images, {job.size.width, job.size.height});
   if (job.format == Format::Webp) {
     picture = decodeWebp(encoded, job.size);
     if (!picture) error = "WebP data is corrupt";
@@ -157,7 +164,7 @@ void decodeImages(std::vector<ImageData>& images, const LoadLimits& limits, unsi
   std::uint64_t largestCpuBytes = 0;
   for (std::size_t i = 0; i < images.size(); ++i) {
     ImageData& image = images[i];
-    if (image.picture || !image.encoded || image.encoded->empty()) {
+    if (image.picture || image.compressed || !image.encoded || image.encoded->empty()) {
       image.encoded.reset();
       continue;
     }
@@ -172,15 +179,19 @@ void decodeImages(std::vector<ImageData>& images, const LoadLimits& limits, unsi
     const Format format = formatOf(encoded);
     const std::optional<Size> size = readSize(encoded, format);
     if (!size) {
-      image.error = where + (format == Format::Unknown ? ": not a PNG, JPEG or WebP picture"
+      image.error = where + (format == Format::Unknown ? ": not a PNG, JPEG, WebP or KTX2 picture"
                                                        : ": picture header is damaged");
     } else if (size->width > limits.maxTextureSide || size->height > limits.maxTextureSide) {
       image.error = where + ": " + std::to_string(size->width) + "x" +
                     std::to_string(size->height) + " exceeds the texture side limit of " +
                     std::to_string(limits.maxTextureSide);
     } else {
-      const std::uint64_t bytes = mipmappedPictureBytes(size->width, size->height);
-      const std::uint64_t cpuBytes = std::uint64_t(size->width) * std::uint64_t(size->height) * 4;
+      // A KTX2 picture stays in blocks: its CPU copy is the blocks themselves.
+      const bool blocks = format == Format::Ktx2;
+      const std::uint64_t bytes = blocks ? ktx2ChainBytes(size->width, size->height)
+                                         : mipmappedPictureBytes(size->width, size->height);
+      const std::uint64_t cpuBytes =
+          blocks ? bytes : std::uint64_t(size->width) * std::uint64_t(size->height) * 4;
       if (total + bytes + cpuBytes > limits.maxPictureBytes) {
         image.error = where + ": decoded pictures would exceed the limit of " +
                       std::to_string(limits.maxPictureBytes) + " bytes";

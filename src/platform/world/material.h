@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/image/ktx2_texture.h"
 #include "platform/ui/texture.h"
 #include "platform/world/gpu_slot.h"
 
@@ -21,6 +22,9 @@ struct MaterialTexture {
   // The renderer drops its hold once the pixels are on the GPU (see gpu); when nothing else
   // holds the picture, that frees the CPU copy. Keep a handle of your own to keep the pixels.
   mutable std::shared_ptr<const Texture> picture;
+  // Or the picture in a GPU block format (KTX2 textures), rows top to bottom; the renderer lets
+  // go of it the same way.
+  mutable std::shared_ptr<const CompressedTexture> compressed;
   bool srgb = false;  // base colour and emissive pictures are sRGB, the others linear
   int magFilter = 0;  // GL enums as model files give them, 0: linear
   int minFilter = 0;  // 0: trilinear

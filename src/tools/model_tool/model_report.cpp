@@ -61,6 +61,7 @@ ModelReport reportOf(const gltf::ModelData& model, std::uint64_t fileBytes) {
   report.variants = model.variants;
   // Images that share their bytes share one decoded picture, and count once.
   std::set<const Texture*> counted;
+  std::set<const CompressedTexture*> countedBlocks;
   for (const gltf::ImageData& image : model.images) {
     if (image.picture) {
       if (!counted.insert(image.picture.get()).second) continue;
@@ -68,6 +69,13 @@ ModelReport reportOf(const gltf::ModelData& model, std::uint64_t fileBytes) {
       report.pictureBytes += image.picture->rgba.size();
       report.largestTextureSide =
           std::max({report.largestTextureSide, image.picture->width, image.picture->height});
+    } else if (image.compressed) {
+      // A KTX2 picture counts as the blocks it was transcoded to.
+      if (!countedBlocks.insert(image.compressed.get()).second) continue;
+      ++report.pictures;
+      report.pictureBytes += image.compressed->bytes();
+      report.largestTextureSide = std::max(
+          {report.largestTextureSide, image.compressed->width(), image.compressed->height()});
     } else if (!image.error.empty()) {
       report.pictureErrors.push_back(image.error);
     }

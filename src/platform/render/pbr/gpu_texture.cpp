@@ -41,12 +41,35 @@ std::size_t mipmappedBytes(int width, int height, int levels) {
   return total;
 }
 
+// Without mipmap levels a mipmapped minifying filter would leave the texture incomplete.
+GLint withoutMipmaps(GLint filter) {
+  return filter == GL_NEAREST || filter == GL_NEAREST_MIPMAP_NEAREST ||
+                 filter == GL_NEAREST_MIPMAP_LINEAR
+             ? GL_NEAREST
+             : GL_LINEAR;
+}
+
+GLenum compressedFormat(BlockFormat format, bool srgb) {
+  if (format == BlockFormat::Etc2Rgba) {
+    return srgb ? GL_COMPRESSED_SRGB8_ALPHA8_ETC2_EAC : GL_COMPRESSED_RGBA8_ETC2_EAC;
+  }
+  return srgb ? GL_COMPRESSED_SRGB8_ETC2 : GL_COMPRESSED_RGB8_ETC2;
+}
+
 }  // namespace
 
 GpuTexture::GpuTexture(const MaterialTexture& texture, GpuGarbageLink garbage)
     : garbage_(std::move(garbage)) {
   GLint maxSide = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+  if (const CompressedTexture* blocks = texture.compressed.get()) {
+    compressed_ = true;
+    invalid_ = !isWholeCompressedTexture(*blocks) || blocks->width() > maxSide ||
+               blocks->height() > maxSide;
+    width_ = blocks->width();
+    height_ = blocks->height();
+    return;
+  }
   const Texture* picture = texture.picture.get();
   invalid_ = !picture || !isWholeTexture(*picture) || picture->width > maxSide ||
              picture->height > maxSide;
@@ -65,12 +88,56 @@ void GpuTexture::allocate(const MaterialTexture& texture) {
   glTexStorage2D(GL_TEXTURE_2D, levels, texture.srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, width_, height_);
   bytes_ = mipmappedBytes(width_, height_, levels);
   if (const std::shared_ptr<GpuGarbage> tally = garbage_.lock()) tally->textureBytes += bytes_;
+  setSampling(texture, true);
+}
+
+void GpuTexture::allocateCompressed(const MaterialTexture& texture) {
+  const CompressedTexture& blocks = *texture.compressed;
+  glGenTextures(1, &texture_);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glTexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(blocks.levels.size()),
+                 compressedFormat(blocks.format, texture.srgb), width_, height_);
+  bytes_ = blocks.bytes();
+  if (const std::shared_ptr<GpuGarbage> tally = garbage_.lock()) tally->textureBytes += bytes_;
+  setSampling(texture, blocks.levels.size() > 1);
+}
+
+void GpuTexture::setSampling(const MaterialTexture& texture, bool mipmaps) {
   const GLint mag = filterOr(texture.magFilter, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag == GL_NEAREST ? GL_NEAREST : GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                  filterOr(texture.minFilter, GL_LINEAR_MIPMAP_LINEAR));
+  const GLint min = filterOr(texture.minFilter, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? min : withoutMipmaps(min));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapOr(texture.wrapS));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapOr(texture.wrapT));
+}
+
+bool GpuTexture::uploadCompressed(const MaterialTexture& texture, UploadBudget& budget) {
+  const CompressedTexture& blocks = *texture.compressed;
+  const std::size_t blockSize = blockBytes(blocks.format);
+  while (levelsDone_ < static_cast<int>(blocks.levels.size())) {
+    const CompressedLevel& level = blocks.levels[static_cast<std::size_t>(levelsDone_)];
+    const int blockRows = (level.height + 3) / 4;
+    const std::size_t rowBytes = static_cast<std::size_t>((level.width + 3) / 4) * blockSize;
+    const std::size_t granted =
+        budget.grant(static_cast<std::size_t>(blockRows - rowsDone_) * rowBytes, rowBytes);
+    const int rows = static_cast<int>(granted / rowBytes);
+    if (rows == 0) return false;
+    if (texture_ == 0) allocateCompressed(texture);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    const int top = rowsDone_ * 4;
+    glCompressedTexSubImage2D(GL_TEXTURE_2D, levelsDone_, 0, top, level.width,
+                              std::min(rows * 4, level.height - top),
+                              compressedFormat(blocks.format, texture.srgb),
+                              static_cast<GLsizei>(static_cast<std::size_t>(rows) * rowBytes),
+                              level.blocks.data() + static_cast<std::size_t>(rowsDone_) * rowBytes);
+    rowsDone_ += rows;
+    if (rowsDone_ < blockRows) return false;
+    rowsDone_ = 0;
+    ++levelsDone_;
+  }
+  ready_ = true;
+  if (texture.compressed.use_count() == 1) texture.compressed.reset();
+  return true;
 }
 
 GpuTexture::~GpuTexture() {
@@ -82,6 +149,7 @@ GpuTexture::~GpuTexture() {
 
 bool GpuTexture::upload(const MaterialTexture& texture, UploadBudget& budget) {
   if (ready_ || invalid_) return ready_;
+  if (texture.compressed) return uploadCompressed(texture, budget);
   const Texture& picture = *texture.picture;
   const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
   const std::size_t granted =

@@ -392,7 +392,7 @@ bool WorldRenderer::prepare(Renderer& renderer, UploadBudget& budget) {
       if (!texture) continue;
       GpuTexture* gpuTexture =
           slotResource<GpuTexture>(texture->gpu, owner, [&]() -> std::shared_ptr<GpuTexture> {
-            if (!texture->picture) return nullptr;
+            if (!texture->picture && !texture->compressed) return nullptr;
             return std::make_shared<GpuTexture>(*texture, garbage_);
           });
       // A picture that cannot be shown is left out of the material rather than holding it back.
@@ -400,6 +400,9 @@ bool WorldRenderer::prepare(Renderer& renderer, UploadBudget& budget) {
       if (gpuTexture->ready()) {
         // Held elsewhere when it was uploaded (by the import, say): let it go once it is not.
         if (texture->picture && texture->picture.use_count() == 1) texture->picture.reset();
+        if (texture->compressed && texture->compressed.use_count() == 1) {
+          texture->compressed.reset();
+        }
         continue;
       }
       if (!gpuTexture->upload(*texture, budget)) ready = false;
@@ -675,6 +678,10 @@ void WorldRenderer::bindMaterial(const Material& material) {
     if (!gpu) continue;
     mask |= 1 << slot;
     transforms[slot] = uvTransform(*texture);
+    // The shader turns v over for pictures kept bottom row first; blocks keep the file's rows,
+    // top first, so their v is turned over beforehand and the two cancel.
+    if (gpu->compressed())
+      transforms[slot] = glm::mat3(1, 0, 0, 0, -1, 0, 0, 1, 1) * transforms[slot];
     sets[slot] = texture->texCoord == 1 ? 1 : 0;
   }
   glUniform1i(pbr.textureMask, mask);

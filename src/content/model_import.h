@@ -29,6 +29,9 @@ class ModelImport {
   virtual Routine instantiateMainScene(GameObject& parent) = 0;
   // Drops the import's own hold on the model data; safe to call twice.
   virtual void dispose() = 0;
+  // Ends a load under way early: load() then ends refused, in a later frame. Nothing happens
+  // without one.
+  virtual void cancel() = 0;
 };
 
 // Makes a fresh, empty import with default settings.

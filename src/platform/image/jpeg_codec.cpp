@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -52,28 +51,34 @@ void convertInvertedCmykToRgba(std::vector<std::uint8_t>& pixels) {
   }
 }
 
-// Pictures from this many pixels up are worth the threads of a strip decode.
+// Pictures from this many pixels up are worth the jobs of a strip decode.
 constexpr std::int64_t kStripDecodeMinimumPixels = 512 * 512;
 constexpr unsigned kMostStrips = 8;
 
-// Decodes a file with restart markers as strips of whole intervals, one a thread, each into its
-// own rows of `picture`. False when the file cannot be cut or a strip fails: the caller then
-// decodes it in one piece, which also gives the library's own error message.
-bool decodeInStrips(std::span<const std::uint8_t> file, Texture& picture) {
+// Decodes a file with restart markers as strips of whole intervals, each into its own rows of
+// `picture`: the first on the calling thread, the others as jobs (a job no worker has taken when
+// the first is done runs here too). False when the file cannot be cut or a strip fails (or was
+// skipped, the pool going): the caller then decodes it in one piece, which also gives the
+// library's own error message.
+bool decodeInStrips(std::span<const std::uint8_t> file, Texture& picture,
+                    const DecodeHelpers& helpers) {
   const std::optional<jpeg_layout::Layout> layout = jpeg_layout::readLayout(file);
   if (!layout || layout->width != picture.width || layout->height != picture.height) return false;
   const std::size_t intervals = layout->intervals.size();
-  const std::size_t strips = std::min<std::size_t>(
-      {intervals, kMostStrips, std::max(1u, std::thread::hardware_concurrency())});
+  const std::size_t strips =
+      std::min<std::size_t>({intervals, kMostStrips, std::size_t{helpers.pool->workerCount()} + 1});
   if (strips < 2) return false;
   const std::size_t intervalsPerStrip = (intervals + strips - 1) / strips;
   const int rowsPerInterval = layout->rowsPerInterval * layout->mcuHeight;
   const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4;
 
-  std::vector<char> failed(strips, 0);
+  std::vector<char> failed(strips, 1);  // until the strip says otherwise
   auto decodeStrip = [&](std::size_t strip) {
     const std::size_t first = strip * intervalsPerStrip;
-    if (first >= intervals) return;
+    if (first >= intervals) {
+      failed[strip] = 0;  // nothing left for it
+      return;
+    }
     const std::size_t count = std::min(intervalsPerStrip, intervals - first);
     const int top = static_cast<int>(first) * rowsPerInterval;
     const int height = std::min(picture.height - top, static_cast<int>(count) * rowsPerInterval);
@@ -89,10 +94,14 @@ bool decodeInStrips(std::span<const std::uint8_t> file, Texture& picture) {
                                   static_cast<int>(rowBytes), height, TJPF_RGBA, kDecodeFlags) != 0;
   };
   {
-    std::vector<std::jthread> workers;
-    for (std::size_t strip = 1; strip < strips; ++strip)
-      workers.emplace_back(decodeStrip, strip);
+    std::vector<JobHandle> others;
+    for (std::size_t strip = 1; strip < strips; ++strip) {
+      others.push_back(helpers.pool->submit(helpers.priority,
+                                            [&, strip](std::stop_token) { decodeStrip(strip); }));
+    }
     decodeStrip(0);
+    for (JobHandle& other : others)
+      other.wait();
   }
   return std::none_of(failed.begin(), failed.end(), [](char f) { return f != 0; });
 }
@@ -123,7 +132,8 @@ PictureSize scaledDecodeSize(PictureSize source, PictureSize target) {
 namespace picture_formats {
 
 std::optional<Texture> decodeJpeg(std::span<const std::uint8_t> bytes, std::string& error,
-                                  const PictureLimits& limits, int largestSide) {
+                                  const PictureLimits& limits, int largestSide,
+                                  const DecodeHelpers& helpers) {
   const TurboJpegHandle decoder(tjInitDecompress());
   if (!decoder) {
     error = turboJpegError(nullptr);
@@ -159,7 +169,9 @@ std::optional<Texture> decodeJpeg(std::span<const std::uint8_t> bytes, std::stri
                       static_cast<std::size_t>(decoded.height) * 4);
   const bool fullSize = decoded == PictureSize{width, height};
   const bool large = std::int64_t{width} * height >= kStripDecodeMinimumPixels;
-  if (!cmyk && large && fullSize && decodeInStrips(bytes, picture)) return picture;
+  if (!cmyk && large && fullSize && helpers.pool && decodeInStrips(bytes, picture, helpers)) {
+    return picture;
+  }
   if (tjDecompress2(decoder.get(), bytes.data(), size, picture.rgba.data(), decoded.width, 0,
                     decoded.height, cmyk ? TJPF_CMYK : TJPF_RGBA, kDecodeFlags) != 0) {
     error = turboJpegError(decoder.get());

@@ -46,8 +46,8 @@ enum class LoadStage { Parse, Geometry, Pictures, Materials, Build };
 // thread that did it. The pictures, and the strips of a large JPEG, decode as jobs of `jobs` at
 // `priority` besides the calling thread; without a pool, on the calling thread alone.
 struct LoadControl {
-  std::stop_token stop;
-  std::function<void(LoadStage)> reached;
+  std::stop_token stop = {};
+  std::function<void(LoadStage)> reached = {};
   JobPool* jobs = nullptr;
   JobPriority priority = JobPriority::VisibleNow;
   std::function<void(LoadStage)> finishedOne = {};

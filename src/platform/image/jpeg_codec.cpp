@@ -4,6 +4,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -53,53 +54,57 @@ void convertInvertedCmykToRgba(std::vector<std::uint8_t>& pixels) {
 
 // Pictures from this many pixels up are worth the jobs of a strip decode.
 constexpr std::int64_t kStripDecodeMinimumPixels = 512 * 512;
-constexpr unsigned kMostStrips = 8;
+constexpr unsigned kMostThreadsPerPicture = 8;
+// Strips per thread: a job that a busy machine starts late finds fewer strips left, instead of
+// holding up the whole picture with a share of its own.
+constexpr unsigned kStripsPerThread = 2;
 
 // Decodes a file with restart markers as strips of whole intervals, each into its own rows of
-// `picture`: the first on the calling thread, the others as jobs (a job no worker has taken when
-// the first is done runs here too). False when the file cannot be cut or a strip fails (or was
-// skipped, the pool going): the caller then decodes it in one piece, which also gives the
-// library's own error message.
+// `picture`. The calling thread and jobs of the pool take the strips in turn until none is left
+// (a job no worker has started when the calling thread is done ends without work). False when
+// the file cannot be cut or a strip fails: the caller then decodes it in one piece, which also
+// gives the library's own error message.
 bool decodeInStrips(std::span<const std::uint8_t> file, Texture& picture,
                     const DecodeHelpers& helpers) {
   const std::optional<jpeg_layout::Layout> layout = jpeg_layout::readLayout(file);
   if (!layout || layout->width != picture.width || layout->height != picture.height) return false;
   const std::size_t intervals = layout->intervals.size();
-  const std::size_t strips =
-      std::min<std::size_t>({intervals, kMostStrips, std::size_t{helpers.pool->workerCount()} + 1});
-  if (strips < 2) return false;
-  const std::size_t intervalsPerStrip = (intervals + strips - 1) / strips;
+  const std::size_t threads = std::min<std::size_t>(
+      {intervals, kMostThreadsPerPicture, std::size_t{helpers.pool->workerCount()} + 1});
+  if (threads < 2) return false;
+  const std::size_t wanted = std::min<std::size_t>(intervals, threads * kStripsPerThread);
+  const std::size_t intervalsPerStrip = (intervals + wanted - 1) / wanted;
+  const std::size_t strips = (intervals + intervalsPerStrip - 1) / intervalsPerStrip;
   const int rowsPerInterval = layout->rowsPerInterval * layout->mcuHeight;
   const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4;
 
   std::vector<char> failed(strips, 1);  // until the strip says otherwise
-  auto decodeStrip = [&](std::size_t strip) {
-    const std::size_t first = strip * intervalsPerStrip;
-    if (first >= intervals) {
-      failed[strip] = 0;  // nothing left for it
-      return;
-    }
-    const std::size_t count = std::min(intervalsPerStrip, intervals - first);
-    const int top = static_cast<int>(first) * rowsPerInterval;
-    const int height = std::min(picture.height - top, static_cast<int>(count) * rowsPerInterval);
-    const std::vector<std::uint8_t> bytes =
-        jpeg_layout::stripFile(file, *layout, first, count, height);
+  std::atomic<std::size_t> next{0};
+  auto decodeStrips = [&] {
     const TurboJpegHandle decoder(tjInitDecompress());
-    // Rows run bottom to top, so the strip's rows end where the rows above it begin.
-    std::uint8_t* rows =
-        picture.rgba.data() + static_cast<std::size_t>(picture.height - top - height) * rowBytes;
-    failed[strip] =
-        !decoder || tjDecompress2(decoder.get(), bytes.data(),
-                                  static_cast<unsigned long>(bytes.size()), rows, picture.width,
-                                  static_cast<int>(rowBytes), height, TJPF_RGBA, kDecodeFlags) != 0;
+    for (std::size_t strip = next++; strip < strips; strip = next++) {
+      const std::size_t first = strip * intervalsPerStrip;
+      const std::size_t count = std::min(intervalsPerStrip, intervals - first);
+      const int top = static_cast<int>(first) * rowsPerInterval;
+      const int height = std::min(picture.height - top, static_cast<int>(count) * rowsPerInterval);
+      const std::vector<std::uint8_t> bytes =
+          jpeg_layout::stripFile(file, *layout, first, count, height);
+      // Rows run bottom to top, so the strip's rows end where the rows above it begin.
+      std::uint8_t* rows =
+          picture.rgba.data() + static_cast<std::size_t>(picture.height - top - height) * rowBytes;
+      failed[strip] = !decoder || tjDecompress2(decoder.get(), bytes.data(),
+                                                static_cast<unsigned long>(bytes.size()), rows,
+                                                picture.width, static_cast<int>(rowBytes), height,
+                                                TJPF_RGBA, kDecodeFlags) != 0;
+    }
   };
   {
     std::vector<JobHandle> others;
-    for (std::size_t strip = 1; strip < strips; ++strip) {
-      others.push_back(helpers.pool->submit(helpers.priority,
-                                            [&, strip](std::stop_token) { decodeStrip(strip); }));
+    for (std::size_t helper = 1; helper < threads; ++helper) {
+      others.push_back(
+          helpers.pool->submit(helpers.priority, [&](std::stop_token) { decodeStrips(); }));
     }
-    decodeStrip(0);
+    decodeStrips();
     for (JobHandle& other : others)
       other.wait();
   }

@@ -199,7 +199,9 @@ TEST(JobPool, WaitingForAQueuedJobRunsItOnTheWaitingThread) {
     for (JobHandle& child : children)
       child.wait();
   });
-  parent.wait();
+  // Left to the worker: wait() here could run the parent on this thread, freeing the worker.
+  for (int i = 0; i < 10000 && !parent.finished(); ++i)
+    std::this_thread::sleep_for(1ms);
   EXPECT_EQ(childrenRan, 4);
   EXPECT_TRUE(childrenOnParentThread);
 }

@@ -1,6 +1,7 @@
 #include "platform/jobs/job_pool.h"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace habitaro {
@@ -57,6 +58,16 @@ void run(Job& job) {
   std::lock_guard lock(job.mutex);
   job.failure = failure;
   job.state = failure ? JobState::Failed : JobState::Done;
+  job.ended.notify_all();
+}
+
+// A job that cannot be given to any thread ends failed, never having run.
+void failUnstarted(Job& job, std::exception_ptr failure) {
+  JobPool::Work dropped;
+  std::lock_guard lock(job.mutex);
+  dropped = std::move(job.work);
+  job.failure = std::move(failure);
+  job.state = JobState::Failed;
   job.ended.notify_all();
 }
 
@@ -135,12 +146,9 @@ unsigned JobPool::defaultWorkerCount() {
   return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 8u);
 }
 
-JobPool::JobPool(unsigned workers) {
-  workers = std::max(workers, 1u);
-  running_.resize(workers);
-  workers_.reserve(workers);
-  for (std::size_t slot = 0; slot < workers; ++slot)
-    workers_.emplace_back([this, slot] { workerLoop(slot); });
+JobPool::JobPool(unsigned workers) : maxWorkers_(std::max(workers, 1u)) {
+  running_.resize(maxWorkers_);
+  workers_.reserve(maxWorkers_);
 }
 
 JobPool::~JobPool() {
@@ -171,6 +179,23 @@ JobHandle JobPool::submit(JobPriority priority, Work work) {
     std::lock_guard lock(mutex_);
     if (!closing_) {
       (priority == JobPriority::VisibleNow ? visibleNow_ : background_).push_back(job);
+      // One more worker while more jobs wait than workers are idle; each worker takes jobs
+      // until none is left, so a job never waits for a worker that is not coming.
+      if (visibleNow_.size() + background_.size() > idleWorkers_ && workers_.size() < maxWorkers_) {
+        try {
+          const std::size_t slot = workers_.size();
+          workers_.emplace_back([this, slot] { workerLoop(slot); });
+        } catch (const std::system_error&) {
+          // The workers there are take the job in turn; with none it would never run, so it
+          // fails with the reason instead.
+          if (workers_.empty()) {
+            auto& queue = priority == JobPriority::VisibleNow ? visibleNow_ : background_;
+            queue.pop_back();
+            failUnstarted(*job, std::current_exception());
+            return JobHandle(std::move(job));
+          }
+        }
+      }
       wake_.notify_one();
       return JobHandle(std::move(job));
     }
@@ -181,7 +206,9 @@ JobHandle JobPool::submit(JobPriority priority, Work work) {
 }
 
 std::shared_ptr<Job> JobPool::nextJob(std::unique_lock<std::mutex>& lock) {
+  ++idleWorkers_;
   wake_.wait(lock, [&] { return closing_ || !visibleNow_.empty() || !background_.empty(); });
+  --idleWorkers_;
   std::deque<std::shared_ptr<Job>>& queue = !visibleNow_.empty() ? visibleNow_ : background_;
   if (queue.empty()) return nullptr;  // closing, nothing left
   std::shared_ptr<Job> job = std::move(queue.front());

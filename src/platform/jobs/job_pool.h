@@ -84,6 +84,8 @@ class JobPool {
   // cores past that are slow ones, and model loads are memory bound well before.
   static unsigned defaultWorkerCount();
 
+  // Workers start as jobs need them, up to `workers` (at least 1): a pool that is never given a
+  // job runs no thread.
   explicit JobPool(unsigned workers = defaultWorkerCount());
   JobPool(const JobPool&) = delete;
   JobPool& operator=(const JobPool&) = delete;
@@ -95,15 +97,18 @@ class JobPool {
   // skipped at once.
   JobHandle submit(JobPriority priority, Work work);
 
-  unsigned workerCount() const { return static_cast<unsigned>(workers_.size()); }
+  // The workers the pool runs at most.
+  unsigned workerCount() const { return maxWorkers_; }
 
  private:
   void workerLoop(std::size_t slot);
   std::shared_ptr<jobs_detail::Job> nextJob(std::unique_lock<std::mutex>& lock);
 
+  const unsigned maxWorkers_;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool closing_ = false;
+  std::size_t idleWorkers_ = 0;
   std::deque<std::shared_ptr<jobs_detail::Job>> visibleNow_;
   std::deque<std::shared_ptr<jobs_detail::Job>> background_;
   // What each worker runs, so that closing can ask it to stop.

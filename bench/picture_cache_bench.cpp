@@ -9,7 +9,8 @@
 //                    written to the cache (a JPEG encode at quality 100 and a file write)
 //
 // Counters: main_ms_per_picture is the main thread's CPU time over the whole run divided by the
-// pictures; max_frame_ms the most one frame took; frames the frames until all were done.
+// pictures; max_frame_ms the most one frame took (the call that starts the routines counts as a
+// frame: a page starts them in its update); frames the frames until all were done.
 
 #include <algorithm>
 #include <chrono>
@@ -92,7 +93,9 @@ struct CacheScene {
     const double start = threadCpuMs();
     for (std::size_t i = 0; i < urls.size(); ++i)
       caller->startRoutine(api->GetImageForObject(widgets[i], urls[i], 0));
+    // Starting the routines is part of the frame that starts them (a page's update).
     run.mainMs += threadCpuMs() - start;
+    run.maxFrameMs = run.mainMs;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
       const bool allShown = std::all_of(widgets.begin(), widgets.end(),

@@ -5,7 +5,7 @@
 //   Geometry/<file>/Tinygltf    the peer's LoadBinaryFromMemory with an image loader that does
 //                               nothing (its accessors stay raw bytes: it does less than we do)
 //   Geometry/<file>/Assimp      the second peer's ReadFileFromMemory, no post-processing
-//   Whole/<file>/Ours           loadGlb: the same and every picture decoded (on workers)
+//   Whole/<file>/Ours           loadGlb: the same and every picture decoded (as jobs of a pool)
 //   Whole/<file>/Tinygltf       the peer with its own (stb_image) picture loader
 //   Summary                     geometric means over the files all three load of the peers'
 //                               time over ours: the counters geometry_vs_tinygltf,
@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,8 @@ bool loadOurs(const std::vector<std::uint8_t>& bytes) {
   return gltf::parseGlb(bytes).ok();
 }
 
-bool loadOursWhole(const std::vector<std::uint8_t>& bytes) {
-  return gltf::loadGlb(bytes).ok();
+bool loadOursWhole(const std::vector<std::uint8_t>& bytes, JobPool& jobs) {
+  return gltf::loadGlb(bytes, {}, 0, {.jobs = &jobs}).ok();
 }
 
 bool loadTinygltf(const std::vector<std::uint8_t>& bytes, bool pictures) {
@@ -75,8 +76,10 @@ bool loadAssimp(const std::vector<std::uint8_t>& bytes) {
 using Loader = std::function<bool(const std::vector<std::uint8_t>&)>;
 
 struct Peers {
+  // The workers a whole load decodes its pictures on, as the app's pool.
+  std::shared_ptr<JobPool> jobs = std::make_shared<JobPool>();
   Loader ours = loadOurs;
-  Loader oursWhole = loadOursWhole;
+  Loader oursWhole = [jobs = jobs](const auto& bytes) { return loadOursWhole(bytes, *jobs); };
   Loader tinygltf = [](const auto& bytes) { return loadTinygltf(bytes, false); };
   Loader tinygltfWhole = [](const auto& bytes) { return loadTinygltf(bytes, true); };
   Loader assimp = loadAssimp;

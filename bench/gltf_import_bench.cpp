@@ -5,6 +5,10 @@
 //
 //   LoadAndBuildLargestSample   the largest GLB of the shared sample models (HABITARO_MODELS, or
 //                               ../shared/models beside the source tree)
+//   LoadAndBuildLargeFurniture  a generated piece of 32 meshes of 12,800 triangles each and four
+//                               2048x2048 pictures (what the loader's limits allow): three JPEGs
+//                               with restart markers, as we write them, so they decode in
+//                               strips, and one PNG
 //   BuildLargeHierarchy         a model of 60,000 nodes with a renderer each, already parsed: the
 //                               object building alone
 //
@@ -15,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -27,7 +32,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/gltf/glb_writer.h"
 #include "platform/gltf/gltf_import.h"
+#include "platform/image/picture_codec.h"
+#include "platform/jobs/job_pool.h"  // pool
 #include "platform/scene.h"
 
 namespace habitaro {
@@ -88,8 +96,10 @@ template <class Load>
 void loadAndBuild(benchmark::State& state, Load load) {
   FrameTimes times;
   int loads = 0;
+  JobPool pool;  // pool: the app's, made before the scene as the app host does
   for (auto _ : state) {
     Scene scene;
+    scene.lendJobs(pool);  // pool
     GameObject& holder = scene.createObject("holder");
     Component& owner = holder.addComponent<Component>();
     GltfImport import(scene);
@@ -119,6 +129,74 @@ void LoadAndBuildLargestSample(benchmark::State& state) {
   loadAndBuild(state, [&](GltfImport& import) { return import.load(bytes); });
 }
 BENCHMARK(LoadAndBuildLargestSample)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A grid of 80 x 80 quads (12,800 triangles) with normals and uvs, offset by `index`.
+nlohmann::json gridPrimitive(GlbWriter& writer, int index, int material) {
+  constexpr int kCells = 80;
+  std::vector<glm::vec3> positions, normals;
+  std::vector<glm::vec2> uvs;
+  std::vector<std::uint32_t> indices;
+  for (int y = 0; y <= kCells; ++y) {
+    for (int x = 0; x <= kCells; ++x) {
+      const float u = static_cast<float>(x) / kCells;
+      const float v = static_cast<float>(y) / kCells;
+      positions.emplace_back(u + static_cast<float>(index % 8), v + static_cast<float>(index / 8),
+                             0.05f * std::sin(u * 20.0f));
+      normals.emplace_back(0.0f, 0.0f, 1.0f);
+      uvs.emplace_back(u, v);
+    }
+  }
+  for (int y = 0; y < kCells; ++y) {
+    for (int x = 0; x < kCells; ++x) {
+      const auto a = static_cast<std::uint32_t>(y * (kCells + 1) + x);
+      const auto b = a + kCells + 1;
+      indices.insert(indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+    }
+  }
+  return {{"attributes",
+           {{"POSITION", writer.addFloats(positions)},
+            {"NORMAL", writer.addFloats(normals)},
+            {"TEXCOORD_0", writer.addFloats(uvs)}}},
+          {"indices", writer.addIndices(indices)},
+          {"material", material}};
+}
+
+Texture noisyPicture(int side, unsigned seed) {
+  Texture picture{side, side, std::vector<std::uint8_t>(std::size_t(side) * side * 4), ""};
+  std::uint32_t state = seed * 2654435761u + 1;
+  for (std::size_t i = 0; i < picture.rgba.size(); ++i) {
+    state = state * 1664525u + 1013904223u;
+    const std::size_t pixel = i / 4;
+    picture.rgba[i] = static_cast<std::uint8_t>((pixel % side) / 8 + (pixel / side) / 8 +
+                                                (state >> 28) + (i % 4 == 3 ? 255 : 0));
+  }
+  return picture;
+}
+
+std::vector<std::uint8_t> largeFurniture() {
+  GlbWriter writer;
+  constexpr int kSide = 2048;
+  for (int i = 0; i < 4; ++i) {
+    const Texture picture = noisyPicture(kSide, static_cast<unsigned>(i));
+    const bool jpeg = i < 3;
+    const std::vector<std::uint8_t> encoded = jpeg ? encodeJpeg(picture, 100) : encodePng(picture);
+    writer.json()["images"].push_back(
+        {{"bufferView", writer.addView(encoded)}, {"mimeType", jpeg ? "image/jpeg" : "image/png"}});
+    writer.json()["textures"].push_back({{"source", i}});
+    writer.json()["materials"].push_back(
+        {{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", i}}}}}});
+  }
+  for (int i = 0; i < 32; ++i)
+    writer.addMesh(gridPrimitive(writer, i, i % 4));
+  return writer.glb();
+}
+
+void LoadAndBuildLargeFurniture(benchmark::State& state) {
+  const std::vector<std::uint8_t> bytes = largeFurniture();
+  state.SetLabel(std::to_string(bytes.size() >> 20) + " MiB");
+  loadAndBuild(state, [&](GltfImport& import) { return import.load(bytes); });
+}
+BENCHMARK(LoadAndBuildLargeFurniture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 gltf::ModelData largeHierarchy() {
   gltf::ModelData model;

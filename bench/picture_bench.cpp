@@ -16,7 +16,7 @@
 // The picture is gradients with noise and a varying alpha, so neither format meets flat areas.
 // Before timing, each peer's pixels are compared with ours; a decode that disagrees is reported
 // as an error instead of a time. Time is per picture, in real time (a large cache file decodes in
-// strips on several threads); "bytes_per_second" counts the file's bytes.
+// strips as jobs of a pool); "bytes_per_second" counts the file's bytes.
 
 #include <algorithm>
 #include <cstdint>
@@ -37,6 +37,7 @@
 #include "backend/my_api.h"
 #include "platform/data_dir.h"
 #include "platform/image/picture_codec.h"
+#include "platform/jobs/job_pool.h"
 #include "platform/scene.h"
 #include "platform/temporary_directory.h"
 
@@ -130,11 +131,13 @@ void setBytes(benchmark::State& state, const std::vector<std::uint8_t>& file) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
 }
 
-// Our decoder and stb_image on the same file, once both were seen to agree on its pixels.
+// Our decoder and stb_image on the same file, once both were seen to agree on its pixels. Ours
+// has a pool of workers, as the cache's decodes do.
 void decodeOurs(benchmark::State& state, const std::vector<std::uint8_t>& file, int allowed) {
   if (!decodersAgree(state, file, allowed)) return;
+  JobPool pool;
   for (auto _ : state) {
-    std::optional<Texture> decoded = decodePicture(file);
+    std::optional<Texture> decoded = decodePicture(file, nullptr, {}, 0, {&pool});
     benchmark::DoNotOptimize(decoded);
   }
   setBytes(state, file);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "backend/picture_memory_cache.h"
 #include "platform/component.h"
 #include "platform/http/http_client.h"
+#include "platform/jobs/job_pool.h"
 #include "platform/json/json_value.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
@@ -100,10 +102,20 @@ class MyApi : public Component {
   void updateToken(std::function<void()> callback);
   void updateToken(const std::string& refreshToken_);
 
-  // Pictures. Run GetImageForObject as a routine of the calling component with iter 0.
+  // Pictures. Run GetImageForObject as a routine of the calling component with iter 0. The
+  // decodes (of the cache file, of the download) and the cache's JPEG encode and write run as
+  // jobs of the scene's pool; the widget gets its picture in the frame after its job ends.
   Routine GetImageForObject(Ref<RawImage> img, std::string url, int iter);
+  // Writes the cache file of `url` as a background job (the picture is copied for it) and
+  // returns at once; a read of the same URL, here or in GetImageForObject, waits for the write.
   void SetTextureToCache(const std::string& url, const Texture& imgtext);
+  // Reads and decodes the cache file on the calling thread (after any write of it under way):
+  // for callers that need the answer now. GetImageForObject reads through a job instead.
   std::shared_ptr<const Texture> GetTextureFromCache(const std::string& url);
+  // Whether a picture is being fetched, decoded or written to the cache.
+  bool picturesBusy() const { return picturesInProgress_ > 0 || !cacheWrites_.empty(); }
+  // The cache files still being written are finished before MyApi goes.
+  void onDestroy() override;
   // The URL without "/", " ", ".", ":", "https" and "http" (at most 96 bytes of it), then "-"
   // and a 16-digit hash of the whole URL, so that no two URLs share a file.
   static std::string urlToFileName(std::string url);
@@ -140,10 +152,33 @@ class MyApi : public Component {
   void tellIfNotSaved(bool saved);
 
   PictureMemoryCache& pictureMemory();
+  // The cache file of `url`, or none, into `found`, decoded by a job.
+  Routine readFromCache(std::string url, std::shared_ptr<const Texture>& found);
+  // A download's bytes decoded by a job into `decoded`; `error` says why not.
+  Routine decodeDownload(std::vector<std::uint8_t> body, std::string url,
+                         std::shared_ptr<const Texture>& decoded, std::string& error);
+  void writeToCache(const std::string& url, std::shared_ptr<const Texture> picture);
+  bool cacheWritePending(const std::string& name) const;
+  // Drops the writes that have ended, once a frame, and logs those that failed.
+  Routine finishCacheWrites();
 
   std::uint64_t postedRequests_ = 0;
   bool toldSessionNotSaved_ = false;
   std::unique_ptr<PictureMemoryCache> pictureMemory_;
+  int picturesInProgress_ = 0;
+  // A cache file being written by a job; `written` tells how it went once the job has ended.
+  struct CacheWrite {
+    std::string name;
+    std::string url;
+    std::shared_ptr<bool> written;
+    JobHandle job;
+  };
+  std::list<CacheWrite> cacheWrites_;
+  // Which write of each file is the newest, shared with the write jobs (see writeToCache).
+  struct CacheWriteOrder;
+  std::shared_ptr<CacheWriteOrder> cacheWriteOrder_;
+  std::uint64_t cacheWritesStarted_ = 0;
+  RoutineHandle cacheWriteWatch_;
 };
 
 }  // namespace habitaro

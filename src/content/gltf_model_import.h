@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "content/model_import.h"
 #include "platform/gltf/gltf_import.h"
@@ -11,6 +12,8 @@ namespace habitaro {
 class GltfModelImport : public ModelImport {
  public:
   explicit GltfModelImport(Scene& scene) : import_(std::make_unique<GltfImport>(scene)) {}
+  // An import set up by the caller (limits, listeners).
+  explicit GltfModelImport(std::unique_ptr<GltfImport> import) : import_(std::move(import)) {}
 
   Routine load(std::vector<std::uint8_t> glb) override { return import_->load(std::move(glb)); }
   bool loaded() const override { return import_->state() == GltfImport::State::Loaded; }
@@ -20,6 +23,7 @@ class GltfModelImport : public ModelImport {
   }
   void dispose() override { import_->dispose(); }
   void setModelName(const std::string& name) override { import_->setModelName(name); }
+  void cancel() override { import_->cancel(); }
 
  private:
   std::unique_ptr<GltfImport> import_;

@@ -31,6 +31,9 @@ class ModelImport {
   virtual void dispose() = 0;
   // What the log calls the model (its file's name), set before load().
   virtual void setModelName(const std::string&) {}
+  // Ends a load under way early: load() then ends refused, in a later frame. Nothing happens
+  // without one.
+  virtual void cancel() = 0;
 };
 
 // Makes a fresh, empty import with default settings.

@@ -200,6 +200,7 @@ Routine MyArApi::loadBundleTemplate(std::shared_ptr<AssetBundle> bundle, std::st
     co_return;
   }
   import->setModelName(name);
+  loadStarted(currentRequest(), import);
   co_await import->load(std::move(bytes.value()));
   if (!import->loaded()) {
     error = name + ": " + import->error();
@@ -269,6 +270,7 @@ void MyArApi::startRequest() {
   ++request_;
   underWay_ = request_;
   download_.reset();
+  load_.reset();
 }
 
 bool MyArApi::wasCancelled(std::uint64_t request) const {
@@ -277,6 +279,10 @@ bool MyArApi::wasCancelled(std::uint64_t request) const {
 
 void MyArApi::downloadStarted(std::uint64_t request, std::shared_ptr<HttpTransfer> transfer) {
   if (isCurrentRequest(request)) download_ = transfer;
+}
+
+void MyArApi::loadStarted(std::uint64_t request, std::shared_ptr<ModelImport> import) {
+  if (isCurrentRequest(request)) load_ = import;
 }
 
 Result<bool> MyArApi::handOver(std::uint64_t request, Ref<GameObject> gasset) {
@@ -310,6 +316,8 @@ void MyArApi::Click_CancelDownload() {
   underWay_ = 0;
   if (auto transfer = download_.lock()) scene().http().cancel(*transfer);
   download_.reset();
+  if (auto import = load_.lock()) import->cancel();
+  load_.reset();
   activeObjectUrl.clear();
   clearDestinations();
   hideProgressAndLoading();

@@ -7,6 +7,7 @@
 
 #include "backend/ar_article_loader.h"
 #include "content/model_hand_off.h"
+#include "content/model_import.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/http/http_client.h"
@@ -70,6 +71,8 @@ class MyArApi : public ArArticleLoader {
   bool requestUnderWay() const { return underWay_ != 0 && underWay_ == request_; }
   // The download of the current request, so that a cancel stops it at once.
   void downloadStarted(std::uint64_t request, std::shared_ptr<HttpTransfer> transfer);
+  // The model load of the current request, so that a cancel ends its jobs too.
+  void loadStarted(std::uint64_t request, std::shared_ptr<ModelImport> import);
   // Hands the model of `request` over when it is still the current request; otherwise the
   // model is not shown (false).
   Result<bool> handOver(std::uint64_t request, Ref<GameObject> gasset);
@@ -78,7 +81,8 @@ class MyArApi : public ArArticleLoader {
   void requestFailed(const std::string& url, std::uint64_t request);
 
   // The loading overlay's Cancel: stops the download of the current request (the transfer ends
-  // as cancelled) and keeps its load from being handed over; forgets its URL, so that asking
+  // as cancelled) or the load of its model (its jobs end within a mesh or a picture), and keeps
+  // what is still running from being handed over; forgets its URL, so that asking
   // again starts afresh; empties the viewer and AR placement as a failure does; hides the
   // progress bar and the overlay. The display mode stays. No toast: nothing failed.
   void Click_CancelDownload();
@@ -108,6 +112,7 @@ class MyArApi : public ArArticleLoader {
   std::uint64_t request_ = 0;
   std::uint64_t underWay_ = 0;  // the request still downloading or loading; 0 when none
   std::weak_ptr<HttpTransfer> download_;
+  std::weak_ptr<ModelImport> load_;
   std::vector<std::uint64_t> cancelled_;  // one entry per Cancel, so a handful
 };
 

@@ -145,6 +145,7 @@ Routine MyGlbApi::loadRoutine(std::shared_ptr<ModelImport> import,
                               std::vector<std::uint8_t> glbBytes, std::string url,
                               std::uint64_t request) {
   const WorkInProgress busy(workInProgress_);
+  if (auto* models = dispatcher()) models->loadStarted(request, import);
   co_await import->load(std::move(glbBytes));
   if (wasCancelled(request)) {
     // Nobody waits for this model any more; asking for it again downloads it again.

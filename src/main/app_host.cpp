@@ -19,8 +19,10 @@ AppHost::AppHost(const AppLaunch& launch) : memoryLog_(std::make_shared<MemoryLo
   } else {
     clock = std::make_unique<RealClock>();
   }
+  jobs_ = std::make_unique<JobPool>();
   scene_ = std::make_unique<Scene>(std::move(clock));
   Scene& scene = *scene_;
+  scene.lendJobs(*jobs_);
   if (launch.keepLogInMemory) scene.log().addSink(memoryLog_);
   if (launch.consoleLog) scene.log().addSink(std::make_shared<ConsoleLogSink>());
   if (launch.logFile) scene.log().addSink(std::make_shared<JsonLinesLogSink>(*launch.logFile));

@@ -12,6 +12,7 @@
 #include "platform/device/stand_in_devices.h"
 #include "platform/device/vibration.h"
 #include "platform/http/http_client.h"
+#include "platform/jobs/job_pool.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/temporary_directory.h"
@@ -68,6 +69,8 @@ class AppHost {
   AppHost& operator=(const AppHost&) = delete;
 
   Scene& scene() { return *scene_; }
+  // The worker threads the scene hands out; they outlive the scene.
+  JobPool& jobs() { return *jobs_; }
   const AppScene& app() const { return app_; }
   // Empty unless the launch kept the log in memory.
   MemoryLogSink& memoryLog() { return *memoryLog_; }
@@ -83,6 +86,8 @@ class AppHost {
   SteppedClock* steppedClock_ = nullptr;
   ScriptedGalleryPicker* scriptedGallery_ = nullptr;
   RecordedVibration* vibration_ = nullptr;
+  // Declared before the scene, so that it goes after it: the scene's objects wait for their jobs.
+  std::unique_ptr<JobPool> jobs_;
   std::unique_ptr<Scene> scene_;
   AppScene app_;
 };

@@ -382,12 +382,18 @@ void ScenarioRunner::waitForNetwork(const ScenarioCommand& command, double limit
     const Ref<TurntableShowcase>& turntable = host_->app().turntable;
     return turntable && !turntable->loaded();
   };
+  // Pictures are decoded and cached by jobs after their download ends.
+  auto picturesBusy = [&] {
+    const Ref<MyApi>& api = host_->app().myApi;
+    return api && api->picturesBusy();
+  };
   auto modelsBusy = [&] { return articleModelBusy() || furnitureLoading(); };
-  while (http.inFlight() > 0 || modelsBusy()) {
+  while (http.inFlight() > 0 || modelsBusy() || picturesBusy()) {
     if (Clock::now() >= deadline) {
       report(command, false, "no request in flight",
              std::to_string(http.inFlight()) + " still in flight" +
-                 (modelsBusy() ? " and a model loading" : "") + " after " +
+                 (modelsBusy() ? " and a model loading" : "") +
+                 (picturesBusy() ? " and a picture decoding" : "") + " after " +
                  std::to_string(limitSeconds) + " s");
       return;
     }
@@ -397,9 +403,9 @@ void ScenarioRunner::waitForNetwork(const ScenarioCommand& command, double limit
     http.waitForActivity(10);
     http.poll();
     if (http.inFlight() == 0 && !articleModelBusy()) {
-      // Only the app's own furniture is still loading: the script did not ask for it, so its
-      // frames take no frame time. Toasts and timers stand as they would on a machine fast
-      // enough to load it at once.
+      // Only the app's own furniture is still loading, or pictures decoding: the script did not
+      // wait for them before, so their frames take no frame time. Toasts and timers stand as they
+      // would on a machine fast enough to load it at once.
       runStillFrame();
       lastFrame = Clock::now();
     } else if (http.inFlight() < before || http.inFlight() == 0 ||

@@ -11,6 +11,7 @@
 #include "platform/device/stand_in_devices.h"
 #include "platform/device/vibration.h"
 #include "platform/http/curl_http_client.h"
+#include "platform/jobs/job_pool.h"
 #include "platform/preferences.h"
 #include "platform/render/picture_resizer.h"
 #include "platform/tree_walk.h"
@@ -402,6 +403,14 @@ void Scene::runFrame() {
   if (listsDirty_) compactLists();
   graveyard_.clear();
   componentGraveyard_.clear();
+}
+
+JobPool& Scene::jobs() {
+  if (!jobs_) {
+    ownJobs_ = std::make_unique<JobPool>();
+    jobs_ = ownJobs_.get();
+  }
+  return *jobs_;
 }
 
 HttpClient& Scene::http() {

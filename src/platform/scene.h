@@ -22,6 +22,7 @@ class BoxCollider;
 class DataDirectory;
 class GalleryPicker;
 class HttpClient;
+class JobPool;
 class LocationService;
 class PermissionService;
 class PictureResizer;
@@ -126,6 +127,11 @@ class Scene {
   // Scaling pictures to a size; by default on the GPU in a context of its own.
   PictureResizer& pictureResizer();
   void setPictureResizer(std::unique_ptr<PictureResizer> resizer);
+  // Worker threads for work off the main thread (model loads, picture decodes). The app host owns
+  // the pool and lends it here; it must outlive the scene, whose objects wait for their jobs as
+  // they go. A scene that was lent none makes a pool of its own on first use.
+  JobPool& jobs();
+  void lendJobs(JobPool& pool) { jobs_ = &pool; }
 
   std::size_t objectCount() const { return objectCount_; }
 
@@ -174,6 +180,8 @@ class Scene {
   std::unique_ptr<PictureResizer> pictureResizer_;
   std::unique_ptr<ArBackend> ar_;
   std::unique_ptr<Vibration> vibration_;
+  JobPool* jobs_ = nullptr;
+  std::unique_ptr<JobPool> ownJobs_;
   std::function<void(Scene&)> renderer_;
 
   FrameTime time_;

@@ -34,6 +34,7 @@ class DisposableImport : public ModelImport {
   std::string error() const override { return {}; }
   Routine instantiateMainScene(GameObject&) override { co_return; }
   void dispose() override { disposed = true; }
+  void cancel() override {}
 };
 
 // A box-shaped model: one renderer of a mesh whose bounds are `size` (metres), standing on its

@@ -196,6 +196,23 @@ TEST_F(PictureCacheTest, ARewrittenCacheFileIsWhatTheNextReadShows) {
   EXPECT_EQ(api().GetTextureFromCache(url), nullptr);
 }
 
+// Writes run as jobs that may end in any order; the file is what the last write gave, a read
+// through GetImageForObject waits for the writes of its file, and the written pictures reach the
+// widget without a download.
+TEST_F(PictureCacheTest, OverlappingWritesOfOneFileEndWithTheLastAndReadsWaitForThem) {
+  const std::string url = server_.url("/stool.png");
+  for (int side : {64, 8, 12})
+    api().SetTextureToCache(url, checkerboard(side, 255));
+  show(url);
+  ASSERT_NE(widget_->texture, nullptr);
+  EXPECT_EQ(widget_->texture->width, 12);
+  EXPECT_EQ(server_.requestCount(), 0u);
+  EXPECT_FALSE(api().picturesBusy());
+  const auto file = scene().dataDirectory().readFile(cacheName(url));
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(decodePicture(*file)->width, 12);
+}
+
 // A picture whose parts are clear (black underneath, as PNG files usually carry them), half clear
 // and opaque, a quadrant each and one left over, each 16 pixels a side.
 struct Quadrant {
@@ -277,6 +294,7 @@ TEST_F(PictureCacheTest, ACacheFileThatIsAPipeOrTooLargeIsDownloadedAgain) {
   const std::string piped = server_.url("/p.png");
   const std::string huge = server_.url("/q.png");
   api().SetTextureToCache(huge, checkerboard(4, 255));
+  ASSERT_TRUE(settle());  // the file is written by a job
   const auto folder = *scene().dataDirectory().resolve("Textures");
   ASSERT_EQ(::mkfifo((folder / MyApi::urlToFileName(piped)).c_str(), 0600), 0);
   std::filesystem::resize_file(folder / MyApi::urlToFileName(huge), std::uintmax_t{1} << 30);

@@ -1,11 +1,15 @@
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "content/gltf_model_import.h"
 #include "content/my_ar_api.h"
 #include "content/my_glb_api.h"
 #include "platform/bundle/asset_bundle.h"
@@ -75,6 +79,7 @@ class FakeImport : public ModelImport {
     data_.reset();
     ++disposals;
   }
+  void cancel() override {}
 
   std::weak_ptr<FakeModelData> watched;
   int disposals = 0;
@@ -741,6 +746,56 @@ TEST_F(RealModelLoadingTest, TemplateBuiltFromAReleasedImportStaysDrawable) {
   ASSERT_THAT(glb->UrlsList, ElementsAre(server.url("/b.glb")));
   request("/a.glb");  // the active URL: the same template, A's import released
   expectDrawable(*placement->received.back());
+}
+
+// Cancel while a model is being loaded: the load's jobs are cancelled through the pool and stop
+// after the mesh in hand, nothing is handed over, and asking again loads afresh. The import is
+// held at its first mesh until the stop request arrives, so the cancel comes exactly there. A
+// bundle's model loads under the overlay, whose button cancels it; a GLB's overlay is already off
+// once its bytes are in (the download's end turns it off), so its cancel is called directly.
+TEST_F(RealModelLoadingTest, CancelDuringAModelLoadStopsItsJobsWithinOneMesh) {
+  const Bytes model = testing::makeFurnitureModel(2000, 12, 64);
+  server.route("/slow.glb", TestHttpResponse::text(200, textOf(model)));
+  auto bundle = writeAssetBundle({{{"Slow.prefab", BundleAssetKind::Prefab, "slow.glb"}, model}});
+  server.route("/slow.bundle", TestHttpResponse::text(200, textOf(bundle.value())));
+  for (const char* path : {"/slow.bundle", "/slow.glb"}) {
+    SCOPED_TRACE(path);
+    const std::size_t handedOver = placement->received.size();
+    std::atomic<int> meshesMade{0};
+    std::atomic<bool> sawStop{false};
+    glb->importFactory = [&](Scene& scene) {
+      auto import = std::make_unique<GltfImport>(scene);
+      import->setWorkListener([&](gltf::LoadStage stage, const std::stop_token& stop) {
+        if (stage != gltf::LoadStage::Geometry || ++meshesMade != 1) return;
+      for (int i = 0; i < 10000 && !stop.stop_requested(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      sawStop = stop.stop_requested();
+      });
+    return std::make_shared<GltfModelImport>(std::move(import));
+  };
+  ui().LoadingOn();
+  dispatcher->loadArArticle(server.url(path));
+  ASSERT_TRUE(runUntil([&] { return meshesMade.load() > 0; }));
+  ASSERT_TRUE(dispatcher->requestUnderWay());
+  if (std::string(path) == "/slow.bundle") {
+    tap("LoadingPageUI/Click_CancelDownload");
+  } else {
+    dispatcher->Click_CancelDownload();
+  }
+  ASSERT_TRUE(runUntil([&] { return dispatcher->modelWorkInProgress() == 0; }));
+
+  EXPECT_TRUE(sawStop) << "the cancel did not reach the load's jobs";
+  EXPECT_EQ(meshesMade, 1) << "meshes were still made after the cancel";
+  EXPECT_EQ(placement->received.size(), handedOver);
+  const std::vector<std::string> lines = logTexts();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Model load cancelled: " + server.url(path)), 1);
+}
+EXPECT_EQ(glb->gltf->error(), "loading was cancelled");
+EXPECT_TRUE(glb->UrlsList.empty()) << "a cancelled load is not remembered";
+
+glb->importFactory = gltfModelImports();
+request("/slow.glb");
+expectDrawable(*placement->received.back());
 }
 
 TEST_F(RealModelLoadingTest, BundlePrefabBecomesADrawableTemplate) {

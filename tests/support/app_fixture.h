@@ -57,9 +57,15 @@ class AppFixture : public ::testing::Test {
     }
     return true;
   }
-  // Runs frames until no request is in flight, then one more.
+  // Runs frames until no request is in flight and no picture is being decoded or cached, then
+  // one more.
   bool settle(double seconds = 10.0) {
-    const bool settled = runUntil([&] { return scene().http().inFlight() == 0; }, seconds);
+    const bool settled = runUntil(
+        [&] {
+          const MyApi* pictures = host_->app().myApi.get();
+          return scene().http().inFlight() == 0 && !(pictures && pictures->picturesBusy());
+        },
+        seconds);
     scene().runFrame();
     return settled;
   }

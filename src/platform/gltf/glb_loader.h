@@ -11,6 +11,7 @@
 #include <stop_token>
 
 #include "platform/gltf/gltf_model.h"
+#include "platform/jobs/job_pool.h"
 #include "platform/result.h"
 
 namespace habitaro::gltf {
@@ -43,10 +44,16 @@ enum class LoadStage { Parse, Geometry, Pictures, Materials, Build };
 
 // How a caller follows a load: `stop` ends it early (the load fails with "loading was
 // cancelled"), checked between meshes, between pictures and inside long loops; `reached` is called
-// on the loading thread as each stage begins (Pictures on whichever thread starts them).
+// on the loading thread as each stage begins (Pictures on whichever thread starts them), and
+// `finishedOne` after each mesh is made (Geometry) and each picture decoded (Pictures), on the
+// thread that did it. The pictures, and the strips of a large JPEG, decode as jobs of `jobs` at
+// `priority` besides the calling thread; without a pool, on the calling thread alone.
 struct LoadControl {
-  std::stop_token stop;
-  std::function<void(LoadStage)> reached;
+  std::stop_token stop = {};
+  std::function<void(LoadStage)> reached = {};
+  JobPool* jobs = nullptr;
+  JobPriority priority = JobPriority::VisibleNow;
+  std::function<void(LoadStage)> finishedOne = {};
 };
 
 // Parses the container and the JSON and decodes every accessor (decompressing Draco and meshopt
@@ -54,14 +61,15 @@ struct LoadControl {
 Result<ModelData> parseGlb(std::span<const std::uint8_t> bytes, const LoadLimits& limits = {},
                            const LoadControl& control = {});
 
-// Decodes every picture of `model` (PNG, JPEG, WebP) on up to `threads` worker threads (0: the
-// machine's cores), checking its size against the limits before decoding, and frees the encoded
-// bytes. A picture that fails leaves ImageData::error set; it does not fail the model.
+// Decodes every picture of `model` (PNG, JPEG, WebP) on up to `threads` threads, the caller's
+// included (0: the caller and every worker of control.jobs), checking its size against the limits
+// before decoding, and frees the encoded bytes. A picture that fails leaves ImageData::error set;
+// it does not fail the model.
 void decodeTextures(ModelData& model, const LoadLimits& limits = {}, unsigned threads = 0,
                     const LoadControl& control = {});
 
-// parseGlb and decodeTextures in one: the pictures decode on up to `threads` workers while the
-// calling thread decodes the geometry.
+// parseGlb and decodeTextures in one: the pictures decode as jobs (up to `threads` threads with
+// the caller's) while the calling thread decodes the geometry.
 Result<ModelData> loadGlb(std::span<const std::uint8_t> bytes, const LoadLimits& limits = {},
                           unsigned threads = 0, const LoadControl& control = {});
 

@@ -1,10 +1,8 @@
 #include "platform/gltf/gltf_import.h"
 
-#include <atomic>
 #include <chrono>
 #include <exception>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "platform/game_object.h"
@@ -39,9 +37,8 @@ struct LoadedModel {
   std::vector<std::string> extensionsUsed;
 };
 
-// Written by the worker, read by the main thread once `done` is set.
+// Written by the job, read by the main thread once the job has ended.
 struct LoadJob {
-  std::atomic<bool> done{false};
   std::shared_ptr<LoadedModel> model;
   std::string error;
 };
@@ -53,26 +50,28 @@ bool hasEncodedPictures(const gltf::ModelData& model) {
   return false;
 }
 
-// The pictures decode on threads of their own while this thread makes the meshes; the
-// materials follow once both are done. A stop request ends it early with a GltfFault.
+// The pictures decode as a job of their own while this thread makes the meshes; the materials
+// follow once both are done. A stop request ends it early with a GltfFault, between meshes and
+// between pictures.
 std::shared_ptr<LoadedModel> prepare(gltf::ModelData model, const gltf::LoadLimits& limits,
                                      const gltf::LoadControl& control) {
   auto loaded = std::make_shared<LoadedModel>();
-  std::exception_ptr picturesFailed;
   {
-    std::jthread pictures;
-    if (hasEncodedPictures(model)) {
-      pictures = std::jthread([&] {
-        try {
-          gltf::decodeTextures(model, limits, 0, control);
-        } catch (...) {
-          picturesFailed = std::current_exception();
-        }
+    JobHandle pictures;
+    if (hasEncodedPictures(model) && control.jobs) {
+      pictures = control.jobs->submit(control.priority, [&](std::stop_token) {
+        gltf::decodeTextures(model, limits, 0, control);
       });
+    } else if (hasEncodedPictures(model)) {
+      gltf::decodeTextures(model, limits, 0, control);
     }
-    gltf::makeMeshes(model, loaded->resources, control.stop);
+    const auto meshMade = [&] {
+      if (control.finishedOne) control.finishedOne(gltf::LoadStage::Geometry);
+    };
+    gltf::makeMeshes(model, loaded->resources, control.stop, meshMade);
+    pictures.wait();
+    if (std::exception_ptr failure = pictures.exception()) std::rethrow_exception(failure);
   }
-  if (picturesFailed) std::rethrow_exception(picturesFailed);
   if (control.stop.stop_requested()) gltf::fail("loading was cancelled");
   if (control.reached) control.reached(gltf::LoadStage::Materials);
   gltf::makeMaterials(model, loaded->resources, limits, control.stop);
@@ -110,7 +109,6 @@ void runJob(LoadJob& job, Work&& work) {
   } catch (const std::exception& failure) {
     job.error = failure.what();
   }
-  job.done.store(true, std::memory_order_release);
 }
 
 std::string nodeName(const gltf::NodeData& node, std::size_t index) {
@@ -121,9 +119,9 @@ std::string nodeName(const gltf::NodeData& node, std::size_t index) {
 
 struct GltfImport::Shared {
   std::shared_ptr<LoadJob> job;
-  // Asked to stop and joined when the import goes (std::jthread's destructor does both): a load
+  // Cancelled and waited for when the import goes (the handle's destructor does both): a load
   // never outlives its import, and the checks between meshes and pictures keep the wait short.
-  std::jthread worker;
+  JobHandle worker;
   std::shared_ptr<const LoadedModel> model;
 };
 
@@ -136,10 +134,18 @@ void GltfImport::setStageListener(StageListener listener) {
   stageListener_ = std::move(listener);
 }
 
+void GltfImport::setWorkListener(StageListener listener) {
+  workListener_ = std::move(listener);
+}
+
+void GltfImport::cancel() {
+  shared_->worker.cancel();
+}
+
 Routine GltfImport::load(std::vector<std::uint8_t> glb) {
   return startLoad([glb = std::move(glb)](const gltf::LoadLimits& limits,
                                           const gltf::LoadControl& control) mutable {
-    // The pictures decode on the loader's workers while this thread reads the geometry.
+    // The pictures decode as jobs while this thread reads the geometry.
     Result<gltf::ModelData> parsed = gltf::loadGlb(glb, limits, 0, control);
     std::vector<std::uint8_t>().swap(glb);
     if (!parsed) return Result<std::shared_ptr<LoadedModel>>(Error{parsed.error()});
@@ -164,35 +170,42 @@ Routine GltfImport::startLoad(Work work) {
   state_ = State::Loading;
   auto job = std::make_shared<LoadJob>();
   shared_->job = job;
-  try {
-    shared_->worker = std::jthread([job, work = std::move(work), limits = limits_,
-                                    listener = stageListener_](std::stop_token stop) mutable {
-      gltf::LoadControl control{stop, {}};
-      if (listener) control.reached = [&](gltf::LoadStage stage) { listener(stage, stop); };
-      runJob(*job, [&] {
-        Result<std::shared_ptr<LoadedModel>> outcome = work(limits, control);
-        if (outcome) {
-          job->model = std::move(outcome).value();
-        } else {
-          job->error = outcome.error();
+  JobPool& pool = scene_->jobs();
+  shared_->worker = pool.submit(
+      JobPriority::VisibleNow,
+      [job, work = std::move(work), limits = limits_, pool = &pool, stageListener = stageListener_,
+       workListener = workListener_](std::stop_token stop) mutable {
+        gltf::LoadControl control{stop, {}, pool, JobPriority::VisibleNow, {}};
+        if (stageListener) {
+          control.reached = [&](gltf::LoadStage stage) { stageListener(stage, stop); };
         }
+        if (workListener) {
+          control.finishedOne = [&](gltf::LoadStage stage) { workListener(stage, stop); };
+        }
+        runJob(*job, [&] {
+          Result<std::shared_ptr<LoadedModel>> outcome = work(limits, control);
+          if (outcome) {
+            job->model = std::move(outcome).value();
+          } else {
+            job->error = outcome.error();
+          }
+        });
       });
-    });
-  } catch (const std::system_error& failure) {
-    state_ = State::Failed;
-    error_ = std::string("cannot start the loading thread: ") + failure.what();
-    co_return;
-  }
-  // Polled once a frame: the main thread never waits for the worker. The outcome always arrives
-  // in a later frame, however fast the worker was, so callers see one order of events.
+  // Polled once a frame: the main thread never waits for the job. The outcome always arrives
+  // in a later frame, however fast the job was, so callers see one order of events.
   do {
     co_await nextFrame();
-  } while (!job->done.load(std::memory_order_acquire));
-  shared_->worker.join();
+  } while (!shared_->worker.finished());
   if (state_ == State::Disposed) co_return;  // disposed while loading: the result is dropped
   if (!job->model) {
     state_ = State::Failed;
-    error_ = job->error.empty() ? "the model could not be loaded" : job->error;
+    if (!job->error.empty()) {
+      error_ = job->error;
+    } else if (shared_->worker.cancelRequested()) {
+      error_ = "loading was cancelled";  // before it started
+    } else {
+      error_ = "the model could not be loaded";
+    }
     co_return;
   }
   shared_->model = std::move(job->model);

@@ -1,10 +1,11 @@
 #pragma once
 
 // The glTF loader the 3D content components use: create an import, load GLB bytes into it,
-// build its main scene under a parent, dispose it. Loading runs on worker threads (parse,
-// geometry, picture decoding) and finishes on the main thread; building makes scene objects with
-// MeshRenderers / SkinnedMeshRenderers whose meshes and materials the import shares with every
-// model built from it (held by shared_ptr, so a model keeps what it shows alive after dispose).
+// build its main scene under a parent, dispose it. Loading runs as jobs of the scene's pool
+// (parse and geometry in one, the pictures in others) and finishes on the main thread; building
+// makes scene objects with MeshRenderers / SkinnedMeshRenderers whose meshes and materials the
+// import shares with every model built from it (held by shared_ptr, so a model keeps what it shows
+// alive after dispose).
 
 #include <cstdint>
 #include <functional>
@@ -31,9 +32,9 @@ class GltfImport {
   GltfImport& operator=(const GltfImport&) = delete;
 
   // A child routine (`co_await import->load(bytes)` inside a component's routine) that ends once
-  // the import is Loaded or Failed (error() says why). The bytes are moved in. The work runs on
-  // worker threads; the routine resumes on the main thread. Keep the import alive (callers hold
-  // it by shared_ptr) until the routine ends.
+  // the import is Loaded or Failed (error() says why). The bytes are moved in. The work runs as
+  // jobs of the scene's pool; the routine resumes on the main thread. Keep the import alive
+  // (callers hold it by shared_ptr) until the routine ends.
   Routine load(std::vector<std::uint8_t> glb);
   // The same for a model that is parsed already (an asset bundle's, a test's): its pictures are
   // decoded where they are still encoded, and its meshes and materials made, on the worker.
@@ -58,12 +59,20 @@ class GltfImport {
   State state() const { return state_; }
   const std::string& error() const { return error_; }
 
+  // Ends a load under way: the load fails with "loading was cancelled" within one mesh or
+  // picture (each thread on it finishes the one in hand). Does not wait; the routine of load()
+  // ends in a later frame. Nothing happens when no load is under way.
+  void cancel();
+
   // Called as each stage of a later load() or loadModel() begins: Parse, Geometry, Pictures and
-  // Materials on the worker threads, with the token that tells when the import is being destroyed;
-  // Build on the main thread, with a token that never stops. Destroying the import (or its scene)
-  // at any of them cancels the load and waits for its threads.
+  // Materials on the loading threads, with the token that tells when the load is cancelled or the
+  // import destroyed; Build on the main thread, with a token that never stops. Destroying the
+  // import (or its scene) at any of them cancels the load and waits for its jobs.
   using StageListener = std::function<void(gltf::LoadStage, const std::stop_token&)>;
   void setStageListener(StageListener listener);
+  // Called on the loading threads after each mesh is made (Geometry) and each picture decoded
+  // (Pictures), with the load's token: what a cancelled load still did.
+  void setWorkListener(StageListener listener);
 
  private:
   struct Shared;
@@ -78,6 +87,7 @@ class GltfImport {
   std::string modelName_ = "the model";
   bool built_ = false;
   StageListener stageListener_;
+  StageListener workListener_;
   std::shared_ptr<Shared> shared_;
 };
 

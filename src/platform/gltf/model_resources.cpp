@@ -303,11 +303,13 @@ std::shared_ptr<Mesh> makeMesh(MeshData& data) {
   return mesh;
 }
 
-void makeMeshes(ModelData& model, ModelResources& resources, std::stop_token stop) {
+void makeMeshes(ModelData& model, ModelResources& resources, std::stop_token stop,
+                const std::function<void()>& meshMade) {
   resources.meshes.reserve(model.meshes.size());
   for (MeshData& data : model.meshes) {
     if (stop.stop_requested()) fail("loading was cancelled");
     resources.meshes.push_back(makeMesh(data));
+    if (meshMade) meshMade();
   }
 }
 

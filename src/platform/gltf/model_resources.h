@@ -3,6 +3,7 @@
 // The shared half of an import: ModelData's meshes and materials turned into the world types that
 // renderers hold. Plain CPU work with no scene and no GL, so it runs on the import's worker.
 
+#include <functional>
 #include <memory>
 #include <stop_token>
 #include <vector>
@@ -30,8 +31,9 @@ struct ModelResources {
 
 // Moves the geometry out of `model` (its primitives' arrays are empty afterwards) into
 // resources.meshes. Touches model.meshes alone, so it may run while the pictures decode. A stop
-// request ends it between meshes with a GltfFault.
-void makeMeshes(ModelData& model, ModelResources& resources, std::stop_token stop = {});
+// request ends it between meshes with a GltfFault; `meshMade` is called after each mesh.
+void makeMeshes(ModelData& model, ModelResources& resources, std::stop_token stop = {},
+                const std::function<void()>& meshMade = {});
 
 // Makes the materials and their textures from the decoded pictures, then lets go of the model's
 // pictures (the materials hold them), and names each sub-mesh's material. A picture that failed

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
-#include <thread>
 
 #include "platform/gltf/gltf_fault.h"
 #include "platform/gltf/picture_decoding_ktx2.h"
@@ -107,7 +107,7 @@ struct Job {
   Size size;
 };
 
-void decodeOne(const Job& job) {
+void decodeOne(const Job& job, const LoadControl& control) {
   ImageData& first = *job.images.front();
   const std::vector<std::uint8_t>& encoded = *first.encoded;
   std::optional<Texture> picture;
@@ -120,7 +120,7 @@ void decodeOne(const Job& job) {
   } else {
     const PictureLimits limits{std::max(job.size.width, job.size.height),
                                static_cast<std::int64_t>(job.size.width) * job.size.height};
-    picture = decodePicture(encoded, &error, limits);
+    picture = decodePicture(encoded, &error, limits, 0, {control.jobs, control.priority});
   }
   std::shared_ptr<const Texture> shared;
   if (picture) {
@@ -205,22 +205,24 @@ void decodeImages(std::vector<ImageData>& images, const LoadLimits& limits, unsi
     }
     image.encoded.reset();
   }
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  // A thread that is only being started can take milliseconds to run on a busy machine, longer
-  // than small pictures take to decode. Workers start only for several pictures of enough work,
-  // one fewer than the pictures: the calling thread works through the list itself (after
-  // `callerFirst`), so a late worker costs at most the picture it took.
+  const unsigned workers = control.jobs ? control.jobs->workerCount() : 0;
+  if (threads == 0 || threads > workers + 1) threads = workers + 1;
+  // A job that waits in the queue behind a busy pool costs nothing, but one that starts late on a
+  // small picture costs more than it saves: helpers are asked for only for several pictures of
+  // enough work, one fewer than the pictures, since the calling thread works through the list
+  // itself (after `callerFirst`). A helper that no worker has taken when the list is done runs on
+  // the caller, finds nothing left and ends at once.
   constexpr std::uint64_t kBytesWorthWorkers = 1u << 20;
   // A decoder's scratch (WebP's whole-picture buffer, say) can be as large as its picture. The
-  // calling thread decodes into the CPU copy the allowance counts; each worker needs what is left
+  // calling thread decodes into the CPU copy the allowance counts; each helper needs what is left
   // of the allowance for a scratch of its own, so a model near its allowance decodes in turn.
   const std::uint64_t spare = limits.maxPictureBytes - total;
-  const std::uint64_t workersSpareAllows =
+  const std::uint64_t helpersSpareAllows =
       largestCpuBytes == 0 ? jobs.size() : spare / largestCpuBytes;
   const std::size_t helpers = jobs.size() < 2 || total < kBytesWorthWorkers
                                   ? 0
                                   : static_cast<std::size_t>(std::min<std::uint64_t>(
-                                        {threads - 1, jobs.size() - 1, workersSpareAllows}));
+                                        {threads - 1, jobs.size() - 1, helpersSpareAllows}));
   // Largest first, so one big picture does not start last and keep the others waiting.
   std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
     return std::int64_t(a.size.width) * a.size.height > std::int64_t(b.size.width) * b.size.height;
@@ -235,22 +237,31 @@ void decodeImages(std::vector<ImageData>& images, const LoadLimits& limits, unsi
         break;
       }
       if (control.reached && !started.exchange(true)) control.reached(LoadStage::Pictures);
-      decodeOne(jobs[i]);
+      decodeOne(jobs[i], control);
+      if (control.finishedOne) control.finishedOne(LoadStage::Pictures);
     }
   };
   {
-    std::vector<std::jthread> workers;
+    // A helper that throws (out of memory) fails its own job, and the load with it once every
+    // helper is done.
+    std::vector<JobHandle> helperJobs;
     for (std::size_t t = 0; t < helpers; ++t)
-      workers.emplace_back(work);
+      helperJobs.push_back(
+          control.jobs->submit(control.priority, [&](std::stop_token) { work(); }));
     if (callerFirst) {
       try {
         callerFirst();
       } catch (...) {
-        stopped = true;  // the workers finish the picture in hand and stop; their threads join here
+        stopped = true;  // the helpers finish the picture in hand; their handles wait for them
         throw;
       }
     }
     work();
+    for (JobHandle& helper : helperJobs)
+      helper.wait();
+    for (JobHandle& helper : helperJobs) {
+      if (std::exception_ptr failure = helper.exception()) std::rethrow_exception(failure);
+    }
   }
   if (control.stop.stop_requested()) fail(cancelled());
 }

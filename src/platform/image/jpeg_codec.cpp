@@ -4,9 +4,9 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -52,47 +52,61 @@ void convertInvertedCmykToRgba(std::vector<std::uint8_t>& pixels) {
   }
 }
 
-// Pictures from this many pixels up are worth the threads of a strip decode.
+// Pictures from this many pixels up are worth the jobs of a strip decode.
 constexpr std::int64_t kStripDecodeMinimumPixels = 512 * 512;
-constexpr unsigned kMostStrips = 8;
+constexpr unsigned kMostThreadsPerPicture = 8;
+// Strips per thread: a job that a busy machine starts late finds fewer strips left, instead of
+// holding up the whole picture with a share of its own.
+constexpr unsigned kStripsPerThread = 2;
 
-// Decodes a file with restart markers as strips of whole intervals, one a thread, each into its
-// own rows of `picture`. False when the file cannot be cut or a strip fails: the caller then
-// decodes it in one piece, which also gives the library's own error message.
-bool decodeInStrips(std::span<const std::uint8_t> file, Texture& picture) {
+// Decodes a file with restart markers as strips of whole intervals, each into its own rows of
+// `picture`. The calling thread and jobs of the pool take the strips in turn until none is left
+// (a job no worker has started when the calling thread is done ends without work). False when
+// the file cannot be cut or a strip fails: the caller then decodes it in one piece, which also
+// gives the library's own error message.
+bool decodeInStrips(std::span<const std::uint8_t> file, Texture& picture,
+                    const DecodeHelpers& helpers) {
   const std::optional<jpeg_layout::Layout> layout = jpeg_layout::readLayout(file);
   if (!layout || layout->width != picture.width || layout->height != picture.height) return false;
   const std::size_t intervals = layout->intervals.size();
-  const std::size_t strips = std::min<std::size_t>(
-      {intervals, kMostStrips, std::max(1u, std::thread::hardware_concurrency())});
-  if (strips < 2) return false;
-  const std::size_t intervalsPerStrip = (intervals + strips - 1) / strips;
+  const std::size_t threads = std::min<std::size_t>(
+      {intervals, kMostThreadsPerPicture, std::size_t{helpers.pool->workerCount()} + 1});
+  if (threads < 2) return false;
+  const std::size_t wanted = std::min<std::size_t>(intervals, threads * kStripsPerThread);
+  const std::size_t intervalsPerStrip = (intervals + wanted - 1) / wanted;
+  const std::size_t strips = (intervals + intervalsPerStrip - 1) / intervalsPerStrip;
   const int rowsPerInterval = layout->rowsPerInterval * layout->mcuHeight;
   const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4;
 
-  std::vector<char> failed(strips, 0);
-  auto decodeStrip = [&](std::size_t strip) {
-    const std::size_t first = strip * intervalsPerStrip;
-    if (first >= intervals) return;
-    const std::size_t count = std::min(intervalsPerStrip, intervals - first);
-    const int top = static_cast<int>(first) * rowsPerInterval;
-    const int height = std::min(picture.height - top, static_cast<int>(count) * rowsPerInterval);
-    const std::vector<std::uint8_t> bytes =
-        jpeg_layout::stripFile(file, *layout, first, count, height);
+  std::vector<char> failed(strips, 1);  // until the strip says otherwise
+  std::atomic<std::size_t> next{0};
+  auto decodeStrips = [&] {
     const TurboJpegHandle decoder(tjInitDecompress());
-    // Rows run bottom to top, so the strip's rows end where the rows above it begin.
-    std::uint8_t* rows =
-        picture.rgba.data() + static_cast<std::size_t>(picture.height - top - height) * rowBytes;
-    failed[strip] =
-        !decoder || tjDecompress2(decoder.get(), bytes.data(),
-                                  static_cast<unsigned long>(bytes.size()), rows, picture.width,
-                                  static_cast<int>(rowBytes), height, TJPF_RGBA, kDecodeFlags) != 0;
+    for (std::size_t strip = next++; strip < strips; strip = next++) {
+      const std::size_t first = strip * intervalsPerStrip;
+      const std::size_t count = std::min(intervalsPerStrip, intervals - first);
+      const int top = static_cast<int>(first) * rowsPerInterval;
+      const int height = std::min(picture.height - top, static_cast<int>(count) * rowsPerInterval);
+      const std::vector<std::uint8_t> bytes =
+          jpeg_layout::stripFile(file, *layout, first, count, height);
+      // Rows run bottom to top, so the strip's rows end where the rows above it begin.
+      std::uint8_t* rows =
+          picture.rgba.data() + static_cast<std::size_t>(picture.height - top - height) * rowBytes;
+      failed[strip] = !decoder || tjDecompress2(decoder.get(), bytes.data(),
+                                                static_cast<unsigned long>(bytes.size()), rows,
+                                                picture.width, static_cast<int>(rowBytes), height,
+                                                TJPF_RGBA, kDecodeFlags) != 0;
+    }
   };
   {
-    std::vector<std::jthread> workers;
-    for (std::size_t strip = 1; strip < strips; ++strip)
-      workers.emplace_back(decodeStrip, strip);
-    decodeStrip(0);
+    std::vector<JobHandle> others;
+    for (std::size_t helper = 1; helper < threads; ++helper) {
+      others.push_back(
+          helpers.pool->submit(helpers.priority, [&](std::stop_token) { decodeStrips(); }));
+    }
+    decodeStrips();
+    for (JobHandle& other : others)
+      other.wait();
   }
   return std::none_of(failed.begin(), failed.end(), [](char f) { return f != 0; });
 }
@@ -123,7 +137,8 @@ PictureSize scaledDecodeSize(PictureSize source, PictureSize target) {
 namespace picture_formats {
 
 std::optional<Texture> decodeJpeg(std::span<const std::uint8_t> bytes, std::string& error,
-                                  const PictureLimits& limits, int largestSide) {
+                                  const PictureLimits& limits, int largestSide,
+                                  const DecodeHelpers& helpers) {
   const TurboJpegHandle decoder(tjInitDecompress());
   if (!decoder) {
     error = turboJpegError(nullptr);
@@ -159,7 +174,9 @@ std::optional<Texture> decodeJpeg(std::span<const std::uint8_t> bytes, std::stri
                       static_cast<std::size_t>(decoded.height) * 4);
   const bool fullSize = decoded == PictureSize{width, height};
   const bool large = std::int64_t{width} * height >= kStripDecodeMinimumPixels;
-  if (!cmyk && large && fullSize && decodeInStrips(bytes, picture)) return picture;
+  if (!cmyk && large && fullSize && helpers.pool && decodeInStrips(bytes, picture, helpers)) {
+    return picture;
+  }
   if (tjDecompress2(decoder.get(), bytes.data(), size, picture.rgba.data(), decoded.width, 0,
                     decoded.height, cmyk ? TJPF_CMYK : TJPF_RGBA, kDecodeFlags) != 0) {
     error = turboJpegError(decoder.get());

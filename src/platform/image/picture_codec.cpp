@@ -41,13 +41,13 @@ bool startsWith(std::span<const std::uint8_t> bytes, std::span<const std::uint8_
 }  // namespace
 
 std::optional<Texture> decodePicture(std::span<const std::uint8_t> bytes, std::string* error,
-                                     PictureLimits limits, int largestSide) {
+                                     PictureLimits limits, int largestSide, DecodeHelpers helpers) {
   std::string why;
   std::optional<Texture> picture;
   if (startsWith(bytes, kPngSignature)) {
     picture = picture_formats::decodePng(bytes, why, limits, largestSide);
   } else if (startsWith(bytes, kJpegSignature)) {
-    picture = picture_formats::decodeJpeg(bytes, why, limits, largestSide);
+    picture = picture_formats::decodeJpeg(bytes, why, limits, largestSide, helpers);
   } else {
     why = "not a PNG or JPEG picture";
   }

@@ -10,9 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/jobs/job_pool.h"
 #include "platform/ui/texture.h"
 
 namespace habitaro {
+
+// Who else may work on one decode: a large JPEG with restart markers decodes in strips, the
+// calling thread taking one and jobs of `pool` at `priority` the others. Without a pool a picture
+// decodes in one piece on the calling thread.
+struct DecodeHelpers {
+  JobPool* pool = nullptr;
+  JobPriority priority = JobPriority::VisibleNow;
+};
 
 // The largest picture decodePicture accepts. Both are checked against the file's header before any
 // pixel memory is allocated, so a small file that claims a huge picture costs nothing.
@@ -34,7 +43,7 @@ struct PictureLimits {
 // they are decoded, JPEGs are decoded at a reduced scale by the library itself.
 std::optional<Texture> decodePicture(std::span<const std::uint8_t> bytes,
                                      std::string* error = nullptr, PictureLimits limits = {},
-                                     int largestSide = 0);
+                                     int largestSide = 0, DecodeHelpers helpers = {});
 
 // An opaque colour of 8-bit channels.
 struct Rgb8 {

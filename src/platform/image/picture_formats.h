@@ -27,9 +27,11 @@ std::optional<std::string> sizeRefusal(std::int64_t width, std::int64_t height,
 using habitaro::isWholeTexture;
 
 // The format decoders; `bytes` already carry the format's signature. On failure `error` is set.
-// A picture larger than `largestSide` comes out fitted to it (picture_codec.h).
+// A picture larger than `largestSide` comes out fitted to it (picture_codec.h); a large JPEG
+// decodes in strips when `helpers` has a pool.
 std::optional<Texture> decodeJpeg(std::span<const std::uint8_t> bytes, std::string& error,
-                                  const PictureLimits& limits, int largestSide);
+                                  const PictureLimits& limits, int largestSide,
+                                  const DecodeHelpers& helpers);
 std::optional<Texture> decodePng(std::span<const std::uint8_t> bytes, std::string& error,
                                  const PictureLimits& limits, int largestSide);
 // Every PNG through the general decoder; decodePng takes the fast path (png_fast_decoder.h) first

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <thread>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -15,6 +16,7 @@
 #include "platform/gltf/material_variants.h"
 #include "platform/gltf/model_resources.h"
 #include "platform/image/picture_codec.h"
+#include "platform/jobs/job_pool.h"
 #include "platform/scene.h"
 #include "platform/world/mesh_renderer.h"
 #include "support/glb_writer.h"
@@ -570,6 +572,115 @@ INSTANTIATE_TEST_SUITE_P(
                       StageEnd{gltf::LoadStage::Build, false, "Build"},
                       StageEnd{gltf::LoadStage::Build, true, "BuildWithTheScene"}),
     [](const ::testing::TestParamInfo<StageEnd>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace habitaro
+
+namespace habitaro {
+namespace {
+
+// Ten meshes and eight pictures of their own, so that a cancel has work left on both sides.
+std::vector<std::uint8_t> modelOfManyParts() {
+  testing::GlbWriter writer;
+  for (int i = 0; i < 10; ++i) {
+    writer.addMesh({{"attributes",
+                     {{"POSITION", writer.addFloats(std::vector<glm::vec3>{
+                                       {0, 0, 0}, {1, 0, float(i)}, {0, 1, 0}})}}}});
+  }
+  for (int i = 0; i < 8; ++i) {
+    Texture picture;
+    picture.width = picture.height = 256;
+    picture.rgba.assign(256 * 256 * 4, static_cast<std::uint8_t>(20 * i));
+    writer.json()["images"].push_back({{"bufferView", writer.addView(encodePng(picture))}});
+  }
+  return writer.glb();
+}
+
+struct CancelPoint {
+  gltf::LoadStage stage;
+  int after;  // meshes made, or pictures decoded, when the cancel comes
+  const char* name;
+};
+
+class GltfImportCancelTest : public ::testing::TestWithParam<CancelPoint> {};
+
+// A cancel from the main thread while the load is at work: the load ends failed as cancelled,
+// having finished the mesh or picture in hand and started no other. One worker runs the load,
+// so the pictures and then the meshes go one at a time, and the work listener holds the load
+// at the chosen point until the stop request arrives.
+TEST_P(GltfImportCancelTest, ACancelledLoadStopsWithinOneMeshOrPicture) {
+  const CancelPoint point = GetParam();
+  JobPool pool(1);
+  Scene scene;
+  scene.lendJobs(pool);
+  GameObject& object = scene.createObject("model holder");
+  auto& holder = object.addComponent<ImportHolder>();
+  holder.import = std::make_shared<GltfImport>(scene);
+  std::atomic<int> done[2] = {0, 0};  // meshes, pictures
+  std::atomic<bool> held{false};
+  std::atomic<bool> sawStop{false};
+  holder.import->setWorkListener([&](gltf::LoadStage stage, const std::stop_token& stop) {
+    const bool meshes = stage == gltf::LoadStage::Geometry;
+    const int count = ++done[meshes ? 0 : 1];
+    if (stage != point.stage || count != point.after) return;
+    held = true;
+    for (int i = 0; i < 10000 && !stop.stop_requested(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    sawStop = stop.stop_requested();
+  });
+  RoutineHandle loading = holder.startRoutine(holder.import->load(modelOfManyParts()));
+  for (int frame = 0; frame < 20000 && !held; ++frame) {
+    scene.runFrame();
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  ASSERT_TRUE(held) << point.name << " was never reached";
+  holder.import->cancel();
+  for (int frame = 0; frame < 20000 && loading.running(); ++frame) {
+    scene.runFrame();
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  ASSERT_FALSE(loading.running());
+  EXPECT_TRUE(sawStop);
+  EXPECT_EQ(holder.import->state(), GltfImport::State::Failed);
+  EXPECT_EQ(holder.import->error(), "loading was cancelled");
+  // A GLB's pictures decode while it is parsed, before its meshes are made.
+  if (point.stage == gltf::LoadStage::Geometry) {
+    EXPECT_EQ(done[1], 8);
+    EXPECT_EQ(done[0], point.after) << "meshes made after the cancel";
+  } else {
+    EXPECT_EQ(done[1], point.after) << "pictures decoded after the cancel";
+    EXPECT_EQ(done[0], 0) << "meshes made after the cancel";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, GltfImportCancelTest,
+    ::testing::Values(CancelPoint{gltf::LoadStage::Geometry, 3, "ThirdMesh"},
+                      CancelPoint{gltf::LoadStage::Pictures, 2, "SecondPicture"}),
+    [](const ::testing::TestParamInfo<CancelPoint>& info) { return std::string(info.param.name); });
+
+// A cancel before any worker took the load: it never runs, and the load ends as cancelled.
+TEST(GltfImportCancel, ALoadCancelledBeforeItStartsNeverRuns) {
+  JobPool pool(1);
+  std::mutex gate;
+  std::unique_lock closed(gate);
+  JobHandle blocker =
+      pool.submit(JobPriority::VisibleNow, [&](std::stop_token) { std::lock_guard pass(gate); });
+  Scene scene;
+  scene.lendJobs(pool);
+  auto& holder = scene.createObject("model holder").addComponent<ImportHolder>();
+  holder.import = std::make_shared<GltfImport>(scene);
+  std::atomic<bool> started{false};
+  holder.import->setStageListener([&](gltf::LoadStage, const std::stop_token&) { started = true; });
+  RoutineHandle loading = holder.startRoutine(holder.import->load(modelOfManyParts()));
+  holder.import->cancel();
+  closed.unlock();
+  for (int frame = 0; frame < 1000 && loading.running(); ++frame)
+    scene.runFrame();
+  EXPECT_FALSE(started);
+  EXPECT_EQ(holder.import->state(), GltfImport::State::Failed);
+  EXPECT_EQ(holder.import->error(), "loading was cancelled");
+}
 
 }  // namespace
 }  // namespace habitaro

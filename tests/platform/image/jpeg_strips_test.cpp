@@ -1,4 +1,4 @@
-// Large JPEGs that we wrote carry restart markers and decode in strips on several threads; the
+// Large JPEGs that we wrote carry restart markers and decode in strips as jobs of a pool; the
 // strips must give exactly what one decode of the whole file gives.
 
 #include <turbojpeg.h>
@@ -9,6 +9,7 @@
 
 #include "platform/image/jpeg_layout.h"
 #include "platform/image/picture_codec.h"
+#include "platform/jobs/job_pool.h"
 
 namespace habitaro {
 namespace {
@@ -42,6 +43,7 @@ TEST(JpegStrips, StripsDecodeToExactlyTheWholeFilesPixels) {
   const struct {
     int width, height, quality;
   } cases[] = {{1024, 1024, 100}, {613, 1001, 100}, {2000, 520, 95}};
+  JobPool pool(3);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     const std::vector<std::uint8_t> file = encodeJpeg(noisyPicture(c.width, c.height), c.quality);
@@ -50,7 +52,7 @@ TEST(JpegStrips, StripsDecodeToExactlyTheWholeFilesPixels) {
     const int rowsPerInterval = layout->rowsPerInterval * layout->mcuHeight;
     EXPECT_EQ(layout->intervals.size(),
               std::size_t((c.height + rowsPerInterval - 1) / rowsPerInterval));
-    const std::optional<Texture> strips = decodePicture(file);
+    const std::optional<Texture> strips = decodePicture(file, nullptr, {}, 0, {&pool});
     ASSERT_TRUE(strips.has_value());
     EXPECT_TRUE(strips->rgba == decodeWhole(file, c.width, c.height));
   }
@@ -83,7 +85,8 @@ TEST(JpegStrips, FilesThatCannotBeCutAreLeftWhole) {
   const auto [begin, end] = layout.intervals[3];
   for (std::size_t i = begin; i < begin + (end - begin) / 2; ++i)
     damaged[i] = 0xFF;
-  EXPECT_FALSE(decodePicture(damaged).has_value());
+  JobPool pool(2);
+  EXPECT_FALSE(decodePicture(damaged, nullptr, {}, 0, {&pool}).has_value());
 }
 
 // A header that ends early, or a scan header shorter than its components need, is refused

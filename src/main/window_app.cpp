@@ -133,7 +133,13 @@ void WindowApp::run() {
 void WindowApp::render(Scene& scene) {
   const glm::ivec2 drawable = window_.drawableSize();
   // The window's own framebuffer is 0 (GlWindow::bindFramebuffer).
-  drawn_ = renderer_->renderFrameIfChanged(scene, {0, drawable.x, drawable.y});
+  const auto now = std::chrono::steady_clock::now();
+  const bool soon =
+      lastDrawn_ && now - *lastDrawn_ < std::chrono::duration<double>(1.0 / kWorldOnlyFrameRate);
+  drawn_ = renderer_->renderFrameIfChanged(
+      scene, {0, drawable.x, drawable.y},
+      soon ? FrameRenderer::WorldOnlyChange::Hold : FrameRenderer::WorldOnlyChange::Draw);
+  if (drawn_) lastDrawn_ = now;
   if (drawn_ && frameDrawn_) frameDrawn_(*renderer_);
 }
 

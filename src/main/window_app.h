@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,6 +17,12 @@
 #include "platform/window/window_input.h"
 
 namespace habitaro {
+
+// At most this many frames a second whose only change is in the 3D pictures. Drawing the 3D view
+// costs the most of any frame by far on a software rasteriser, and a piece spinning a turn in
+// 24 s, or turned by a drag, moves smoothly at 30: the rate allows for a schedule of 61 frames a
+// second, which draws every other frame, and for a late frame here and there.
+inline constexpr double kWorldOnlyFrameRate = 40.0;
 
 // The desktop window's size in points when the command line gives no --screen.
 inline constexpr int kDesktopWindowWidth = 540;
@@ -47,7 +54,11 @@ std::filesystem::path desktopDataDirectory();
 // A swap that claims to wait for the display but does not is held to swapFloorPeriod. A frame
 // that would show what the window already shows is neither drawn nor swapped (see
 // FrameRenderer::renderFrameIfChanged), and then waits its period by the clock; window events
-// (uncovered, shown, resized) have the next frame drawn anew.
+// (uncovered, shown, resized) have the next frame drawn anew. A frame that changes only the 3D
+// pictures (a spinning piece on the entry page, a model turned in the viewer) comes at most
+// kWorldOnlyFrameRate times a second: at the window's usual 61 frames a second, every other one.
+// The frames between are held back (FrameRenderer::WorldOnlyChange::Hold), not lost: the next
+// one drawn shows where things are by then, and a UI change is drawn at once.
 class WindowApp {
  public:
   // Opens a options.screenWidth x screenHeight window and builds the app in it. Throws
@@ -82,6 +93,7 @@ class WindowApp {
   std::unique_ptr<FrameRenderer> renderer_;
   std::function<void(FrameRenderer&)> frameDrawn_;
   bool drawn_ = false;  // this frame was drawn (it changed): it is swapped
+  std::optional<std::chrono::steady_clock::time_point> lastDrawn_;
   FrameWait frameWait_;
 };
 

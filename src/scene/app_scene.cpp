@@ -26,6 +26,7 @@
 #include "shell/loading_logo_rotator.h"
 #include "shell/loading_page_script.h"
 #include "shell/toast_message.h"
+#include "viewer/viewer_framing.h"
 
 namespace habitaro {
 namespace {
@@ -308,6 +309,16 @@ AppScene buildAppScene(Scene& scene, const AppSettings& settings) {
   shell.SelectionToolsPageUI = selectionTools;
   GameObject& viewerTools = ui.panel("VrSceneToolsPageUI", canvas);
   buildViewerToolsPage(ui, viewerTools, shell, *models.VrSceneHolder);
+  // The hint is the highest of the page's bottom UI: the viewer keeps the model's foot above it.
+  if (viewer.camera) {
+    if (auto* framing = viewer.camera->gameObject().getComponent<ViewerFraming>()) {
+      for (std::size_t i = 0; i < viewerTools.childCount(); ++i) {
+        if (viewerTools.child(i).name() == "Hint") {
+          framing->bottomUi = viewerTools.child(i).getComponent<RectTransform>();
+        }
+      }
+    }
+  }
   viewerTools.setActive(false);
   shell.VrSceneToolsPageUI = viewerTools;
 

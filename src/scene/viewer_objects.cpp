@@ -13,6 +13,7 @@
 #include "scene/content_objects.h"
 #include "scene/unlit_material.h"
 #include "viewer/studio_floor.h"
+#include "viewer/viewer_framing.h"
 
 namespace habitaro {
 namespace {
@@ -138,6 +139,9 @@ Camera& buildViewerCamera(Scene& scene) {
   camera.clear = Camera::Clear::Color;
   camera.clearColor = kClearColor;
   camera.setEnabled(false);
+  auto& framing = object.addComponent<ViewerFraming>();
+  framing.homePosition = eye;
+  framing.margin = kViewerFootMargin;
   return camera;
 }
 
@@ -162,7 +166,9 @@ GameObject& buildStudio(Scene& scene, GameObject& viewerRoot) {
 
 VRObjectController& buildViewerObjects(Scene& scene, GameObject& viewerRoot) {
   auto& controller = viewerRoot.addComponent<VRObjectController>();
-  controller.camera = buildViewerCamera(scene);
+  Camera& camera = buildViewerCamera(scene);
+  camera.gameObject().getComponent<ViewerFraming>()->modelRoot = viewerRoot;
+  controller.camera = camera;
   controller.studio = buildStudio(scene, viewerRoot);
   controller.rotationDegree = kViewerRotationDegree;
   controller.scaleDegree = kViewerScaleDegree;

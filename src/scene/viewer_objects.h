@@ -41,6 +41,11 @@ namespace habitaro {
 // time); a full vertical drag (1920 pixels at 1/60 s) spans MinScale 0.5 to MaxScale 2 (a factor of
 // 4) with scaleDegree = ln 4 / 32 = 0.0433. The limits keep the model between half and twice its
 // fitted size, inside the gesture's own bounds of 0.3 and 8.
+//
+// Framing. The model grows about its centre, so an enlarged one would reach down behind the
+// viewer page's hint and button: the camera's ViewerFraming lowers the camera as far as keeps
+// the model's foot kViewerFootMargin of the view's height above that UI (the app scene wires
+// its top, see ViewerFraming::bottomUi), and stays at home while the foot is above it.
 inline constexpr float kViewerCameraDistance = 10000.0f;
 inline constexpr float kViewerCameraPitch = 12.0f;
 inline constexpr float kViewerCameraAzimuth = 45.0f;
@@ -50,12 +55,14 @@ inline constexpr float kViewerRotationDegree = 10.0f;
 inline constexpr float kViewerScaleDegree = 0.0433217f;  // ln(4) / 32
 inline constexpr float kViewerMinScale = 0.5f;
 inline constexpr float kViewerMaxScale = 2.0f;
+inline constexpr float kViewerFootMargin = 0.02f;
 
 // The viewer on `viewerRoot` (the model dispatcher's VrSceneHolder): its VRObjectController,
 // the viewer camera "ViewerCamera" (off until the viewer shows; it sees the "VRScene" layer
 // only) and the studio set "ViewerStudio" (a backdrop that sweeps up behind the model from the
 // floor it stands on, on the same layer, shown with the viewer camera). The studio stays outside
-// the root, whose only child is the model.
+// the root, whose only child is the model. The camera carries a ViewerFraming that follows the
+// root's model; its bottomUi is the viewer page's to wire.
 VRObjectController& buildViewerObjects(Scene& scene, GameObject& viewerRoot);
 
 }  // namespace habitaro

@@ -18,7 +18,8 @@ namespace habitaro {
 // (vertical movement).
 //
 // The fitting scales the copy (the root's first child); the user's scaling, the limits, the
-// turning and the centering act on the root. The viewer camera never moves.
+// turning and the centering act on the root. The controller never moves the viewer camera (its
+// ViewerFraming lowers it to keep an enlarged model's foot in sight).
 //
 // Beyond the fields below, `studio` is the set the model stands in (backdrop and floor): it is
 // shown with the viewer camera and hidden with it, so that it appears in viewer mode only.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "platform/temporary_directory.h"
 #include "platform/ui/canvas.h"
 #include "platform/window/driver_pin.h"
+#include "platform/world/camera.h"
 
 namespace habitaro {
 namespace {
@@ -124,6 +126,46 @@ TEST_F(WindowAppTest, QueuedMouseEventsReachTheSceneFlippedAndClosingEndsTheLoop
   const auto frames = app.scene().time().frameCount;
   EXPECT_FALSE(app.runFrame());
   EXPECT_EQ(app.scene().time().frameCount, frames);
+}
+
+// A 3D view that moves under a still UI is drawn at most kWorldOnlyFrameRate times a second,
+// and its last move is shown however the frames fell.
+TEST_F(WindowAppTest, FramesThatMoveOnlyThe3DViewAreSpacedOutAndTheLastMoveIsShown) {
+  using Clock = std::chrono::steady_clock;
+  bool drawn = false;
+  settings.frameDrawn = [&](FrameRenderer&) { drawn = true; };
+  WindowApp app(options, settings);
+  const auto frame = [&] {
+    drawn = false;
+    EXPECT_TRUE(app.runFrame());
+    return drawn;
+  };
+  for (int i = 0; i < 10; ++i)
+    frame();
+  GameObject& cameraObject = app.scene().createObject("Camera");
+  cameraObject.addComponent<Camera>().clear = Camera::Clear::DepthOnly;
+  frame();
+
+  // When each drawn frame began: the window judges the time since the last drawn one as the
+  // frame is drawn, a frame's own update later.
+  std::vector<Clock::time_point> drawnAt;
+  bool lastMoveDrawn = false;
+  for (int i = 1; i <= 40; ++i) {
+    cameraObject.transform().setLocalPosition({0.0f, 0.0f, -0.01f * static_cast<float>(i)});
+    const Clock::time_point start = Clock::now();
+    lastMoveDrawn = frame();
+    if (lastMoveDrawn) drawnAt.push_back(start);
+  }
+  const std::chrono::duration<double> shortest(1.0 / kWorldOnlyFrameRate - 0.003);
+  for (std::size_t i = 1; i < drawnAt.size(); ++i)
+    EXPECT_GE(drawnAt[i] - drawnAt[i - 1], shortest) << "frames " << i - 1 << " and " << i;
+  EXPECT_GE(drawnAt.size(), 5u);  // held back, not stopped
+  EXPECT_LT(drawnAt.size(), 40u);
+
+  // Still again: the last move is drawn by the next frame if its own was held, then nothing.
+  EXPECT_NE(frame(), lastMoveDrawn);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_FALSE(frame());
 }
 
 TEST_F(WindowAppTest, KeysAndTheRightButtonMoveTheSimulatedCameraInTheCameraViewOnly) {

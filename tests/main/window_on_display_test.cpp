@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "golden/golden_image.h"
 #include "main/virtual_display.h"
 #include "main/window_app.h"
 #include "platform/render/framebuffer_readback.h"
@@ -157,6 +158,27 @@ class WindowOnDisplayTest : public ::testing::TestWithParam<SurfaceCase> {
     return false;
   }
 
+  // Frames until the window has drawn nothing new for `quietFrames` in a row, for up to `limit`
+  // of wall time; the last frame drawn, or none if the window never settled.
+  std::optional<Texture> runUntilStill(WindowApp& app, int quietFrames = 40,
+                                       std::chrono::seconds limit = std::chrono::seconds(90)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::optional<Texture> still;
+    int quiet = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+      lastFrame.reset();
+      if (!app.runFrame()) return std::nullopt;
+      if (lastFrame) {
+        still = std::move(lastFrame);
+        quiet = 0;
+      } else if (still && ++quiet >= quietFrames) {
+        lastFrame = still;
+        return still;
+      }
+    }
+    return std::nullopt;
+  }
+
   // The frame beside the test's output for a look at what failed.
   std::string keep(const std::string& what) {
     if (!lastFrame) return "no frame was drawn";
@@ -195,6 +217,15 @@ TEST_P(WindowOnDisplayTest, TheCameraViewShowsTheRoomAndTheViewerTheModel) {
     return middle.litShare > 0.9 && middle.colours >= 24;
   };
   EXPECT_TRUE(runUntil(app, roomShown)) << keep("camera-view");
+  // Settled, the window's picture is the golden's, on every surface: the frame rate readout, which
+  // never settles, and the scanning hint, which goes by the clock, hidden.
+  const golden::GoldenStore goldens = golden::GoldenStore::fromEnvironment();
+  UIManager& shell = *app.host().app().uiManager;
+  if (shell.fpsCounter) shell.fpsCounter->gameObject().setActive(false);
+  if (GameObject* hint = app.scene().findByName("scanninAnimation")) hint->setActive(false);
+  const std::optional<Texture> room = runUntilStill(app);
+  ASSERT_TRUE(room) << "the camera view never settled";
+  EXPECT_TRUE(goldens.check("window-camera-view", *room));
 
   // Back to the pages, then the viewer with a red box: red where the model stands in the middle,
   // the studio's backdrop (lit, not red) near the top.
@@ -216,6 +247,15 @@ TEST_P(WindowOnDisplayTest, TheCameraViewShowsTheRoomAndTheViewerTheModel) {
     return centre.shareLike > 0.9 && backdrop.litShare > 0.9 && backdrop.shareLike < 0.01;
   };
   EXPECT_TRUE(runUntil(app, modelShown)) << keep("viewer");
+  const std::optional<Texture> viewer = runUntilStill(app);
+  ASSERT_TRUE(viewer) << "the viewer never settled";
+  // The viewer's fitting stops anywhere within 0.012 % of the camera's distance, at a frame that
+  // the real clock's frame times pick, so the box's edges land up to about a tenth of a pixel
+  // apart from run to run: some 30 to 70 edge pixels of the 518,400 then differ by up to 45. A
+  // model a pixel off still moves far more (over 1 % of the frame).
+  golden::GoldenStore viewerGoldens = goldens;
+  viewerGoldens.tolerance.changedFraction = 0.0003;
+  EXPECT_TRUE(viewerGoldens.check("window-viewer", *viewer));
   EXPECT_EQ(framesWithGlErrors, 0);
 }
 

@@ -55,7 +55,8 @@ void FrameRenderer::renderFrame(Scene& scene, const FrameTarget& target) {
   endFrame();
 }
 
-bool FrameRenderer::renderFrameIfChanged(Scene& scene, const FrameTarget& target) {
+bool FrameRenderer::renderFrameIfChanged(Scene& scene, const FrameTarget& target,
+                                         WorldOnlyChange worldOnly) {
   const bool defaultPasses = passes_.size() == 2 && passes_[0] == &world_ && passes_[1] == &ui_;
   const bool sameTarget = last_ && last_->framebuffer == target.framebuffer &&
                           last_->width == target.width && last_->height == target.height;
@@ -72,6 +73,14 @@ bool FrameRenderer::renderFrameIfChanged(Scene& scene, const FrameTarget& target
   // Without cameras the 3D pass draws nothing, and with them it may show its last pictures
   // again: then the UI can be built before the target is touched and judged on its own.
   if (cameras && !world_.prepareFrame(scene, target)) {
+    if (worldOnly == WorldOnlyChange::Hold) {
+      ui_.build(scene);
+      if (ui_.sameAsLastSubmitted()) {
+        world_.discardPrepared();
+        return false;
+      }
+    }
+    // The 3D pass goes first: a render texture it makes now is what the UI's pictures show.
     renderFrame(scene, target);
     return true;
   }

@@ -53,7 +53,14 @@ class FrameRenderer {
   // list, after invalidate(), when the target's size or the clear colour differ from the last
   // drawn, and when cameras came or went since the last frame.
   // The UI's quads are built either way, so the cost of an unchanged frame is the UI's walk.
-  bool renderFrameIfChanged(Scene& scene, const FrameTarget& target);
+  //
+  // With WorldOnlyChange::Hold, a frame whose only change is in the 3D pictures (the UI's quads
+  // are the last drawn frame's) is not drawn either: a host that keeps such frames to a lower
+  // rate than its UI asks for it. Nothing of a held frame is remembered, so the next call that
+  // does not hold draws it (the 3D view's moves are never lost, only shown a frame later).
+  enum class WorldOnlyChange { Draw, Hold };
+  bool renderFrameIfChanged(Scene& scene, const FrameTarget& target,
+                            WorldOnlyChange worldOnly = WorldOnlyChange::Draw);
   // The next renderFrameIfChanged draws, changed or not: what was shown is gone (a window
   // uncovered or resized).
   void invalidate() { invalidated_ = true; }

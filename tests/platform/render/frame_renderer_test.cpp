@@ -29,7 +29,7 @@ class UnchangedFrameTest : public render_test::RenderTest {
       OffscreenTarget& target = renderer->target();
       target.resize(drawn.screen().width, drawn.screen().height);
       this->drawn = renderer->frame().renderFrameIfChanged(
-          drawn, {target.framebuffer(), target.width(), target.height()});
+          drawn, {target.framebuffer(), target.width(), target.height()}, worldOnly);
     });
   }
 
@@ -42,6 +42,7 @@ class UnchangedFrameTest : public render_test::RenderTest {
   }
 
   bool drawn = false;
+  FrameRenderer::WorldOnlyChange worldOnly = FrameRenderer::WorldOnlyChange::Draw;
 };
 
 std::shared_ptr<const Texture> plain(Rgba colour) {
@@ -149,6 +150,47 @@ TEST_F(ReusedWorldFrameTest, ACameraFrameIsSkippedOnlyWhileNeitherTheUiNorThe3DC
     frame();
     EXPECT_FALSE(drawn);
   }
+}
+
+// A host that keeps 3D-only changes to a lower rate holds them back; they are drawn by the next
+// frame that does not hold, and a UI change is drawn at once, held or not.
+TEST_F(ReusedWorldFrameTest, HeldFramesOfA3DChangeAloneAreDrawnByTheNextFrameThatDoesNotHold) {
+  Image& rect = filled("Rect", {20, 20}, {100, 60}, kRed);
+  GameObject& cameraObject = scene.createObject("Camera");
+  cameraObject.addComponent<Camera>().clear = Camera::Clear::DepthOnly;
+  frame();
+  ASSERT_TRUE(drawn);
+
+  worldOnly = FrameRenderer::WorldOnlyChange::Hold;
+  paintBlue();
+  cameraObject.transform().setLocalPosition({0, 0, -1});
+  frame();
+  EXPECT_FALSE(drawn);
+  EXPECT_TRUE(near(at(50, 50), {0, 0, 255, 255}));  // nothing was drawn over it
+  cameraObject.transform().setLocalPosition({0, 0, -2});
+  frame();
+  EXPECT_FALSE(drawn);
+
+  // The UI changed as well: drawn at once, with the 3D view where it is now.
+  rect.color = kGreen;
+  frame();
+  EXPECT_TRUE(drawn);
+  EXPECT_FALSE(renderer->frame().worldStats().reused);
+  EXPECT_TRUE(near(at(50, 50), {0, 255, 0, 255}));
+
+  cameraObject.transform().setLocalPosition({0, 0, -3});
+  frame();
+  EXPECT_FALSE(drawn);
+  // The move that was held is drawn by the next frame that does not hold, though nothing moved
+  // since; then nothing is left to draw.
+  worldOnly = FrameRenderer::WorldOnlyChange::Draw;
+  paintBlue();
+  frame();
+  EXPECT_TRUE(drawn);
+  EXPECT_FALSE(renderer->frame().worldStats().reused);
+  EXPECT_TRUE(near(at(50, 50), {0, 255, 0, 255}));
+  frame();
+  EXPECT_FALSE(drawn);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ class ContactShadowsTest : public ::testing::Test {
   void SetUp() override {
     scene.screen().width = kSide;
     scene.screen().height = kSide;
-    renderer = test_support::makeOffscreenRenderer();
+    renderer = test_support::makeOffscreenRenderer(settings);
     ASSERT_TRUE(renderer);
     camera = &lookAt(scene, {0.0f, 3.0f, -0.01f}, {0.0f, 0.0f, 0.0f}, 40.0f);
     addModel(scene, "Floor", box({6.0f, 0.02f, 6.0f}), {flat({0.6f, 0.6f, 0.6f, 1.0f})},
@@ -91,6 +91,7 @@ class ContactShadowsTest : public ::testing::Test {
   }
   int bareFloor() const { return greyAt(glm::ivec2(2, 2)); }
 
+  FrameRendererSettings settings;
   Scene scene;
   std::unique_ptr<HeadlessRenderer> renderer;
   Camera* camera = nullptr;
@@ -164,13 +165,17 @@ TEST_F(ContactShadowsTest, AShadowNeverDarkensItsOwnModelButFallsOnTheOnesBelow)
 }
 
 TEST_F(ContactShadowsTest, AShadowIsMadeAnewOnlyWhenTheModelChangesOverItsFloor) {
-  GameObject& chair = model("Chair", {}, {{{-0.2f, 0.0f, -0.2f}, {0.4f, 0.45f, 0.4f}}},
+  // A bench 80 cm long along x.
+  GameObject& bench = model("Bench", {}, {{{-0.4f, 0.0f, -0.1f}, {0.8f, 0.45f, 0.2f}}},
                             flat({0.3f, 0.3f, 0.8f, 1.0f}));
   int made = 0;
   for (int i = 0; i < 5; ++i)
     made += frame().shadowsMade;
   EXPECT_EQ(made, 1);
   Transform& eye = camera->gameObject().transform();
+  Transform& pose = bench.transform();
+  const glm::vec3 place(0.37f, 0.0f, -0.21f);
+  const glm::quat quarterTurn = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
   struct Step {
     const char* what;
     std::function<void()> change;
@@ -178,25 +183,19 @@ TEST_F(ContactShadowsTest, AShadowIsMadeAnewOnlyWhenTheModelChangesOverItsFloor)
   };
   const Step steps[] = {
       {"nothing", [] {}, 0},
-      {"the camera turns",
+      {"the camera moves",
        [&] {
          eye.setLocalPosition({0.3f, 2.8f, -0.4f});
        },
        0},
-      {"the model moves over its floor",
-       [&] {
-         chair.transform().setLocalPosition({0.37f, 0.0f, -0.21f});
-       },
-       0},
-      {"the model turns",
-       [&] { chair.transform().setLocalRotation(glm::angleAxis(0.5f, glm::vec3(0, 1, 0))); }, 1},
+      {"the model moves over its floor", [&] { pose.setLocalPosition(place); }, 0},
+      {"the model turns about the vertical", [&] { pose.setLocalRotation(quarterTurn); }, 0},
       {"the model is lifted with its own floor",
-       [&] {
-         chair.transform().setLocalPosition({0.37f, 0.1f, -0.21f});
-       },
-       0},
+       [&] { pose.setLocalPosition(place + glm::vec3(0.0f, 0.1f, 0.0f)); }, 0},
       {"the model is lifted off the floor it stands on",
-       [&] { chair.addComponent<ContactShadowFloor>().y = 0.0f; }, 1},
+       [&] { bench.addComponent<ContactShadowFloor>().y = 0.0f; }, 1},
+      {"the model tips over",
+       [&] { pose.setLocalRotation(quarterTurn * glm::angleAxis(0.3f, glm::vec3(1, 0, 0))); }, 1},
       {"another model comes",
        [&] {
          model("Stool", {-0.6f, 0.0f, 0.0f}, {{{-0.1f, 0.0f, -0.1f}, {0.2f, 0.3f, 0.2f}}},
@@ -205,17 +204,47 @@ TEST_F(ContactShadowsTest, AShadowIsMadeAnewOnlyWhenTheModelChangesOverItsFloor)
        1},
       {"a part's mesh changes",
        [&] {
-         chair.child(0).getComponent<MeshRenderer>()->mesh = box({0.4f, 0.2f, 0.4f});
+         bench.child(0).getComponent<MeshRenderer>()->mesh = box({0.8f, 0.2f, 0.2f});
        },
        1},
   };
   for (const Step& step : steps) {
     step.change();
     EXPECT_EQ(frame().shadowsMade, step.made) << step.what;
+    if (std::string(step.what) == "the model turns about the vertical") {
+      // The kept picture moved and turned with the bench: dark by its ends, now along z, and
+      // bare where its ends were.
+      EXPECT_LT(greyAt(place + glm::vec3(0.0f, 0.0f, 0.42f)), bareFloor() - 30);
+      EXPECT_LT(greyAt(place - glm::vec3(0.0f, 0.0f, 0.42f)), bareFloor() - 30);
+      EXPECT_GT(greyAt(place + glm::vec3(0.42f, 0.0f, 0.0f)), bareFloor() - 10);
+      EXPECT_NEAR(greyAt(glm::vec3(-0.42f, 0.0f, 0.0f)), bareFloor(), 1) << "where it was";
+    }
   }
-  // The kept shadow moved with the model: the floor by it is dark, its old place bare.
-  EXPECT_LT(greyAt(glm::vec3(0.37f + 0.23f, 0.0f, -0.21f)), bareFloor() - 10);
-  EXPECT_NEAR(greyAt(glm::vec3(-0.22f, 0.0f, 0.0f)), bareFloor(), 1);
+}
+
+class ContactShadowsReuseTest : public ContactShadowsTest {
+ protected:
+  void SetUp() override {
+    settings.world.reuseUnchangedFrames = true;
+    ContactShadowsTest::SetUp();
+  }
+};
+
+TEST_F(ContactShadowsReuseTest, AFrameIsShownAgainOnlyWhileTheShadowsFloorStays) {
+  GameObject& cube = model("Cube", {}, {{{-0.2f, 0.0f, -0.2f}, {0.4f, 0.4f, 0.4f}}}, ghost());
+  auto& floor = cube.addComponent<ContactShadowFloor>();
+  settledFrame();
+  ASSERT_TRUE(frame().reused);
+  const glm::vec3 under(0.0f, 0.0f, 0.0f);
+  EXPECT_LT(greyAt(under), bareFloor() - 30);
+  // Lowered under the visible floor, the shadow is hidden by it.
+  floor.y = -0.05f;
+  EXPECT_FALSE(frame().reused);
+  EXPECT_NEAR(greyAt(under), bareFloor(), 1);
+  EXPECT_TRUE(frame().reused);
+  floor.setEnabled(false);
+  EXPECT_FALSE(frame().reused);
+  EXPECT_LT(greyAt(under), bareFloor() - 30);
 }
 
 }  // namespace

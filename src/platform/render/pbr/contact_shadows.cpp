@@ -65,6 +65,16 @@ void addQuantized(WorldFrameKey& key, float value, float grain) {
   key.add(static_cast<std::uint64_t>(std::llround(value / grain)));
 }
 
+// A frame on the floor at height `floorY` under the origin of `world`, turned about the vertical
+// as `world` is (by its forward axis on the floor, else its right one).
+glm::mat4 headingFrame(const glm::mat4& world, float floorY) {
+  glm::vec2 forward(world[2].x, world[2].z);
+  if (glm::dot(forward, forward) < 1e-12f) forward = glm::vec2(-world[0].z, world[0].x);
+  const float angle = glm::dot(forward, forward) < 1e-12f ? 0.0f : std::atan2(forward.x, forward.y);
+  const glm::mat4 at = glm::translate(glm::mat4(1.0f), glm::vec3(world[3].x, floorY, world[3].z));
+  return glm::rotate(at, angle, glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
 GLenum trianglesOf(MeshTopology topology) {
   return topology == MeshTopology::Triangles ? GL_TRIANGLES : GL_NONE;
 }
@@ -84,14 +94,18 @@ struct ContactShadows::Shadow {
                                             [](const auto& mesh) { return mesh.expired(); });
   }
   GlTexture picture;
-  // Where the picture lies: centred on `centre` (on the floor), `side` across, along x and z.
-  glm::vec3 centre{0.0f};
+  // Where the picture lies: its middle at the origin of `frame` (on the floor), `side` across
+  // along the frame's x and z; `fromModel` takes the model's own frame on its floor to it.
+  glm::mat4 frame{1.0f};
+  glm::mat4 fromModel{1.0f};
   float side = 0.0f;
   float lift = 0.0f;
   // How it is made, from the model's size.
   float slab = 0.0f;
   glm::vec4 blur{0.0f};  // of each band
   int level = 0;
+
+  float floorY() const { return frame[3].y; }
 };
 
 struct ContactShadows::Gpu {
@@ -140,12 +154,24 @@ ContactShadowStats ContactShadows::update(const std::vector<ShadowCaster>& caste
     Bounds bounds;
     for (const ShadowCaster* caster : ownCasters)
       bounds.encapsulate(caster->bounds);
-    const glm::vec3 size = bounds.size();
-    const float width = std::max(size.x, size.z);
-    if (bounds.empty || !(width > 0.0f) || !std::isfinite(width)) continue;
+    if (bounds.empty || !std::isfinite(bounds.min.y)) continue;
     const auto* floor = owner->getComponent<ContactShadowFloor>();
     const float floorY = floor && floor->enabled() ? floor->y : bounds.min.y;
-    const float height = std::max(bounds.max.y - floorY, 0.0f);
+
+    // The model's own frame on its floor: at its object's foot, turned with its heading, so that
+    // a model turning about the vertical or moving over its floor keeps its picture.
+    const glm::mat4 heading = headingFrame(owner->transform().localToWorld(), floorY);
+    const glm::mat4 fromWorld = glm::inverse(heading);
+    std::vector<glm::mat4> relative;
+    Bounds local;
+    for (const ShadowCaster* caster : ownCasters) {
+      relative.push_back(fromWorld * caster->model);
+      local.encapsulate(transformBounds(caster->mesh->bounds, relative.back()));
+    }
+    const glm::vec3 size = local.size();
+    const float width = std::max(size.x, size.z);
+    if (local.empty || !(width > 0.0f) || !std::isfinite(width)) continue;
+    const float height = std::max(local.max.y, 0.0f);
 
     auto shadow = std::make_unique<Shadow>();
     shadow->owner = owner;
@@ -157,42 +183,42 @@ ContactShadowStats ContactShadows::update(const std::vector<ShadowCaster>& caste
     }
     shadow->side = width + 2.0f * kBlurTaps * shadow->blur[kBands - 1];
     shadow->lift = kLiftOfWidth * width;
-    shadow->centre = glm::vec3(bounds.center().x, floorY, bounds.center().z);
+    shadow->fromModel =
+        glm::translate(glm::mat4(1.0f), -glm::vec3(local.center().x, 0.0f, local.center().z));
+    shadow->frame = heading * glm::inverse(shadow->fromModel);
 
     const float grain = kPoseGrain * std::max(width, size.y);
-    const glm::mat4 toFloor = glm::translate(glm::mat4(1.0f), -shadow->centre);
-    for (const ShadowCaster* caster : ownCasters) {
+    for (std::size_t i = 0; i < ownCasters.size(); ++i) {
+      const ShadowCaster& caster = *ownCasters[i];
       shadow->key.add(
-          static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(caster->gpuResource.get())));
-      shadow->meshes.push_back(caster->gpuResource);
-      for (const Mesh::SubMesh& sub : caster->mesh->subMeshes) {
+          static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(caster.gpuResource.get())));
+      shadow->meshes.push_back(caster.gpuResource);
+      for (const Mesh::SubMesh& sub : caster.mesh->subMeshes) {
         shadow->key.add(static_cast<std::uint64_t>(sub.firstIndex) << 32 | sub.indexCount);
         shadow->key.add(static_cast<std::uint64_t>(sub.topology));
       }
-      const glm::mat4 relative = toFloor * caster->model;
       float turnScale = 0.0f;
       for (int column = 0; column < 3; ++column) {
         for (int row = 0; row < 3; ++row)
-          turnScale = std::max(turnScale, std::abs(relative[column][row]));
+          turnScale = std::max(turnScale, std::abs(relative[i][column][row]));
       }
       for (int column = 0; column < 4; ++column) {
         for (int row = 0; row < 3; ++row) {
-          addQuantized(shadow->key, relative[column][row],
+          addQuantized(shadow->key, relative[i][column][row],
                        column == 3 ? grain : kPoseGrain * std::max(turnScale, 1e-20f));
         }
       }
     }
-    addQuantized(shadow->key, height, grain);
 
     const auto old = previous.find(owner);
     if (old != previous.end() && old->second->sameAs(*shadow)) {
-      old->second->centre = shadow->centre;  // moved over its floor: the same picture
+      old->second->frame = shadow->frame;  // moved over its floor or turned: the same picture
       shadows_.push_back(std::move(old->second));
       continue;
     }
     if (old != previous.end()) shadow->picture = std::move(old->second->picture);
     if (!shadow->picture) shadow->picture = makeShadowPicture();
-    render(*shadow, ownCasters);
+    render(*shadow, ownCasters, relative);
     ++stats.rendered;
     stats.drawCalls += static_cast<int>(ownCasters.size()) + 2;
     shadows_.push_back(std::move(shadow));
@@ -200,14 +226,14 @@ ContactShadowStats ContactShadows::update(const std::vector<ShadowCaster>& caste
 
   // Step 3: levels, from the lowest floor.
   std::stable_sort(shadows_.begin(), shadows_.end(),
-                   [](const auto& a, const auto& b) { return a->centre.y < b->centre.y; });
+                   [](const auto& a, const auto& b) { return a->floorY() < b->floorY(); });
   levelOf_.clear();
   levels_ = 0;
   float levelFloor = 0.0f;
   for (std::unique_ptr<Shadow>& shadow : shadows_) {
-    if (levels_ == 0 || shadow->centre.y > levelFloor + kSameLevel) {
+    if (levels_ == 0 || shadow->floorY() > levelFloor + kSameLevel) {
       ++levels_;
-      levelFloor = shadow->centre.y;
+      levelFloor = shadow->floorY();
     }
     shadow->level = levels_ - 1;
     levelOf_[shadow->owner] = shadow->level;
@@ -221,7 +247,8 @@ int ContactShadows::levelOf(const GameObject* owner) const {
   return found == levelOf_.end() ? -1 : found->second;
 }
 
-void ContactShadows::render(Shadow& shadow, const std::vector<const ShadowCaster*>& casters) {
+void ContactShadows::render(Shadow& shadow, const std::vector<const ShadowCaster*>& casters,
+                            const std::vector<glm::mat4>& relative) {
   Gpu& gpu = *gpu_;
   glBindFramebuffer(GL_FRAMEBUFFER, gpu.framebuffer.get());
   glViewport(0, 0, kPictureSide, kPictureSide);
@@ -245,9 +272,10 @@ void ContactShadows::render(Shadow& shadow, const std::vector<const ShadowCaster
   const float half = shadow.side * 0.5f;
   const glm::mat4 toPicture =
       glm::scale(glm::mat4(1.0f), glm::vec3(1.0f / half, 1.0f / shadow.slab, 1.0f / half)) *
-      glm::translate(glm::mat4(1.0f), -shadow.centre);
-  for (const ShadowCaster* caster : casters) {
-    const glm::mat4 model = toPicture * caster->model;
+      shadow.fromModel;
+  for (std::size_t i = 0; i < casters.size(); ++i) {
+    const ShadowCaster* caster = casters[i];
+    const glm::mat4 model = toPicture * relative[i];
     glUniformMatrix4fv(gpu.slab.model, 1, GL_FALSE, glm::value_ptr(model));
     glBindVertexArray(caster->gpuMesh->vertexArray());
     for (const Mesh::SubMesh& sub : caster->mesh->subMeshes) {
@@ -301,11 +329,11 @@ int ContactShadows::draw(int level, const std::vector<const GameObject*>& shown,
     if (shadow->level != level) continue;
     if (std::find(shown.begin(), shown.end(), shadow->owner) == shown.end()) continue;
     const float half = shadow->side * 0.5f;
-    const glm::vec3 centre = shadow->centre + glm::vec3(0.0f, shadow->lift, 0.0f);
     const glm::vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (const glm::vec2 corner : corners) {
       const glm::vec2 across = (corner * 2.0f - 1.0f) * half;
-      gpu.batch.push_back({centre + glm::vec3(across.x, 0.0f, across.y), corner});
+      const glm::vec4 at = shadow->frame * glm::vec4(across.x, shadow->lift, across.y, 1.0f);
+      gpu.batch.push_back({glm::vec3(at), corner});
     }
     drawn.push_back(shadow.get());
   }

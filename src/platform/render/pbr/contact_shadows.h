@@ -47,8 +47,9 @@ struct ContactShadowStats {
 // the model takes the shadow too), and darkens what it covers.
 //
 // A model's picture is kept while its meshes and their pose relative to its floor stay as they
-// were: turning the camera, or moving the model over its floor, makes none anew. A model gone
-// from the frame loses its picture.
+// were: turning the camera, moving the model over its floor or turning it about the vertical
+// (the picture is laid in the model's own frame) makes none anew. A model gone from the frame
+// loses its picture.
 //
 // Levels: models stand on floors at different heights (the room's floor, a table's top). The 3D
 // pass draws, from the lowest floor up, the shadows on each floor and then the models standing on
@@ -81,7 +82,10 @@ class ContactShadows {
   struct Shadow;
   struct Gpu;
 
-  void render(Shadow& shadow, const std::vector<const ShadowCaster*>& casters);
+  // Draws the shadow's picture; `relative` is each caster's model matrix in the model's own
+  // frame on its floor.
+  void render(Shadow& shadow, const std::vector<const ShadowCaster*>& casters,
+              const std::vector<glm::mat4>& relative);
 
   std::unique_ptr<Gpu> gpu_;
   std::vector<std::unique_ptr<Shadow>> shadows_;  // this frame's, by floor height

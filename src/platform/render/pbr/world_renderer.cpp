@@ -715,11 +715,18 @@ void WorldRenderer::writeKey(const std::vector<const Camera*>& cameras, const Fr
                       camera->clearColor.a));
     key.add(static_cast<std::uint64_t>(camera->cullingMask));
   }
-  // Which items share a contact shadow, by the first item of each owner.
+  // Which items share a contact shadow, by the first item of each owner, and the floor it lies on
+  // where the owner gives one.
   std::unordered_map<const GameObject*, std::uint64_t> shadowGroups;
   for (const Item& item : items_) {
     const Renderer& renderer = *item.renderer;
-    key.add(shadowGroups.try_emplace(item.shadowOwner, shadowGroups.size()).first->second);
+    const auto [group, first] = shadowGroups.try_emplace(item.shadowOwner, shadowGroups.size());
+    key.add(group->second);
+    if (first) {
+      const auto* floor = item.shadowOwner->getComponent<ContactShadowFloor>();
+      key.add(floor && floor->enabled() ? std::uint64_t{1} : std::uint64_t{0});
+      if (floor && floor->enabled()) key.add(floor->y);
+    }
     key.add(static_cast<std::uint64_t>(item.layer) << 1 | (renderer.castShadows ? 1u : 0u));
     key.add(item.model);
     key.add(renderer.mesh->gpu.resource);

@@ -320,14 +320,14 @@ void ContactShadows::render(Shadow& shadow, const std::vector<const ShadowCaster
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-int ContactShadows::draw(int level, const std::vector<const GameObject*>& shown,
+int ContactShadows::draw(int level, const std::unordered_set<const GameObject*>& shown,
                          const glm::mat4& viewProjection) {
   Gpu& gpu = *gpu_;
   std::vector<const Shadow*> drawn;
   gpu.batch.clear();
   for (const std::unique_ptr<Shadow>& shadow : shadows_) {
     if (shadow->level != level) continue;
-    if (std::find(shown.begin(), shown.end(), shadow->owner) == shown.end()) continue;
+    if (!shown.contains(shadow->owner)) continue;
     const float half = shadow->side * 0.5f;
     const glm::vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (const glm::vec2 corner : corners) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -76,7 +77,8 @@ class ContactShadows {
   // Draws the shadows of `level` whose owners `shown` holds, into the bound framebuffer over what
   // is there (depth-tested, writing no depth). Leaves blending and polygon offset off, depth
   // writes on, its own program bound. Returns the draw calls made.
-  int draw(int level, const std::vector<const GameObject*>& shown, const glm::mat4& viewProjection);
+  int draw(int level, const std::unordered_set<const GameObject*>& shown,
+           const glm::mat4& viewProjection);
 
  private:
   struct Shadow;

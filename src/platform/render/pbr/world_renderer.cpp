@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -458,8 +459,6 @@ void WorldRenderer::drawCamera(const Camera& camera, const Destination& destinat
 
   std::vector<const Item*> opaque;
   std::vector<const Item*> blended;
-  // Which items the opaque pass has, by their place in items_.
-  std::vector<bool> inOpaque(items_.size(), false);
   for (const Item& item : items_) {
     if (((camera.cullingMask >> item.layer) & 1u) == 0) continue;
     bool anyBlend = false;
@@ -470,7 +469,6 @@ void WorldRenderer::drawCamera(const Camera& camera, const Destination& destinat
     }
     if (anyOther) opaque.push_back(&item);
     if (anyBlend) blended.push_back(&item);
-    inOpaque[static_cast<std::size_t>(&item - items_.data())] = anyOther;
   }
   // Opaque ones grouped by mesh, so GL state changes least; blended ones far to near. What casts
   // no shadow (a floor, a rug) comes first, so that shadows fall on it; then, floor by floor from
@@ -489,13 +487,12 @@ void WorldRenderer::drawCamera(const Camera& camera, const Destination& destinat
     return glm::distance(a->bounds.center(), eye) > glm::distance(b->bounds.center(), eye);
   });
   // The models this camera shows a shadow of.
-  std::vector<const GameObject*> shown;
+  std::unordered_set<const GameObject*> shown;
   int casters = 0;
   for (const Item& item : items_) {
     if (((camera.cullingMask >> item.layer) & 1u) == 0 || !item.renderer->castShadows) continue;
     ++casters;
-    if (std::find(shown.begin(), shown.end(), item.shadowOwner) == shown.end())
-      shown.push_back(item.shadowOwner);
+    shown.insert(item.shadowOwner);
   }
 
   const PbrProgram& pbr = gpu_->pbr;

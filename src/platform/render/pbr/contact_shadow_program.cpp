@@ -1,5 +1,7 @@
 #include "platform/render/pbr/contact_shadow_program.h"
 
+#include <string>
+
 #include "platform/render/gl_program.h"
 
 namespace habitaro {
@@ -51,25 +53,19 @@ precision highp float;
 uniform sampler2D uSource;
 uniform ivec2 uStep;
 uniform int uRadius;
-uniform vec4 uSigma;
+uniform vec4 uWeights[MAX_RADIUS + 1];
 uniform bool uCombine;
 out vec4 fragColor;
 void main() {
   ivec2 here = ivec2(gl_FragCoord.xy);
   ivec2 size = textureSize(uSource, 0);
-  vec4 spread = 2.0 * uSigma * uSigma;
   vec4 sum = vec4(0.0);
-  vec4 weights = vec4(0.0);
   for (int i = -uRadius; i <= uRadius; ++i) {
-    vec4 w = exp(-float(i * i) / spread);
     ivec2 at = here + uStep * i;
-    bool inside = all(greaterThanEqual(at, ivec2(0))) && all(lessThan(at, size));
-    if (inside) sum += w * texelFetch(uSource, at, 0);
-    weights += w;
+    if (all(greaterThanEqual(at, ivec2(0))) && all(lessThan(at, size)))
+      sum += uWeights[abs(i)] * texelFetch(uSource, at, 0);
   }
-  vec4 blurred = sum / weights;
-  fragColor = uCombine ? vec4(max(max(blurred.x, blurred.y), max(blurred.z, blurred.w)), 0.0, 0.0, 1.0)
-                       : blurred;
+  fragColor = uCombine ? vec4(max(max(sum.x, sum.y), max(sum.z, sum.w)), 0.0, 0.0, 1.0) : sum;
 }
 )";
 
@@ -96,6 +92,13 @@ void main() {
 }
 )";
 
+std::string blurFragment() {
+  std::string source = kBlurFragment;
+  const std::string name = "MAX_RADIUS";
+  source.replace(source.find(name), name.size(), std::to_string(ShadowBlurProgram::kMaxRadius));
+  return source;
+}
+
 }  // namespace
 
 ShadowSlabProgram::ShadowSlabProgram()
@@ -103,10 +106,11 @@ ShadowSlabProgram::ShadowSlabProgram()
       model(glGetUniformLocation(program.get(), "uModel")) {}
 
 ShadowBlurProgram::ShadowBlurProgram()
-    : program(buildGlProgram("contact shadow blur shader", kFullTargetVertex, kBlurFragment)),
+    : program(
+          buildGlProgram("contact shadow blur shader", kFullTargetVertex, blurFragment().c_str())),
       step(glGetUniformLocation(program.get(), "uStep")),
       radius(glGetUniformLocation(program.get(), "uRadius")),
-      sigma(glGetUniformLocation(program.get(), "uSigma")),
+      weights(glGetUniformLocation(program.get(), "uWeights")),
       combine(glGetUniformLocation(program.get(), "uCombine")) {
   glUseProgram(program.get());
   glUniform1i(glGetUniformLocation(program.get(), "uSource"), 0);

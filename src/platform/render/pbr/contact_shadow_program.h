@@ -19,14 +19,17 @@ struct ShadowSlabProgram {
   GLint model;
 };
 
-// One direction of a separable Gaussian blur of the four bands into a picture of the same size,
-// each band by its own width (`uSigma`, in texels): `uStep` is one texel along the direction,
-// `uRadius` the taps on each side. With `uCombine` the darkest band goes into red alone.
+// One direction of a separable blur of the four bands into a picture of the same size, each band
+// by its own kernel: `uStep` is one texel along the direction, `uRadius` the taps on each side,
+// `uWeights[i]` the weight of the taps i texels away, one a band (at most kMaxRadius). With
+// `uCombine` the darkest band goes into red alone.
 struct ShadowBlurProgram {
+  static constexpr int kMaxRadius = 48;
+
   ShadowBlurProgram();
 
   GlProgram program;
-  GLint step, radius, sigma, combine;
+  GLint step, radius, weights, combine;
 };
 
 // A shadow picture laid on the floor as a quad (position, picture coordinates), darkening what

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -30,8 +31,7 @@ constexpr float kSlabOfWidth = 0.02f;
 // broad light. Each of the four bands of height is blurred by the width at its middle.
 constexpr float kBlurOfWidth = 0.015f;
 constexpr float kBlurOfHeight = 0.45f;
-// Taps on each side of the blur at most, and the Gaussian's widths they span.
-constexpr int kMaxBlurRadius = 48;
+// The Gaussian's widths the blur's taps span on each side.
 constexpr float kBlurTaps = 2.5f;
 constexpr int kBands = 4;
 // How dark the floor gets right under what stands on it.
@@ -94,10 +94,13 @@ struct ContactShadows::Shadow {
                                             [](const auto& mesh) { return mesh.expired(); });
   }
   GlTexture picture;
-  // Where the picture lies: its middle at the origin of `frame` (on the floor), `side` across
-  // along the frame's x and z; `fromModel` takes the model's own frame on its floor to it.
+  // Where the picture lies: its middle at the origin of `frame` (under the model, at its lowest
+  // point), `side` across along the frame's x and z; `fromModel` takes the model's own frame to
+  // it. It is drawn on the floor at `floor`, `fade` times as dark (a model lifted off its floor).
   glm::mat4 frame{1.0f};
   glm::mat4 fromModel{1.0f};
+  float floor = 0.0f;
+  float fade = 1.0f;
   float side = 0.0f;
   float lift = 0.0f;
   // How it is made, from the model's size.
@@ -105,7 +108,7 @@ struct ContactShadows::Shadow {
   glm::vec4 blur{0.0f};  // of each band
   int level = 0;
 
-  float floorY() const { return frame[3].y; }
+  float floorY() const { return floor; }
 };
 
 struct ContactShadows::Gpu {
@@ -158,9 +161,10 @@ ContactShadowStats ContactShadows::update(const std::vector<ShadowCaster>& caste
     const auto* floor = owner->getComponent<ContactShadowFloor>();
     const float floorY = floor && floor->enabled() ? floor->y : bounds.min.y;
 
-    // The model's own frame on its floor: at its object's foot, turned with its heading, so that
-    // a model turning about the vertical or moving over its floor keeps its picture.
-    const glm::mat4 heading = headingFrame(owner->transform().localToWorld(), floorY);
+    // The model's own frame: under its object at its lowest point, turned with its heading, so
+    // that a model turning about the vertical, moving over its floor or lifted off it keeps its
+    // picture (a lifted one's only fades).
+    const glm::mat4 heading = headingFrame(owner->transform().localToWorld(), bounds.min.y);
     const glm::mat4 fromWorld = glm::inverse(heading);
     std::vector<glm::mat4> relative;
     Bounds local;
@@ -186,6 +190,8 @@ ContactShadowStats ContactShadows::update(const std::vector<ShadowCaster>& caste
     shadow->fromModel =
         glm::translate(glm::mat4(1.0f), -glm::vec3(local.center().x, 0.0f, local.center().z));
     shadow->frame = heading * glm::inverse(shadow->fromModel);
+    shadow->floor = floorY;
+    shadow->fade = std::clamp(1.0f - (bounds.min.y - floorY) / shadow->slab, 0.0f, 1.0f);
 
     const float grain = kPoseGrain * std::max(width, size.y);
     for (std::size_t i = 0; i < ownCasters.size(); ++i) {
@@ -212,7 +218,10 @@ ContactShadowStats ContactShadows::update(const std::vector<ShadowCaster>& caste
 
     const auto old = previous.find(owner);
     if (old != previous.end() && old->second->sameAs(*shadow)) {
-      old->second->frame = shadow->frame;  // moved over its floor or turned: the same picture
+      // Moved over its floor, turned or lifted: the same picture.
+      old->second->frame = shadow->frame;
+      old->second->floor = shadow->floor;
+      old->second->fade = shadow->fade;
       shadows_.push_back(std::move(old->second));
       continue;
     }
@@ -295,12 +304,22 @@ void ContactShadows::render(Shadow& shadow, const std::vector<const ShadowCaster
 
   // Passes 2 and 3: blurred across, then along, into the shadow's picture.
   const float texel = shadow.side / static_cast<float>(kPictureSide);
-  const glm::vec4 sigma = shadow.blur / texel;
-  const int radius =
-      std::clamp(static_cast<int>(std::ceil(kBlurTaps * sigma[kBands - 1])), 1, kMaxBlurRadius);
+  const glm::vec4 sigma = glm::max(shadow.blur / texel, glm::vec4(0.3f));
+  const int radius = std::clamp(static_cast<int>(std::ceil(kBlurTaps * sigma[kBands - 1])), 1,
+                                ShadowBlurProgram::kMaxRadius);
+  // Gaussian weights of each band, summing to 1 over the taps.
+  std::array<glm::vec4, ShadowBlurProgram::kMaxRadius + 1> weights{};
+  glm::vec4 total(0.0f);
+  for (int i = 0; i <= radius; ++i) {
+    const float x = static_cast<float>(i);
+    weights[i] = glm::exp(-x * x / (2.0f * sigma * sigma));
+    total += i == 0 ? weights[i] : 2.0f * weights[i];
+  }
+  for (int i = 0; i <= radius; ++i)
+    weights[i] /= total;
   glUseProgram(gpu.blur.program.get());
   glUniform1i(gpu.blur.radius, radius);
-  glUniform4fv(gpu.blur.sigma, 1, glm::value_ptr(glm::max(sigma, glm::vec4(0.3f))));
+  glUniform4fv(gpu.blur.weights, radius + 1, glm::value_ptr(weights[0]));
   glBindVertexArray(gpu.emptyArray.get());
   glActiveTexture(GL_TEXTURE0);
   const struct {
@@ -326,13 +345,14 @@ int ContactShadows::draw(int level, const std::unordered_set<const GameObject*>&
   std::vector<const Shadow*> drawn;
   gpu.batch.clear();
   for (const std::unique_ptr<Shadow>& shadow : shadows_) {
-    if (shadow->level != level) continue;
+    if (shadow->level != level || shadow->fade <= 0.0f) continue;
     if (!shown.contains(shadow->owner)) continue;
     const float half = shadow->side * 0.5f;
     const glm::vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (const glm::vec2 corner : corners) {
       const glm::vec2 across = (corner * 2.0f - 1.0f) * half;
-      const glm::vec4 at = shadow->frame * glm::vec4(across.x, shadow->lift, across.y, 1.0f);
+      glm::vec4 at = shadow->frame * glm::vec4(across.x, 0.0f, across.y, 1.0f);
+      at.y = shadow->floor + shadow->lift;
       gpu.batch.push_back({glm::vec3(at), corner});
     }
     drawn.push_back(shadow.get());
@@ -345,7 +365,7 @@ int ContactShadows::draw(int level, const std::unordered_set<const GameObject*>&
                gpu.batch.data(), GL_STREAM_DRAW);
   glUseProgram(gpu.floor.program.get());
   glUniformMatrix4fv(gpu.floor.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform1f(gpu.floor.strength, kStrength);
+
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   // Darkens the colour, keeps the coverage.
@@ -356,6 +376,7 @@ int ContactShadows::draw(int level, const std::unordered_set<const GameObject*>&
   glActiveTexture(GL_TEXTURE0);
   for (std::size_t i = 0; i < drawn.size(); ++i) {
     glBindTexture(GL_TEXTURE_2D, drawn[i]->picture.get());
+    glUniform1f(gpu.floor.strength, kStrength * drawn[i]->fade);
     glDrawArrays(GL_TRIANGLE_FAN, static_cast<GLint>(i * 4), 4);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);

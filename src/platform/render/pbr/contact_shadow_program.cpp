@@ -34,6 +34,12 @@ void main() {
   int band = int(clamp(sqrt(max(vHeight, 0.0)) * 4.0, 0.0, 3.0));
   vec4 bands = vec4(0.0);
   bands[band] = nearness;
+  // The bands above hold it too, faintly and as near as their middles: besides its own shadow a
+  // part casts a wider, paler one, as the light from low over the floor reaches under it less.
+  for (int k = band + 1; k < 4; ++k) {
+    float middle = (float(k) + 0.5) / 4.0;
+    bands[k] = (1.0 - middle * middle) * 0.3;
+  }
   fragColor = bands;
 }
 )";

@@ -9,7 +9,8 @@ namespace habitaro {
 
 // Draws a model's meshes from below into its shadow picture, in four bands of height over the
 // floor (one a channel, the lowest in red): what lies at the floor writes 1, what lies a slab's
-// height above it or higher nothing, linearly between. `uModel` takes mesh coordinates to the
+// height above it or higher nothing, linearly between; each band above a part's own holds it
+// too, paler. `uModel` takes mesh coordinates to the
 // picture's: x and z across it (-1..1), y the height over the floor in slabs. Drawn with GL_MAX
 // blending, so the part nearest the floor in each band wins at every texel.
 struct ShadowSlabProgram {

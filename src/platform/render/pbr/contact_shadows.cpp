@@ -22,6 +22,8 @@ namespace {
 
 // Texels along each side of a shadow's picture.
 constexpr int kPictureSide = 128;
+// The shares below were chosen with bench/fidelity (the shadow's area and centre beside the
+// reference renderer's, over the sample models and the demo furniture).
 // How high over the floor a part still leaves a mark, as a share of the model's height over its
 // floor, but never less than this share of its width (a rug's shadow is its own outline).
 constexpr float kSlabOfHeight = 0.5f;

@@ -38,19 +38,21 @@ struct ContactShadowStats {
 
 // Soft contact shadows from the parts of each model near its floor.
 //
-// The floor is the plane of the model's lowest point, or the height a ContactShadowFloor on the
-// model's object gives (the plane a placed model stands on while it is lifted). Each model's
-// shadow is a small square picture of the floor under it: its meshes drawn straight from below
-// into it, each texel taking the part nearest the floor (1 at the floor, fading to 0 at a slab's
-// height above it, so a lamp's shade high over its base leaves no mark), then blurred, so the
-// shadow is dark and tight where the model touches the floor and softens as the parts above it
-// rise. The picture is laid on the floor under the model, a hair above it (so a thin rug under
-// the model takes the shadow too), and darkens what it covers.
+// Each model's shadow is a small square picture of the floor under it: its meshes drawn straight
+// from below into it, in four bands of height over the model's lowest point, each texel of a
+// band taking the part nearest the floor (1 at the floor, fading to 0 at a slab's height above
+// it: half the model's height, so a lamp's shade high over its base leaves no mark), then each
+// band blurred the wider the higher it lies, so the shadow is dark and tight where the model
+// touches the floor and softens as its parts rise. The picture is laid on the floor, a hair above
+// it (so a thin rug under the model takes the shadow too), and darkens what it covers. The floor
+// is the plane of the model's lowest point, or the height a ContactShadowFloor on the model's
+// object gives (the plane a placed model stands on): a model lifted off it keeps its picture,
+// fading as it rises, and leaves none a slab's height up.
 //
-// A model's picture is kept while its meshes and their pose relative to its floor stay as they
-// were: turning the camera, moving the model over its floor or turning it about the vertical
-// (the picture is laid in the model's own frame) makes none anew. A model gone from the frame
-// loses its picture.
+// A model's picture is kept while its meshes and their pose relative to its lowest point stay as
+// they were: turning the camera, moving the model over its floor, lifting it or turning it about
+// the vertical (the picture is laid in the model's own frame) makes none anew. A model gone from
+// the frame loses its picture.
 //
 // Levels: models stand on floors at different heights (the room's floor, a table's top). The 3D
 // pass draws, from the lowest floor up, the shadows on each floor and then the models standing on
@@ -85,7 +87,7 @@ class ContactShadows {
   struct Gpu;
 
   // Draws the shadow's picture; `relative` is each caster's model matrix in the model's own
-  // frame on its floor.
+  // frame (under its object at its lowest point, turned with it).
   void render(Shadow& shadow, const std::vector<const ShadowCaster*>& casters,
               const std::vector<glm::mat4>& relative);
 

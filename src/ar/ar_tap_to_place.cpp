@@ -9,6 +9,7 @@
 #include "platform/ar/ar_raycast_manager.h"
 #include "platform/scene.h"
 #include "platform/ui/event_system.h"
+#include "platform/world/mesh_renderer.h"
 #include "shell/ui_manager.h"
 
 namespace habitaro {
@@ -141,6 +142,10 @@ void ArTapToPlace::place(const Pose& pose) {
   }
   copy.setActive(true);
   copy.transform().setPosition(pose.position);
+  // Its contact shadow stays on the plane it was put on, also while it bobs up selected.
+  auto* shadowFloor = copy.getComponent<ContactShadowFloor>();
+  if (!shadowFloor) shadowFloor = &copy.addComponent<ContactShadowFloor>();
+  shadowFloor->y = pose.position.y;
   const int layer = scene().layers().layerOf(kArticlesLayer);
   if (layer >= 0) {
     SetLayerRecursively(copy, layer);

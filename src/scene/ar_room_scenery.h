@@ -21,8 +21,8 @@ namespace habitaro {
 // nearest the room's "window" piece, else in the wall the camera faces at the start.
 //
 // Cheap to draw on every AR frame: one renderer per piece of furniture (so that each casts its
-// own shadow) and one each for the floor, the walls and the window, about 25 draw calls and
-// 15,000 triangles for the built-in room.
+// own shadow, made once and kept while the room stands) and one each for the floor, the walls and
+// the window, about 30 draw calls with the shadows and 15,000 triangles for the built-in room.
 //
 // The pieces are made below `root`, which should be on the "ArRoom" layer as they are.
 void buildArRoomScenery(Scene& scene, GameObject& root, const SimulatedRoom& room);

@@ -11,6 +11,7 @@
 #include "platform/gestures/drag_translate.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world/box_collider.h"
+#include "platform/world/mesh_renderer.h"
 #include "support/app_fixture.h"
 
 namespace habitaro {
@@ -27,11 +28,11 @@ constexpr const char* kNoPlane = "No plane found, kindly choose a spot on a flat
 // loader makes them (inactive, with a box collider), ready to be handed over.
 class TapToPlaceTest : public testing::AppFixture {
  protected:
-  void launchInRoom(PlatformFlavour platform = PlatformFlavour::Android) {
+  void launchInRoom(PlatformFlavour platform = PlatformFlavour::Android, float floorY = 0.0f) {
     AppLaunch settings = launchSettings();
     settings.platform = platform;
     SimulatedRoom room;
-    room.planes.push_back({"floor", 0.0f, {{-2, 0.3f}, {2, 0.3f}, {2, 4}, {-2, 4}}, 0.0});
+    room.planes.push_back({"floor", floorY, {{-2, 0.3f}, {2, 0.3f}, {2, 4}, {-2, 4}}, 0.0});
     settings.devices.arRoom = room;
     launch(settings);
     ui().SwitchBackAndToAr(false);
@@ -128,6 +129,18 @@ TEST_F(TapToPlaceTest, TheCopyStandsAtTheTouchedPointOnTheArticlesLayerBelowTheH
   scene().input().touchUp(0);
   frames(1);
   EXPECT_EQ(selection().selectedObj, &copy);
+}
+
+TEST_F(TapToPlaceTest, ThePlacedModelsShadowStaysOnItsPlaneWhileItBobs) {
+  launchInRoom(PlatformFlavour::Android, 0.5f);
+  GameObject& copy = placeChair();
+  const auto* shadowFloor = copy.getComponent<ContactShadowFloor>();
+  ASSERT_NE(shadowFloor, nullptr);
+  EXPECT_TRUE(shadowFloor->enabled());
+  EXPECT_NEAR(shadowFloor->y, 0.5f, 1e-4f);
+  frames(20);
+  EXPECT_GT(copy.transform().position().y, 0.502f) << "selected, it bobs up";
+  EXPECT_NEAR(shadowFloor->y, 0.5f, 1e-4f);
 }
 
 TEST_F(TapToPlaceTest, ATouchOffThePlanesSaysSoEveryFrameAndTheTemplateKeepsWaiting) {

@@ -17,6 +17,7 @@ class Renderer : public Component {
   std::shared_ptr<Mesh> mesh;
   // The import's materials, shared with every renderer built from it.
   std::vector<std::shared_ptr<Material>> sharedMaterials;
+  // Whether it has a part in its model's contact shadow (see ContactShadows).
   bool castShadows = true;
   // Drawn once through each of these matrices instead of once as it is; null: no instancing.
   std::shared_ptr<const MeshInstances> instances;
@@ -44,6 +45,15 @@ class Renderer : public Component {
 };
 
 class MeshRenderer : public Renderer {};
+
+// On a model's object (the one with its collider, whose renderers share one contact shadow): the
+// world height of the floor its shadow lies on, where that is not the model's lowest point, as for
+// a placed model that bobs up off the plane it stands on while it is selected. Without it, or
+// disabled, the shadow lies at the model's lowest point.
+class ContactShadowFloor : public Component {
+ public:
+  float y = 0.0f;
+};
 
 // A mesh bound to joints. It is drawn in its bind pose (no animation yet); the joints are kept
 // so that a later animation system can move them.

@@ -251,33 +251,6 @@ void main() {
 }
 )";
 
-constexpr const char* kShadowVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec4 aShape;  // x, z across the quad (-1..1), strength, unused
-uniform mat4 uViewProjection;
-out vec4 vShape;
-void main() {
-  vShape = aShape;
-  gl_Position = uViewProjection * vec4(aPosition, 1.0);
-}
-)";
-
-// A rounded box that fades softly: the model's footprint spans 0.7 of the quad, the shade is
-// darkest under its middle and gone at the quad's edge.
-constexpr const char* kShadowFragment = R"(#version 300 es
-precision highp float;
-in vec4 vShape;
-out vec4 fragColor;
-void main() {
-  vec2 p = abs(vShape.xy);
-  vec2 q = p - vec2(0.55);
-  float outside = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0);
-  float shade = 1.0 - smoothstep(-0.2, 0.42, outside);
-  float core = 1.0 - 0.3 * smoothstep(0.0, 0.7, length(p));
-  fragColor = vec4(0.0, 0.0, 0.0, vShape.z * shade * core);
-}
-)";
-
 constexpr const char* kCompositeVertex = R"(#version 300 es
 void main() {
   vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -327,10 +300,6 @@ PbrProgram::PbrProgram() : program(buildGlProgram("3D shader", kPbrVertex, kPbrF
     glUniform1i(at(samplers[slot]), slot);
   glUniform1i(at("uEnvironment"), kEnvironmentUnit);
 }
-
-ShadowProgram::ShadowProgram()
-    : program(buildGlProgram("contact shadow shader", kShadowVertex, kShadowFragment)),
-      viewProjection(glGetUniformLocation(program.get(), "uViewProjection")) {}
 
 CompositeProgram::CompositeProgram()
     : program(buildGlProgram("3D composite shader", kCompositeVertex, kCompositeFragment)) {

@@ -26,14 +26,6 @@ struct PbrProgram {
       occlusionStrength, alphaCutoff, alphaMode, unlit, textureMask, uvTransform, uvSet;
 };
 
-// Soft contact shadows: quads on the ground under each model, darkening what is under them.
-struct ShadowProgram {
-  ShadowProgram();
-
-  GlProgram program;
-  GLint viewProjection;
-};
-
 // Draws a resolved picture of the bound framebuffer's size over it, texel for pixel (premultiplied;
 // blended or not as the caller sets).
 struct CompositeProgram {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -13,6 +14,7 @@
 #include "platform/game_object.h"
 #include "platform/render/gles_error.h"
 #include "platform/render/pbr/gpu_instances.h"
+#include "platform/render/pbr/contact_shadows.h"
 #include "platform/render/pbr/gpu_mesh.h"
 #include "platform/render/pbr/gpu_texture.h"
 #include "platform/render/pbr/studio_environment.h"
@@ -133,16 +135,11 @@ glm::mat4 modelMatrixOf(const Renderer& renderer, const glm::mat4& world) {
   return bone->transform().localToWorld() * inverseBind;
 }
 
-struct ShadowVertex {
-  glm::vec3 position;
-  glm::vec4 shape;
-};
-
 }  // namespace
 
 struct WorldRenderer::Gpu {
   PbrProgram pbr;
-  ShadowProgram shadow;
+  ContactShadows shadows;
   CompositeProgram composite;
   GlTexture environment = makeGlTexture();
   float environmentMaxLod = 0.0f;
@@ -156,12 +153,7 @@ struct WorldRenderer::Gpu {
   GlFramebuffer overlayFramebuffer;
   int overlayWidth = 0;
   int overlayHeight = 0;
-  GlVertexArray shadowArray = makeGlVertexArray();
-  GlBuffer shadowVertices = makeGlBuffer();
-  GlBuffer shadowIndices = makeGlBuffer();
-  std::size_t shadowCapacity = 0;  // quads
   GlVertexArray emptyArray = makeGlVertexArray();
-  std::vector<ShadowVertex> shadowBatch;
 };
 
 WorldRenderer::WorldRenderer(const WorldRendererSettings& settings) : settings_(settings) {}
@@ -199,17 +191,6 @@ void WorldRenderer::start() {
   gpu_->environmentMaxLod = static_cast<float>(levels - 1);
   gpu_->irradianceSh = studio.irradianceSh;
   gpu_->key = studioKeyLight();
-
-  glBindVertexArray(gpu_->shadowArray.get());
-  glBindBuffer(GL_ARRAY_BUFFER, gpu_->shadowVertices.get());
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShadowVertex),
-                        reinterpret_cast<const void*>(offsetof(ShadowVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowVertex),
-                        reinterpret_cast<const void*>(offsetof(ShadowVertex, shape)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu_->shadowIndices.get());
-  glBindVertexArray(0);
 }
 
 GLuint WorldRenderer::framebufferOf(const RenderTexture& texture) const {
@@ -279,6 +260,7 @@ void WorldRenderer::render(Scene& scene, const FrameTarget& target) {
     return;
   }
   if (settings_.reuseUnchangedFrames) std::swap(key_, lastKey_);
+  updateShadows();
 
   std::vector<Destination> used;
   for (const Camera* camera : cameras) {
@@ -487,8 +469,6 @@ void WorldRenderer::drawCamera(const Camera& camera, const Destination& destinat
 
   std::vector<const Item*> opaque;
   std::vector<const Item*> blended;
-  // Which items the opaque pass has, by their place in items_.
-  std::vector<bool> inOpaque(items_.size(), false);
   for (const Item& item : items_) {
     if (((camera.cullingMask >> item.layer) & 1u) == 0) continue;
     bool anyBlend = false;
@@ -499,15 +479,31 @@ void WorldRenderer::drawCamera(const Camera& camera, const Destination& destinat
     }
     if (anyOther) opaque.push_back(&item);
     if (anyBlend) blended.push_back(&item);
-    inOpaque[static_cast<std::size_t>(&item - items_.data())] = anyOther;
   }
-  // Opaque ones grouped by mesh, so GL state changes least; blended ones far to near.
-  std::sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
-    return a->renderer->mesh.get() < b->renderer->mesh.get();
+  // Opaque ones grouped by mesh, so GL state changes least; blended ones far to near. What casts
+  // no shadow (a floor, a rug) comes first, so that shadows fall on it; then, floor by floor from
+  // the lowest, the shadows lying on the floor and the models standing on it, so that a shadow
+  // never darkens the model that casts it.
+  const ContactShadows& shadows = gpu_->shadows;
+  std::vector<std::pair<int, const Item*>> byLevel;
+  byLevel.reserve(opaque.size());
+  for (const Item* item : opaque)
+    byLevel.emplace_back(shadowLevelOf(*item), item);
+  std::sort(byLevel.begin(), byLevel.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return a.second->renderer->mesh.get() < b.second->renderer->mesh.get();
   });
   std::sort(blended.begin(), blended.end(), [&](const Item* a, const Item* b) {
     return glm::distance(a->bounds.center(), eye) > glm::distance(b->bounds.center(), eye);
   });
+  // The models this camera shows a shadow of.
+  std::unordered_set<const GameObject*> shown;
+  int casters = 0;
+  for (const Item& item : items_) {
+    if (((camera.cullingMask >> item.layer) & 1u) == 0 || !item.renderer->castShadows) continue;
+    ++casters;
+    shown.insert(item.shadowOwner);
+  }
 
   const PbrProgram& pbr = gpu_->pbr;
   glUseProgram(pbr.program.get());
@@ -526,19 +522,18 @@ void WorldRenderer::drawCamera(const Camera& camera, const Destination& destinat
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
   glDisable(GL_POLYGON_OFFSET_FILL);
-  for (const Item* item : opaque)
-    drawItem(*item, viewProjection);
-
-  std::vector<const Item*> casters;
-  for (const Item* item : opaque)
-    if (item->renderer->castShadows) casters.push_back(item);
-  for (const Item* item : blended) {
-    const bool counted = inOpaque[static_cast<std::size_t>(item - items_.data())];
-    if (item->renderer->castShadows && !counted) casters.push_back(item);
+  std::size_t next = 0;
+  for (int level = -1; level < shadows.levelCount(); ++level) {
+    if (level >= 0) {
+      const int drawn = gpu_->shadows.draw(level, shown, viewProjection);
+      stats_.drawCalls += drawn;
+      stats_.shadowDrawCalls += drawn;
+      glUseProgram(pbr.program.get());
+    }
+    for (; next < byLevel.size() && byLevel[next].first <= level; ++next)
+      drawItem(*byLevel[next].second, viewProjection);
   }
-  drawShadows(casters, viewProjection);
 
-  glUseProgram(pbr.program.get());
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -548,7 +543,31 @@ void WorldRenderer::drawCamera(const Camera& camera, const Destination& destinat
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
-  stats_.renderersDrawn += static_cast<int>(casters.size());
+  stats_.renderersDrawn += casters;
+}
+
+int WorldRenderer::shadowLevelOf(const Item& item) const {
+  return item.renderer->castShadows ? gpu_->shadows.levelOf(item.shadowOwner) : -1;
+}
+
+void WorldRenderer::updateShadows() {
+  std::vector<ShadowCaster> casters;
+  for (const Item& item : items_) {
+    const Renderer& renderer = *item.renderer;
+    if (!renderer.castShadows) continue;
+    // Only what the pass draws: a renderer without materials shows nothing.
+    if (std::none_of(renderer.sharedMaterials.begin(), renderer.sharedMaterials.end(),
+                     [](const auto& material) { return material != nullptr; }))
+      continue;
+    const auto* gpuMesh = readyResource<GpuMesh>(renderer.mesh->gpu, garbage_.get());
+    if (!gpuMesh) continue;
+    casters.push_back({item.shadowOwner, renderer.mesh.get(), gpuMesh, renderer.mesh->gpu.resource,
+                       item.model, item.bounds});
+  }
+  const ContactShadowStats made = gpu_->shadows.update(casters);
+  stats_.shadowsMade = made.rendered;
+  stats_.drawCalls += made.drawCalls;
+  stats_.shadowDrawCalls += made.drawCalls;
 }
 
 void WorldRenderer::drawItem(const Item& item, const glm::mat4&) {
@@ -700,69 +719,6 @@ void WorldRenderer::bindMaterial(const Material& material) {
   glUniform1i(pbr.unlit, material.unlit ? 1 : 0);
 }
 
-void WorldRenderer::drawShadows(const std::vector<const Item*>& items,
-                                const glm::mat4& viewProjection) {
-  // One footprint per model: the box around its renderers, on the plane of its lowest point.
-  std::vector<std::pair<const GameObject*, Bounds>> models;
-  for (const Item* item : items) {
-    auto found = std::find_if(models.begin(), models.end(),
-                              [&](const auto& model) { return model.first == item->shadowOwner; });
-    if (found == models.end()) {
-      models.emplace_back(item->shadowOwner, item->bounds);
-    } else {
-      found->second.encapsulate(item->bounds);
-    }
-  }
-  std::vector<ShadowVertex>& batch = gpu_->shadowBatch;
-  batch.clear();
-  for (const auto& [owner, bounds] : models) {
-    const glm::vec3 size = bounds.size();
-    if (size.x <= 0.0f && size.z <= 0.0f) continue;
-    // The footprint spans 0.7 of the quad; the rest is the soft edge.
-    const glm::vec2 half = glm::vec2(size.x, size.z) * 0.5f / 0.7f + 0.05f * size.y;
-    const glm::vec3 centre(bounds.center().x, bounds.min.y, bounds.center().z);
-    const float strength = 0.55f;
-    const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (const glm::vec2 corner : corners) {
-      batch.push_back({centre + glm::vec3(corner.x * half.x, 0.0f, corner.y * half.y),
-                       glm::vec4(corner, strength, 0.0f)});
-    }
-  }
-  if (batch.empty()) return;
-  const std::size_t quads = batch.size() / 4;
-  glBindVertexArray(gpu_->shadowArray.get());
-  if (quads > gpu_->shadowCapacity) {
-    std::vector<std::uint16_t> indices;
-    gpu_->shadowCapacity = std::max<std::size_t>(quads, 64);
-    for (std::size_t q = 0; q < gpu_->shadowCapacity; ++q) {
-      const auto v = static_cast<std::uint16_t>(q * 4);
-      for (const int i : {0, 1, 2, 0, 2, 3})
-        indices.push_back(static_cast<std::uint16_t>(v + i));
-    }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2),
-                 indices.data(), GL_STATIC_DRAW);
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, gpu_->shadowVertices.get());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(ShadowVertex)),
-               batch.data(), GL_STREAM_DRAW);
-  glUseProgram(gpu_->shadow.program.get());
-  glUniformMatrix4fv(gpu_->shadow.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  // Darkens the colour, keeps the coverage.
-  glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-  glDepthMask(GL_FALSE);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(-1.0f, -1.0f);
-  const std::size_t drawn = std::min(quads, std::size_t{65536 / 4});
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(drawn * 6), GL_UNSIGNED_SHORT, nullptr);
-  ++stats_.drawCalls;
-  ++stats_.shadowDrawCalls;
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-}
-
 void WorldRenderer::finish(const Destination& destination, bool again) {
   if (!destination.composite && MsaaBuffers::canResolveInto(destination.framebuffer)) {
     destination.buffers->resolveInto(destination.framebuffer);
@@ -830,11 +786,18 @@ void WorldRenderer::writeKey(const std::vector<const Camera*>& cameras, const Fr
                       camera->clearColor.a));
     key.add(static_cast<std::uint64_t>(camera->cullingMask));
   }
-  // Which items share a contact shadow, by the first item of each owner.
+  // Which items share a contact shadow, by the first item of each owner, and the floor it lies on
+  // where the owner gives one.
   std::unordered_map<const GameObject*, std::uint64_t> shadowGroups;
   for (const Item& item : items_) {
     const Renderer& renderer = *item.renderer;
-    key.add(shadowGroups.try_emplace(item.shadowOwner, shadowGroups.size()).first->second);
+    const auto [group, first] = shadowGroups.try_emplace(item.shadowOwner, shadowGroups.size());
+    key.add(group->second);
+    if (first) {
+      const auto* floor = item.shadowOwner->getComponent<ContactShadowFloor>();
+      key.add(floor && floor->enabled() ? std::uint64_t{1} : std::uint64_t{0});
+      if (floor && floor->enabled()) key.add(floor->y);
+    }
     key.add(static_cast<std::uint64_t>(item.layer) << 1 | (renderer.castShadows ? 1u : 0u));
     key.add(item.model);
     key.add(renderer.mesh->gpu.resource);

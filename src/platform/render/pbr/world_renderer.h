@@ -46,8 +46,9 @@ struct WorldRendererSettings {
 struct WorldStats {
   int cameras = 0;
   int drawCalls = 0;  // every glDraw* call of the pass: materials, contact shadows, composites
-  int shadowDrawCalls = 0;
-  int renderersDrawn = 0;  // per camera
+  int shadowDrawCalls = 0;  // contact shadows made and drawn
+  int shadowsMade = 0;      // contact shadow pictures made anew (the others were kept)
+  int renderersDrawn = 0;   // per camera
   std::size_t triangles = 0;
   std::size_t uploadedBytes = 0;
   // What the pass's GPU copies of meshes (vertex and index buffers) and material pictures (with
@@ -72,7 +73,8 @@ struct WorldStats {
 // which belong to the UI), in ascending depth:
 // into the screen (the frame's target) or the camera's RenderTexture, cleared as the camera
 // says, the enabled Renderers on active objects whose layer is in the camera's culling mask:
-// opaque and alpha-masked ones first, then a soft contact shadow under each model (an object
+// opaque and alpha-masked ones first (those casting no shadow, then floor by floor the soft
+// contact shadows on it and the models standing on it: see ContactShadows; a model is an object
 // with a BoxCollider and everything under it, else a renderer alone), then the alpha-blended
 // ones from the farthest to the nearest. Each camera draws into a 4x multisampled buffer that is
 // resolved into its destination at the end of the pass: straight into an RGBA8 framebuffer like
@@ -156,7 +158,10 @@ class WorldRenderer : public RenderPass, public GpuPictures {
   void bindInstanceMatrices(GLuint buffer, std::size_t first);
   void drawSubMesh(const GpuMesh& gpuMesh, GLenum primitive, const Mesh::SubMesh& sub,
                    std::size_t instances);
-  void drawShadows(const std::vector<const Item*>& items, const glm::mat4& viewProjection);
+  // Makes the contact shadows of this frame's models that changed (ContactShadows).
+  void updateShadows();
+  // The level of the floor the item's model stands on, -1 for an item casting no shadow.
+  int shadowLevelOf(const Item& item) const;
   // Resolves what was drawn into the destination; `again` shows the last resolve once more.
   void finish(const Destination& destination, bool again = false);
   void writeKey(const std::vector<const Camera*>& cameras, const FrameTarget& target,

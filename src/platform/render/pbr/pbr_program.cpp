@@ -237,7 +237,17 @@ void main() {
     vec3 r = reflect(-v, n);
     vec3 prefiltered = textureLod(uEnvironment, uStudioRotation * r,
                                   perceptual * uEnvironmentMaxLod).rgb;
-    vec3 indirect = diffuseColor * irradiance(n) + prefiltered * environmentBrdf(f0, perceptual, nDotV);
+    // Multiple scattering between the microfacets: the energy the single-scattering lobe loses
+    // on rough surfaces comes back as reflection tinted by the average Fresnel, and the diffuse
+    // part keeps only what neither reflection took.
+    vec3 singleScatter = environmentBrdf(f0, perceptual, nDotV);
+    float singleEnergy = environmentBrdf(vec3(1.0), perceptual, nDotV).x;
+    float multiEnergy = 1.0 - singleEnergy;
+    vec3 averageFresnel = f0 + (1.0 - f0) / 21.0;
+    vec3 multiScatter = singleScatter * averageFresnel / (1.0 - multiEnergy * averageFresnel)
+        * multiEnergy;
+    vec3 specularShare = singleScatter + multiScatter;
+    vec3 indirect = diffuseColor * (1.0 - specularShare) * irradiance(n) + prefiltered * specularShare;
     color = direct + indirect * occlusion;
     if (uAlphaMode == ALPHA_BLEND) {
       // Glass: what it reflects stays, what it lets through is the alpha's share.

@@ -30,27 +30,27 @@ const SoftBox kBoxes[] = {
      0.75f,
      0.55f,
      0.35f,
-     glm::vec3(2.25f, 2.2f, 2.14f)},
+     glm::vec3(3.1f, 3.04f, 2.96f)},
     // The fill: to the left, lower and dimmer.
     {glm::normalize(glm::vec3(-1.0f, 0.25f, -0.35f)),
      {0.0f, 1.0f, 0.0f},
      0.6f,
      0.7f,
      0.5f,
-     glm::vec3(1.75f, 1.78f, 1.83f)},
+     glm::vec3(2.2f, 2.24f, 2.3f)},
     // Two strips behind, for the edges.
     {glm::normalize(glm::vec3(0.8f, 0.3f, 0.6f)),
      {0.0f, 1.0f, 0.0f},
      0.12f,
      0.9f,
      0.3f,
-     glm::vec3(2.1f)},
+     glm::vec3(3.0f)},
     {glm::normalize(glm::vec3(-0.8f, 0.3f, 0.6f)),
      {0.0f, 1.0f, 0.0f},
      0.12f,
      0.9f,
      0.3f,
-     glm::vec3(2.1f)},
+     glm::vec3(3.0f)},
 };
 
 float softEdge(float offset, float half, float soft) {
@@ -72,9 +72,9 @@ glm::vec3 boxRadiance(const SoftBox& box, glm::vec3 direction) {
 // The room without its lights: light grey walls brightening towards the ceiling, a darker floor.
 glm::vec3 roomRadiance(glm::vec3 direction) {
   const float y = direction.y;
-  const glm::vec3 floor(0.25f, 0.25f, 0.255f);
-  const glm::vec3 horizon(0.8f, 0.8f, 0.81f);
-  const glm::vec3 ceiling(0.62f, 0.62f, 0.64f);
+  const glm::vec3 floor(0.1f, 0.1f, 0.105f);
+  const glm::vec3 horizon(0.5f, 0.5f, 0.51f);
+  const glm::vec3 ceiling(0.3f, 0.3f, 0.32f);
   if (y < 0.0f) return glm::mix(horizon, floor, glm::smoothstep(0.0f, 0.25f, -y));
   return glm::mix(horizon, ceiling, y);
 }

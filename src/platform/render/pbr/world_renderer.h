@@ -28,6 +28,7 @@ struct MaterialTexture;
 class Mesh;
 class Renderer;
 class RenderTexture;
+struct Rect;
 class UploadBudget;
 
 struct WorldRendererSettings {
@@ -148,6 +149,9 @@ class WorldRenderer : public RenderPass, public GpuPictures {
   void drawCamera(const Camera& camera, const Destination& destination);
   void drawItem(const Item& item, const glm::mat4& viewProjection);
   void bindMaterial(const Material& material);
+  // Resolves what the camera drew so far into a mipmapped picture that transmissive materials
+  // sample (the camera's `area` of it), and binds it.
+  void copyOpaquePass(const Destination& destination, const Rect& area);
   void drawShadows(const std::vector<const Item*>& items, const glm::mat4& viewProjection);
   // Resolves what was drawn into the destination; `again` shows the last resolve once more.
   void finish(const Destination& destination, bool again = false);

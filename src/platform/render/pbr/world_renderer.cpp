@@ -619,16 +619,29 @@ void WorldRenderer::drawItem(const Item& item, const glm::mat4&) {
     }
     const GLenum primitive = primitiveOf(sub.topology);
     const WallClock::time_point call = WallClock::now();
-    if (gpuMesh->indexed()) {
-      glDrawElements(primitive, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                     reinterpret_cast<const void*>(std::size_t{sub.firstIndex} * 4));
-    } else {
-      glDrawArrays(primitive, static_cast<GLint>(sub.firstIndex),
-                   static_cast<GLsizei>(sub.indexCount));
+    const auto draw = [&] {
+      if (gpuMesh->indexed()) {
+        glDrawElements(primitive, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(std::size_t{sub.firstIndex} * 4));
+      } else {
+        glDrawArrays(primitive, static_cast<GLint>(sub.firstIndex),
+                     static_cast<GLsizei>(sub.indexCount));
+      }
+      ++stats_.drawCalls;
+    };
+    // A double-sided glass would show its far side through its near one, each layer adding
+    // haze: its depth goes first, so that only the surface nearest the viewer is shaded.
+    const bool nearestOnly = blendPass && material.doubleSided;
+    if (nearestOnly) {
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      glDepthMask(GL_TRUE);
+      draw();
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glDepthMask(GL_FALSE);
     }
+    draw();
     stats_.insideDrawCallsMilliseconds +=
         std::chrono::duration<double, std::milli>(WallClock::now() - call).count();
-    ++stats_.drawCalls;
     if (primitive == GL_TRIANGLES) stats_.triangles += sub.indexCount / 3;
   }
 }

@@ -20,13 +20,19 @@ using json::dom::array;
 using json::dom::element;
 using json::dom::object;
 
-constexpr std::array<std::string_view, 7> kSupportedExtensions{"KHR_draco_mesh_compression",
-                                                               "EXT_meshopt_compression",
-                                                               "KHR_mesh_quantization",
-                                                               "KHR_texture_transform",
-                                                               "KHR_materials_emissive_strength",
-                                                               "KHR_materials_unlit",
-                                                               "EXT_texture_webp"};
+constexpr std::array<std::string_view, 13> kSupportedExtensions{"KHR_draco_mesh_compression",
+                                                                "EXT_meshopt_compression",
+                                                                "KHR_mesh_quantization",
+                                                                "KHR_texture_transform",
+                                                                "KHR_materials_emissive_strength",
+                                                                "KHR_materials_unlit",
+                                                                "KHR_materials_ior",
+                                                                "KHR_materials_transmission",
+                                                                "KHR_materials_volume",
+                                                                "KHR_materials_clearcoat",
+                                                                "KHR_materials_sheen",
+                                                                "KHR_materials_specular",
+                                                                "EXT_texture_webp"};
 
 std::string numbered(const char* kind, std::size_t index) {
   return std::string(kind) + " " + std::to_string(index);

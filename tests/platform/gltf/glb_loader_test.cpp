@@ -290,10 +290,13 @@ TEST(GlbLoader, KeepsEveryMaterialSlotSamplerAndExtension) {
 
 // Transmission, volume, index of refraction, clearcoat, sheen and specular: every factor and
 // texture as the file gives them, and their defaults where a material names an extension but
-// leaves its members out or names none.
+// leaves its members out or names none. A file may require them.
 TEST(GlbLoader, ReadsTheMaterialExtensionsAndTheirDefaults) {
   GlbWriter writer;
   auto& json = writer.json();
+  json["extensionsRequired"] = {"KHR_materials_ior",    "KHR_materials_transmission",
+                                "KHR_materials_volume", "KHR_materials_clearcoat",
+                                "KHR_materials_sheen",  "KHR_materials_specular"};
   json["images"] = {{{"uri", "data:image/png;base64,iVBORw0KGgo="}}};
   json["textures"] = {{{"source", 0}}, {{"source", 0}}};
   const auto ref = [](int index) { return nlohmann::json{{"index", index}}; };

@@ -30,14 +30,14 @@ const SoftBox kBoxes[] = {
      0.75f,
      0.55f,
      0.35f,
-     glm::vec3(3.1f, 3.04f, 2.96f)},
+     glm::vec3(3.45f, 3.38f, 3.3f)},
     // The fill: to the left, lower and dimmer.
     {glm::normalize(glm::vec3(-1.0f, 0.25f, -0.35f)),
      {0.0f, 1.0f, 0.0f},
      0.6f,
      0.7f,
      0.5f,
-     glm::vec3(2.2f, 2.24f, 2.3f)},
+     glm::vec3(2.6f, 2.65f, 2.72f)},
     // Two strips behind, for the edges.
     {glm::normalize(glm::vec3(0.8f, 0.3f, 0.6f)),
      {0.0f, 1.0f, 0.0f},
@@ -69,11 +69,14 @@ glm::vec3 boxRadiance(const SoftBox& box, glm::vec3 direction) {
          softEdge(y, box.halfHeight, box.soft);
 }
 
-// The room without its lights: light grey walls brightening towards the ceiling, a darker floor.
+// The room without its lights: a dark floor and dim walls, the one behind the viewer darkest (so
+// that a mirror turned towards the viewer reads deep) and the one behind the model lightest
+// (what glossy tops seen at a low angle reflect).
 glm::vec3 roomRadiance(glm::vec3 direction) {
   const float y = direction.y;
   const glm::vec3 floor(0.1f, 0.1f, 0.105f);
-  const glm::vec3 horizon(0.5f, 0.5f, 0.51f);
+  const glm::vec3 horizon = glm::mix(glm::vec3(0.15f, 0.15f, 0.155f), glm::vec3(0.8f, 0.8f, 0.81f),
+                                     glm::smoothstep(0.1f, 0.95f, direction.z));
   const glm::vec3 ceiling(0.3f, 0.3f, 0.32f);
   if (y < 0.0f) return glm::mix(horizon, floor, glm::smoothstep(0.0f, 0.25f, -y));
   return glm::mix(horizon, ceiling, y);

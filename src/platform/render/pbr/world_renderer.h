@@ -73,13 +73,16 @@ struct WorldStats {
 // into the screen (the frame's target) or the camera's RenderTexture, cleared as the camera
 // says, the enabled Renderers on active objects whose layer is in the camera's culling mask:
 // opaque and alpha-masked ones first, then a soft contact shadow under each model (an object
-// with a BoxCollider and everything under it, else a renderer alone), then the alpha-blended
-// ones from the farthest to the nearest. Each camera draws into a 4x multisampled buffer that is
-// resolved into its destination at the end of the pass: straight into an RGBA8 framebuffer like
-// the buffer, else (a window's surface, with or without alpha, of any depth) into a picture of its
-// own that is then drawn over the destination.
+// with a BoxCollider and everything under it, else a renderer alone), then the alpha-blended and
+// transmissive ones from the farthest to the nearest (a double-sided one shading only its surface
+// nearest the viewer). Transmissive materials show what was drawn before them: when a camera has
+// any, what it drew so far is copied into a mipmapped picture first. Each camera draws into a 4x
+// multisampled buffer that is resolved into its destination at the end of the pass: straight into
+// an RGBA8 framebuffer like the buffer, else (a window's surface, with or without alpha, of any
+// depth) into a picture of its own that is then drawn over the destination.
 //
-// Shading: metallic-roughness (see the shader), lit by a studio made in code (StudioEnvironment)
+// Shading: metallic-roughness with the material extensions of material.h (see the shader), lit by
+// a studio made in code (StudioEnvironment)
 // turned with the camera's heading, and its key light. Camera clear colours are display colours,
 // as the UI's are (written as given, not tone mapped).
 //

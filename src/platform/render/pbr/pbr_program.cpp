@@ -156,6 +156,14 @@ vec3 studio(vec3 direction, float perceptual) {
   return textureLod(uEnvironment, uStudioRotation * direction, perceptual * uEnvironmentMaxLod).rgb;
 }
 
+// Where a rough lobe gathers most light: between the mirror direction and the normal, the more
+// towards the normal the rougher the surface (the prefiltered studio is centred on the mirror
+// direction).
+vec3 dominantDirection(vec3 n, vec3 r, float a) {
+  float s = (1.0 - a) * (sqrt(1.0 - a) + a);
+  return normalize(mix(n, r, s));
+}
+
 float distributionGgx(float nDotH, float a) {
   float a2 = a * a;
   float f = (nDotH * a2 - nDotH) * nDotH + 1.0;
@@ -370,7 +378,7 @@ void main() {
     vec3 specular = distributionGgx(nDotH, a) * visibilitySmithCorrelated(nDotV, nDotL, a) * f;
 
     vec3 reflection = environmentReflection(f0, f90, perceptual, nDotV);
-    vec3 reflected = studio(reflect(-v, n), perceptual) * reflection;
+    vec3 reflected = studio(dominantDirection(n, reflect(-v, n), a), perceptual) * reflection;
     // What is not reflected enters the surface: diffused, or passed through by transmission.
     vec3 diffuseLight = (1.0 - f) * diffuseColor / PI * uLightColor * nDotL;
     vec3 entering = diffuseColor * (1.0 - reflection) * irradiance(n);
@@ -409,7 +417,8 @@ void main() {
       vec3 coatLight = distributionGgx(coatDotH, coatA) *
                        visibilitySmithCorrelated(coatDotV, coatDotL, coatA) *
                        fresnelSchlick(coatF0, 1.0, vDotH) * uLightColor * coatDotL +
-                   studio(reflect(-v, coatNormal), coatPerceptual) *
+                   studio(dominantDirection(coatNormal, reflect(-v, coatNormal), coatA),
+                          coatPerceptual) *
                        environmentBrdf(coatF0, 1.0, coatPerceptual, coatDotV) * occlusion;
       color = color * (1.0 - coat * coatFresnel) + coat * coatLight;
     }

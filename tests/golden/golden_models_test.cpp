@@ -94,6 +94,18 @@ TEST_F(GoldenModelsTest, PolishedMetalSphere) {
   expectGolden("model-metal");
 }
 
+// The app's own furniture keeps its metals: one brass colour as a polished metal and as a
+// dielectric. The metal must read deep (bright boxes beside a dark room), not as a grey ball.
+TEST_F(GoldenModelsTest, BrassSpheresMetalAndNot) {
+  frontCamera();
+  const glm::vec4 brass(0.7f, 0.43f, 0.11f, 1.0f);
+  addModel(scene_, "Metal", sphere(0.42f, 48, 64), {plainMaterial("brass", brass, 1.0f, 0.15f)},
+           {-0.5f, 0.42f, 0.0f});
+  addModel(scene_, "Paint", sphere(0.42f, 48, 64),
+           {plainMaterial("brass paint", brass, 0.0f, 0.15f)}, {0.5f, 0.42f, 0.0f});
+  expectGolden("model-metal-and-not");
+}
+
 TEST_F(GoldenModelsTest, GlassPaneInFrontOfABox) {
   frontCamera();
   addModel(scene_, "Box", box(glm::vec3(0.6f)),

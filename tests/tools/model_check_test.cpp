@@ -227,7 +227,7 @@ TEST(ModelCheck, ListsExtensionsLightsVariantsAndCountsInstances) {
   EXPECT_TRUE(has("  extension EXT_mesh_gpu_instancing: drawn"));
   EXPECT_TRUE(has("  extension KHR_lights_punctual: dropped"));
   EXPECT_TRUE(has("  extension KHR_materials_variants: drawn"));
-  EXPECT_TRUE(has("  extension KHR_materials_sheen: dropped"));
+  EXPECT_TRUE(has("  extension KHR_materials_sheen: drawn"));
   EXPECT_TRUE(has("  lights 1 (directional Sun)"));
   EXPECT_TRUE(has("  variants 2: Linen, Velvet"));
 }

@@ -22,12 +22,13 @@ constexpr std::array<ExtensionPolicyEntry, 17> kPolicy{{
     {"KHR_materials_variants", Drawn, "the variants can be chosen in the viewer and the room"},
     {"KHR_lights_punctual", ReadIgnored,
      "its lights are listed; the studio and the room light the model"},
-    {"KHR_materials_transmission", ReadIgnored, "drawn as the base material"},
-    {"KHR_materials_volume", ReadIgnored, "drawn as the base material"},
-    {"KHR_materials_ior", ReadIgnored, "drawn as the base material"},
-    {"KHR_materials_clearcoat", ReadIgnored, "drawn as the base material"},
-    {"KHR_materials_sheen", ReadIgnored, "drawn as the base material"},
-    {"KHR_materials_specular", ReadIgnored, "drawn as the base material"},
+    {"KHR_materials_transmission", Drawn,
+     "light through the surface shows what is behind it, refracted and blurred by roughness"},
+    {"KHR_materials_volume", Drawn, "thick glass tinted by its attenuation over its thickness"},
+    {"KHR_materials_ior", Drawn, "the index of refraction sets the reflection and the refraction"},
+    {"KHR_materials_clearcoat", Drawn, "a clear lacquer layer over the base material"},
+    {"KHR_materials_sheen", Drawn, "a fabric's sheen at grazing angles"},
+    {"KHR_materials_specular", Drawn, "the strength and colour of the non-metal reflection"},
 }};
 
 const ExtensionPolicyEntry* find(std::string_view name) {

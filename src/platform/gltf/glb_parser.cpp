@@ -58,7 +58,7 @@ TextureRef readTextureRef(object material, std::string_view key, std::size_t tex
   ref.texture = json::indexMember(*info, "index", textureCount, at);
   if (ref.texture < 0) fail(at + ": index is missing");
   ref.texCoord = static_cast<int>(json::sizeMember(*info, "texCoord", 0, at));
-  if (key == "normalTexture") {
+  if (key == "normalTexture" || key == "clearcoatNormalTexture") {
     ref.scale = static_cast<float>(json::numberMember(*info, "scale", 1.0, at));
   } else if (key == "occlusionTexture") {
     ref.scale = static_cast<float>(json::numberMember(*info, "strength", 1.0, at));
@@ -147,6 +147,78 @@ std::uint64_t parsedJsonBytes(std::string_view json) {
     structurals += c == ',' || c == ':' || c == '[' || c == ']' || c == '{' || c == '}';
   }
   return 2 * static_cast<std::uint64_t>(json.size()) + structurals * kBytesPerStructural;
+}
+
+// A factor of an extension that must lie in [low, high].
+float boundedNumber(object entry, std::string_view key, double fallback, double low, double high,
+                    const std::string& where) {
+  const double value = json::numberMember(entry, key, fallback, where);
+  if (!(value >= low && value <= high)) {
+    fail(where + ": " + std::string(key) + " " + std::to_string(value) + " is outside [" +
+         std::to_string(low) + ", " + std::to_string(high) + "]");
+  }
+  return static_cast<float>(value);
+}
+
+// The material extensions the shader draws: transmission, volume, index of refraction,
+// clearcoat, sheen and specular.
+void readMaterialExtensions(object material, std::size_t textures, const std::string& where,
+                            MaterialData& data) {
+  constexpr double kLarge = 1e30;
+  if (const auto ior = extension(material, "KHR_materials_ior", where)) {
+    const std::string at = where + " KHR_materials_ior";
+    const double value = json::numberMember(*ior, "ior", 1.5, at);
+    // 0 is the limit of an infinitely strong reflection; otherwise no medium bends less than air.
+    if (!(value == 0.0 || (value >= 1.0 && value <= kLarge))) {
+      fail(at + ": ior " + std::to_string(value) + " is neither 0 nor at least 1");
+    }
+    data.ior = static_cast<float>(value);
+  }
+  if (const auto found = extension(material, "KHR_materials_transmission", where)) {
+    const std::string at = where + " KHR_materials_transmission";
+    TransmissionData& t = data.transmission.emplace();
+    t.factor = boundedNumber(*found, "transmissionFactor", 0.0, 0.0, 1.0, at);
+    t.texture = readTextureRef(*found, "transmissionTexture", textures, at);
+  }
+  if (const auto found = extension(material, "KHR_materials_volume", where)) {
+    const std::string at = where + " KHR_materials_volume";
+    VolumeData& v = data.volume.emplace();
+    v.thicknessFactor = boundedNumber(*found, "thicknessFactor", 0.0, 0.0, kLarge, at);
+    v.thicknessTexture = readTextureRef(*found, "thicknessTexture", textures, at);
+    if (json::member(*found, "attenuationDistance")) {
+      const double distance = json::numberMember(*found, "attenuationDistance", 0.0, at);
+      if (!(distance > 0.0)) {
+        fail(at + ": attenuationDistance " + std::to_string(distance) + " is not positive");
+      }
+      v.attenuationDistance = static_cast<float>(distance);
+    }
+    v.attenuationColor = json::vecMember<3>(*found, "attenuationColor", glm::vec3(1.0f), at);
+  }
+  if (const auto found = extension(material, "KHR_materials_clearcoat", where)) {
+    const std::string at = where + " KHR_materials_clearcoat";
+    ClearcoatData& c = data.clearcoat.emplace();
+    c.factor = boundedNumber(*found, "clearcoatFactor", 0.0, 0.0, 1.0, at);
+    c.texture = readTextureRef(*found, "clearcoatTexture", textures, at);
+    c.roughnessFactor = boundedNumber(*found, "clearcoatRoughnessFactor", 0.0, 0.0, 1.0, at);
+    c.roughnessTexture = readTextureRef(*found, "clearcoatRoughnessTexture", textures, at);
+    c.normalTexture = readTextureRef(*found, "clearcoatNormalTexture", textures, at);
+  }
+  if (const auto found = extension(material, "KHR_materials_sheen", where)) {
+    const std::string at = where + " KHR_materials_sheen";
+    SheenData& sheen = data.sheen.emplace();
+    sheen.colorFactor = json::vecMember<3>(*found, "sheenColorFactor", glm::vec3(0.0f), at);
+    sheen.colorTexture = readTextureRef(*found, "sheenColorTexture", textures, at);
+    sheen.roughnessFactor = boundedNumber(*found, "sheenRoughnessFactor", 0.0, 0.0, 1.0, at);
+    sheen.roughnessTexture = readTextureRef(*found, "sheenRoughnessTexture", textures, at);
+  }
+  if (const auto found = extension(material, "KHR_materials_specular", where)) {
+    const std::string at = where + " KHR_materials_specular";
+    SpecularData& specular = data.specular.emplace();
+    specular.factor = boundedNumber(*found, "specularFactor", 1.0, 0.0, 1.0, at);
+    specular.texture = readTextureRef(*found, "specularTexture", textures, at);
+    specular.colorFactor = json::vecMember<3>(*found, "specularColorFactor", glm::vec3(1.0f), at);
+    specular.colorTexture = readTextureRef(*found, "specularColorTexture", textures, at);
+  }
 }
 
 }  // namespace
@@ -371,6 +443,7 @@ void GlbParser::readMaterials(ModelData& model) {
     }
     data.alphaCutoff = static_cast<float>(json::numberMember(material, "alphaCutoff", 0.5, where));
     data.doubleSided = json::boolMember(material, "doubleSided", false, where);
+    readMaterialExtensions(material, textures, where, data);
   }
   materialCount_ = model.materials.size();
 }

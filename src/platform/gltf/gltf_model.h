@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,51 @@ struct TextureRef {
   std::optional<TextureTransform> transform;
 };
 
+// KHR_materials_transmission: the share of light that passes through the surface (thin or,
+// with a volume, thick glass). Factor times the texture's red channel.
+struct TransmissionData {
+  float factor = 0.0f;
+  TextureRef texture;
+};
+
+// KHR_materials_volume: the thickness of the solid under the surface (in the mesh's units, factor
+// times the texture's green channel) and the colour white light turns after attenuationDistance
+// inside it.
+struct VolumeData {
+  float thicknessFactor = 0.0f;
+  TextureRef thicknessTexture;
+  float attenuationDistance = std::numeric_limits<float>::infinity();
+  glm::vec3 attenuationColor{1.0f};
+};
+
+// KHR_materials_clearcoat: a clear lacquer over the base (its strength in the texture's red
+// channel, its roughness in the roughness texture's green one, a normal map of its own).
+struct ClearcoatData {
+  float factor = 0.0f;
+  TextureRef texture;
+  float roughnessFactor = 0.0f;
+  TextureRef roughnessTexture;
+  TextureRef normalTexture;  // scale as in normalTexture
+};
+
+// KHR_materials_sheen: the soft rim of fabric (colour in the texture's RGB, sRGB; roughness in
+// the roughness texture's alpha).
+struct SheenData {
+  glm::vec3 colorFactor{0.0f};
+  TextureRef colorTexture;
+  float roughnessFactor = 0.0f;
+  TextureRef roughnessTexture;
+};
+
+// KHR_materials_specular: the strength of a dielectric's reflection (texture alpha) and its tint
+// at normal incidence (texture RGB, sRGB).
+struct SpecularData {
+  float factor = 1.0f;
+  TextureRef texture;
+  glm::vec3 colorFactor{1.0f};
+  TextureRef colorTexture;
+};
+
 struct MaterialData {
   std::string name;
   glm::vec4 baseColorFactor{1.0f};
@@ -71,6 +117,14 @@ struct MaterialData {
   float alphaCutoff = 0.5f;
   bool doubleSided = false;
   bool unlit = false;
+  // The extensions, each only when the material names it (else its defaults, which change
+  // nothing).
+  float ior = 1.5f;  // KHR_materials_ior
+  std::optional<TransmissionData> transmission;
+  std::optional<VolumeData> volume;
+  std::optional<ClearcoatData> clearcoat;
+  std::optional<SheenData> sheen;
+  std::optional<SpecularData> specular;
 };
 
 struct ImageData {

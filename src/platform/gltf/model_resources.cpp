@@ -165,10 +165,48 @@ class MaterialMaker {
     material->setTexture("normalTexture", texture(data.normalTexture, false));
     material->setTexture("occlusionTexture", texture(data.occlusionTexture, false));
     material->setTexture("emissiveTexture", texture(data.emissiveTexture, true));
+    addExtensions(data, *material);
     return material;
   }
 
  private:
+  // Properties of the material extensions, set only for those the material has: a material
+  // without them reads the defaults.
+  void addExtensions(const MaterialData& data, Material& material) {
+    if (data.ior != 1.5f) material.setFloat("ior", data.ior);
+    if (data.transmission) {
+      material.setFloat("transmissionFactor", data.transmission->factor);
+      material.setTexture("transmissionTexture", texture(data.transmission->texture, false));
+    }
+    if (data.volume) {
+      material.setFloat("thicknessFactor", data.volume->thicknessFactor);
+      material.setTexture("thicknessTexture", texture(data.volume->thicknessTexture, false));
+      material.setFloat("attenuationDistance", data.volume->attenuationDistance);
+      material.setColor("attenuationColor", glm::vec4(data.volume->attenuationColor, 1.0f));
+    }
+    if (data.clearcoat) {
+      material.setFloat("clearcoatFactor", data.clearcoat->factor);
+      material.setTexture("clearcoatTexture", texture(data.clearcoat->texture, false));
+      material.setFloat("clearcoatRoughnessFactor", data.clearcoat->roughnessFactor);
+      material.setTexture("clearcoatRoughnessTexture",
+                          texture(data.clearcoat->roughnessTexture, false));
+      material.setTexture("clearcoatNormalTexture", texture(data.clearcoat->normalTexture, false));
+      material.setFloat("clearcoatNormalScale", data.clearcoat->normalTexture.scale);
+    }
+    if (data.sheen) {
+      material.setColor("sheenColorFactor", glm::vec4(data.sheen->colorFactor, 1.0f));
+      material.setTexture("sheenColorTexture", texture(data.sheen->colorTexture, true));
+      material.setFloat("sheenRoughnessFactor", data.sheen->roughnessFactor);
+      material.setTexture("sheenRoughnessTexture", texture(data.sheen->roughnessTexture, false));
+    }
+    if (data.specular) {
+      material.setFloat("specularFactor", data.specular->factor);
+      material.setTexture("specularTexture", texture(data.specular->texture, false));
+      material.setColor("specularColorFactor", glm::vec4(data.specular->colorFactor, 1.0f));
+      material.setTexture("specularColorTexture", texture(data.specular->colorTexture, true));
+    }
+  }
+
   // Slots that use one texture the same way share one MaterialTexture, so the renderer uploads
   // it once.
   std::shared_ptr<const MaterialTexture> texture(const TextureRef& ref, bool srgb) {

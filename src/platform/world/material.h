@@ -44,7 +44,18 @@ struct MaterialTexture {
 //   colours  "baseColorFactor" (linear RGBA), "emissiveFactor" (linear RGB, w unused)
 //   textures "baseColorTexture", "metallicRoughnessTexture", "normalTexture",
 //            "occlusionTexture", "emissiveTexture"
-// A missing property reads as its default (factors 1, emissive 0, no texture).
+// and, for the material extensions,
+//   floats   "ior" (1.5), "transmissionFactor" (0), "thicknessFactor" (0),
+//            "attenuationDistance" (infinite), "clearcoatFactor" (0),
+//            "clearcoatRoughnessFactor" (0), "clearcoatNormalScale" (1),
+//            "sheenRoughnessFactor" (0), "specularFactor" (1)
+//   colours  "attenuationColor" (white), "sheenColorFactor" (black), "specularColorFactor"
+//            (white), linear RGB
+//   textures "transmissionTexture", "thicknessTexture", "clearcoatTexture",
+//            "clearcoatRoughnessTexture", "clearcoatNormalTexture", "sheenColorTexture" (sRGB),
+//            "sheenRoughnessTexture", "specularTexture", "specularColorTexture" (sRGB)
+// A missing property reads as its default (factors 1, emissive 0, no texture, or the value given
+// above).
 //
 // Shared versus own: renderers built from one import share its Material objects
 // (std::shared_ptr); MeshRenderer::materials() gives a renderer private copies first, so editing

@@ -179,6 +179,30 @@ const BrokenCase kCases[] = {
     {"bad alpha mode",
      edited([](GlbWriter& w) { w.json()["materials"][0]["alphaMode"] = "CLEAR"; }),
      "alphaMode \"CLEAR\" is not OPAQUE, MASK or BLEND"},
+    {"index of refraction below 1", edited([](GlbWriter& w) {
+       w.json()["materials"][0]["extensions"] = {{"KHR_materials_ior", {{"ior", 0.5}}}};
+     }),
+     "material 0 KHR_materials_ior: ior 0.500000 is neither 0 nor at least 1"},
+    {"transmission above 1", edited([](GlbWriter& w) {
+       w.json()["materials"][0]["extensions"] = {
+           {"KHR_materials_transmission", {{"transmissionFactor", 1.5}}}};
+     }),
+     "material 0 KHR_materials_transmission: transmissionFactor 1.500000 is outside [0"},
+    {"attenuation distance of zero", edited([](GlbWriter& w) {
+       w.json()["materials"][0]["extensions"] = {
+           {"KHR_materials_volume", {{"attenuationDistance", 0}}}};
+     }),
+     "material 0 KHR_materials_volume: attenuationDistance 0.000000 is not positive"},
+    {"clearcoat texture out of range", edited([](GlbWriter& w) {
+       w.json()["materials"][0]["extensions"] = {
+           {"KHR_materials_clearcoat", {{"clearcoatTexture", {{"index", 2}}}}}};
+     }),
+     "material 0 KHR_materials_clearcoat clearcoatTexture index: index 2 out of range"},
+    {"sheen colour of two numbers", edited([](GlbWriter& w) {
+       w.json()["materials"][0]["extensions"] = {
+           {"KHR_materials_sheen", {{"sheenColorFactor", {1, 1}}}}};
+     }),
+     "material 0 KHR_materials_sheen: sheenColorFactor is not an array of 3 numbers"},
     {"bad escape in a data URI read", edited([](GlbWriter& w) {
        w.json()["buffers"] = {json::object(), {{"byteLength", 2}, {"uri", "data:,ab%4"}}};
        w.json()["bufferViews"][1]["buffer"] = 1;

@@ -175,7 +175,8 @@ TEST(GlbExtensions, TheModelIsDrawnWithoutWhatTheTableDoesNotDraw) {
   EXPECT_EQ(drawnWithoutLine("model.glb", "KHR_materials_anisotropy"),
             "model.glb is drawn without KHR_materials_anisotropy");
   EXPECT_THAT(extensionVerdict("EXT_mesh_gpu_instancing"), ::testing::StartsWith("drawn"));
-  EXPECT_THAT(extensionVerdict("KHR_materials_sheen"), ::testing::StartsWith("dropped"));
+  EXPECT_THAT(extensionVerdict("KHR_materials_sheen"), ::testing::StartsWith("drawn"));
+  EXPECT_THAT(extensionVerdict("KHR_lights_punctual"), ::testing::StartsWith("dropped"));
   EXPECT_THAT(extensionVerdict("KHR_materials_anisotropy"), ::testing::StartsWith("dropped"));
 }
 

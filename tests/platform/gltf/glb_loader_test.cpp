@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -285,6 +286,92 @@ TEST(GlbLoader, KeepsEveryMaterialSlotSamplerAndExtension) {
   EXPECT_EQ(model.samplers[0].wrapT, 10497);
   EXPECT_EQ(model.images[1].mimeType, "image/webp");
   EXPECT_EQ(model.extensionsUsed.size(), 4u);
+}
+
+// Transmission, volume, index of refraction, clearcoat, sheen and specular: every factor and
+// texture as the file gives them, and their defaults where a material names an extension but
+// leaves its members out or names none. A file may require them.
+TEST(GlbLoader, ReadsTheMaterialExtensionsAndTheirDefaults) {
+  GlbWriter writer;
+  auto& json = writer.json();
+  json["extensionsRequired"] = {"KHR_materials_ior",    "KHR_materials_transmission",
+                                "KHR_materials_volume", "KHR_materials_clearcoat",
+                                "KHR_materials_sheen",  "KHR_materials_specular"};
+  json["images"] = {{{"uri", "data:image/png;base64,iVBORw0KGgo="}}};
+  json["textures"] = {{{"source", 0}}, {{"source", 0}}};
+  const auto ref = [](int index) { return nlohmann::json{{"index", index}}; };
+  json["materials"] = {{{"extensions",
+                         {{"KHR_materials_ior", {{"ior", 1.33}}},
+                          {"KHR_materials_transmission",
+                           {{"transmissionFactor", 0.9}, {"transmissionTexture", ref(0)}}},
+                          {"KHR_materials_volume",
+                           {{"thicknessFactor", 0.2},
+                            {"thicknessTexture", ref(1)},
+                            {"attenuationDistance", 0.5},
+                            {"attenuationColor", {0.1, 0.5, 0.9}}}},
+                          {"KHR_materials_clearcoat",
+                           {{"clearcoatFactor", 0.7},
+                            {"clearcoatTexture", ref(0)},
+                            {"clearcoatRoughnessFactor", 0.1},
+                            {"clearcoatRoughnessTexture", ref(1)},
+                            {"clearcoatNormalTexture", {{"index", 1}, {"scale", 0.4}}}}},
+                          {"KHR_materials_sheen",
+                           {{"sheenColorFactor", {0.3, 0.2, 0.1}},
+                            {"sheenColorTexture", ref(0)},
+                            {"sheenRoughnessFactor", 0.6},
+                            {"sheenRoughnessTexture", ref(1)}}},
+                          {"KHR_materials_specular",
+                           {{"specularFactor", 0.25},
+                            {"specularTexture", ref(1)},
+                            {"specularColorFactor", {1, 0.5, 0.25}},
+                            {"specularColorTexture", ref(0)}}}}}},
+                       {{"extensions",
+                         {{"KHR_materials_transmission", nlohmann::json::object()},
+                          {"KHR_materials_volume", nlohmann::json::object()},
+                          {"KHR_materials_specular", nlohmann::json::object()}}}},
+                       nlohmann::json::object()};
+  const ModelData model = parsed(writer);
+  ASSERT_EQ(model.materials.size(), 3u);
+
+  const MaterialData& full = model.materials[0];
+  EXPECT_FLOAT_EQ(full.ior, 1.33f);
+  ASSERT_TRUE(full.transmission && full.volume && full.clearcoat && full.sheen && full.specular);
+  EXPECT_FLOAT_EQ(full.transmission->factor, 0.9f);
+  EXPECT_EQ(full.transmission->texture.texture, 0);
+  EXPECT_FLOAT_EQ(full.volume->thicknessFactor, 0.2f);
+  EXPECT_EQ(full.volume->thicknessTexture.texture, 1);
+  EXPECT_FLOAT_EQ(full.volume->attenuationDistance, 0.5f);
+  EXPECT_EQ(full.volume->attenuationColor, glm::vec3(0.1f, 0.5f, 0.9f));
+  EXPECT_FLOAT_EQ(full.clearcoat->factor, 0.7f);
+  EXPECT_EQ(full.clearcoat->texture.texture, 0);
+  EXPECT_FLOAT_EQ(full.clearcoat->roughnessFactor, 0.1f);
+  EXPECT_EQ(full.clearcoat->roughnessTexture.texture, 1);
+  EXPECT_EQ(full.clearcoat->normalTexture.texture, 1);
+  EXPECT_FLOAT_EQ(full.clearcoat->normalTexture.scale, 0.4f);
+  EXPECT_EQ(full.sheen->colorFactor, glm::vec3(0.3f, 0.2f, 0.1f));
+  EXPECT_EQ(full.sheen->colorTexture.texture, 0);
+  EXPECT_FLOAT_EQ(full.sheen->roughnessFactor, 0.6f);
+  EXPECT_EQ(full.sheen->roughnessTexture.texture, 1);
+  EXPECT_FLOAT_EQ(full.specular->factor, 0.25f);
+  EXPECT_EQ(full.specular->texture.texture, 1);
+  EXPECT_EQ(full.specular->colorFactor, glm::vec3(1.0f, 0.5f, 0.25f));
+  EXPECT_EQ(full.specular->colorTexture.texture, 0);
+
+  const MaterialData& empty = model.materials[1];
+  EXPECT_FLOAT_EQ(empty.ior, 1.5f);
+  ASSERT_TRUE(empty.transmission && empty.volume && empty.specular);
+  EXPECT_EQ(empty.transmission->factor, 0.0f);
+  EXPECT_EQ(empty.transmission->texture.texture, -1);
+  EXPECT_EQ(empty.volume->thicknessFactor, 0.0f);
+  EXPECT_TRUE(std::isinf(empty.volume->attenuationDistance));
+  EXPECT_EQ(empty.volume->attenuationColor, glm::vec3(1.0f));
+  EXPECT_EQ(empty.specular->factor, 1.0f);
+  EXPECT_EQ(empty.specular->colorFactor, glm::vec3(1.0f));
+  EXPECT_FALSE(empty.clearcoat || empty.sheen);
+
+  const MaterialData& plain = model.materials[2];
+  EXPECT_FALSE(plain.transmission || plain.volume || plain.clearcoat || plain.sheen ||
+               plain.specular);
 }
 
 TEST(GlbLoader, KeepsSkinsJointsAndMorphTargets) {

@@ -214,6 +214,56 @@ TEST_F(GltfImportTest, BuildsTheDefaultSceneWithItsHierarchyRenderersMaterialsAn
   EXPECT_EQ(metal.getTexture("normalTexture")->picture, chair.picture);
 }
 
+// The extension properties arrive under the names the renderer reads, with colour pictures
+// sRGB and the others linear; a material without the extensions carries none of them.
+TEST(GltfMaterials, TheMaterialExtensionsBecomeMaterialProperties) {
+  ModelData model = ChairModel{}.make();
+  gltf::MaterialData& glass = model.materials[0];
+  glass.ior = 1.33f;
+  glass.transmission = gltf::TransmissionData{0.9f, {0, 0, 1.0f, std::nullopt}};
+  glass.volume = gltf::VolumeData{0.2f, {0, 0, 1.0f, std::nullopt}, 0.5f, {0.1f, 0.5f, 0.9f}};
+  glass.clearcoat = gltf::ClearcoatData{0.7f,
+                                        {0, 0, 1.0f, std::nullopt},
+                                        0.1f,
+                                        {0, 0, 1.0f, std::nullopt},
+                                        {0, 0, 0.4f, std::nullopt}};
+  glass.sheen = gltf::SheenData{{0.3f, 0.2f, 0.1f}, {0, 0, 1.0f, std::nullopt}, 0.6f, {}};
+  glass.specular = gltf::SpecularData{0.25f, {}, {1.0f, 0.5f, 0.25f}, {0, 0, 1.0f, std::nullopt}};
+  gltf::ModelResources resources;
+  gltf::makeMaterials(model, resources);
+  ASSERT_EQ(resources.materials.size(), 2u);
+  const Material& made = *resources.materials[0];
+  const std::pair<const char*, float> floats[] = {{"ior", 1.33f},
+                                                  {"transmissionFactor", 0.9f},
+                                                  {"thicknessFactor", 0.2f},
+                                                  {"attenuationDistance", 0.5f},
+                                                  {"clearcoatFactor", 0.7f},
+                                                  {"clearcoatRoughnessFactor", 0.1f},
+                                                  {"clearcoatNormalScale", 0.4f},
+                                                  {"sheenRoughnessFactor", 0.6f},
+                                                  {"specularFactor", 0.25f}};
+  for (const auto& [property, value] : floats)
+    EXPECT_FLOAT_EQ(made.getFloat(property, -1.0f), value) << property;
+  EXPECT_EQ(glm::vec3(made.getColor("attenuationColor")), glm::vec3(0.1f, 0.5f, 0.9f));
+  EXPECT_EQ(glm::vec3(made.getColor("sheenColorFactor")), glm::vec3(0.3f, 0.2f, 0.1f));
+  EXPECT_EQ(glm::vec3(made.getColor("specularColorFactor")), glm::vec3(1.0f, 0.5f, 0.25f));
+  const std::pair<const char*, bool> textures[] = {
+      {"transmissionTexture", false},    {"thicknessTexture", false},
+      {"clearcoatTexture", false},       {"clearcoatRoughnessTexture", false},
+      {"clearcoatNormalTexture", false}, {"sheenColorTexture", true},
+      {"specularColorTexture", true}};
+  for (const auto& [property, srgb] : textures) {
+    ASSERT_NE(made.getTexture(property), nullptr) << property;
+    EXPECT_EQ(made.getTexture(property)->srgb, srgb) << property;
+  }
+  EXPECT_EQ(made.getTexture("sheenRoughnessTexture"), nullptr);
+  EXPECT_EQ(made.getTexture("specularTexture"), nullptr);
+
+  const Material& plain = *resources.materials[1];
+  for (const auto& [property, value] : floats)
+    EXPECT_FALSE(plain.hasFloat(property)) << property;
+}
+
 TEST_F(GltfImportTest, SkinnedMeshesGetTheirBonesFromTheBuiltNodes) {
   ChairModel chair;
   auto import = loaded(chair.make());
@@ -313,8 +363,8 @@ TEST_F(GltfImportTest, EachExtensionTheModelIsDrawnWithoutIsLoggedOnce) {
   writer.addMesh({{"attributes",
                    {{"POSITION",
                      writer.addFloats(std::vector<glm::vec3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})}}}});
-  writer.json()["extensionsUsed"] = {"KHR_materials_sheen", "KHR_texture_transform",
-                                     "KHR_materials_anisotropy", "KHR_materials_sheen"};
+  writer.json()["extensionsUsed"] = {"KHR_materials_iridescence", "KHR_texture_transform",
+                                     "KHR_materials_anisotropy", "KHR_materials_iridescence"};
   auto import = std::make_shared<GltfImport>(scene);
   import->setModelName("sofa.glb");
   run(import->load(writer.glb()));
@@ -323,7 +373,7 @@ TEST_F(GltfImportTest, EachExtensionTheModelIsDrawnWithoutIsLoggedOnce) {
   for (const LogEntry& entry : sink->entries())
     if (entry.text.find("drawn without") != std::string::npos) lines.push_back(entry.text);
   EXPECT_EQ(lines,
-            (std::vector<std::string>{"sofa.glb is drawn without KHR_materials_sheen",
+            (std::vector<std::string>{"sofa.glb is drawn without KHR_materials_iridescence",
                                       "sofa.glb is drawn without KHR_materials_anisotropy"}));
 }
 

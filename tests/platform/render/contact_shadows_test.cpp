@@ -158,9 +158,10 @@ TEST_F(ContactShadowsTest, AShadowNeverDarkensItsOwnModelButFallsOnTheOnesBelow)
   const int rugMiddle = greyAt(glm::vec3(-0.6f, 0.005f, 0.0f));
   const int rugCorner = greyAt(glm::vec3(-0.95f, 0.005f, 0.35f));
   const int tableCorner = greyAt(glm::vec3(0.35f, 0.3f, 0.25f));
-  EXPECT_NEAR(rugMiddle, rugCorner, 1) << "the rug is not shaded by its own shadow";
+  // Sums of three channels, each dithered by up to one step.
+  EXPECT_NEAR(rugMiddle, rugCorner, 3) << "the rug is not shaded by its own shadow";
   EXPECT_LT(greyAt(glm::vec3(-1.015f, 0.0f, 0.0f)), bareFloor() - 30) << "the floor by the rug";
-  EXPECT_NEAR(tableCorner, rugCorner, 1) << "the table's own shadow leaves its top alone";
+  EXPECT_NEAR(tableCorner, rugCorner, 3) << "the table's own shadow leaves its top alone";
   EXPECT_LT(greyAt(glm::vec3(0.6f, 0.3f, 0.0f)), tableCorner - 3) << "the box's shadow on it";
 }
 

@@ -415,5 +415,35 @@ TEST_F(WorldRendererTest, BrokenMeshesAreNeverDrawn) {
   EXPECT_FALSE(outOfRange->cpuDataReleased());
 }
 
+// An opaque white pane in front of a green wall: plain, it hides the wall; transmissive, the
+// wall shows through it (drawn from the copy of the opaque pass); with a volume that absorbs red
+// and green, the wall shows darker and bluer.
+TEST_F(WorldRendererTest, TransmissivePanesShowWhatIsBehindThemTintedByTheirVolume) {
+  camera();
+  addModel(scene, "Wall", box({3.0f, 3.0f, 0.1f}), {unlit({0.2f, 1.0f, 0.2f, 1.0f})},
+           {0.0f, 0.0f, 1.0f})
+      .castShadows = false;
+  auto glass = plainMaterial("glass", {1.0f, 1.0f, 1.0f, 1.0f}, 0.0f, 0.0f);
+  addModel(scene, "Pane", box({1.0f, 1.0f, 0.1f}), {glass}, {}).castShadows = false;
+
+  frame();
+  const Pixel plain = centre();
+  EXPECT_LT(std::abs(plain.r - plain.g), 30) << "a plain white pane hides the wall";
+
+  glass->setFloat("transmissionFactor", 1.0f);
+  frame();
+  const Pixel clear = centre();
+  EXPECT_GT(clear.g, 150);
+  EXPECT_GT(clear.g - clear.r, 80) << "the wall shows through";
+
+  glass->setFloat("thicknessFactor", 0.1f);
+  glass->setFloat("attenuationDistance", 0.05f);
+  glass->setColor("attenuationColor", {0.5f, 0.5f, 1.0f, 1.0f});
+  frame();
+  const Pixel tinted = centre();
+  EXPECT_LT(tinted.g, clear.g - 40) << "the volume absorbs green";
+  EXPECT_GT(tinted.b, clear.b) << "and keeps blue";
+}
+
 }  // namespace
 }  // namespace habitaro

@@ -36,11 +36,16 @@ void main() {
 }
 )";
 
-// Linear lighting: base colour and emissive pictures are sRGB textures (decoded by the sampler),
-// the factors linear. Direct light: GGX distribution, height-correlated Smith visibility, Schlick
-// Fresnel, Lambert diffuse. The studio: split-sum specular from the prefiltered cube map and
-// diffuse from nine spherical-harmonics terms. Out: the Khronos PBR Neutral tone mapper, then
-// sRGB encoding by hand (the targets are plain RGBA8), premultiplied.
+// Linear lighting: base colour, emissive, sheen colour and specular colour pictures are sRGB
+// textures (decoded by the sampler), the factors linear. Direct light: GGX distribution,
+// height-correlated Smith visibility, Schlick Fresnel, Lambert diffuse. The studio: split-sum
+// specular from the prefiltered cube map with multiple scattering, and diffuse from nine
+// spherical-harmonics terms. Layers from the material extensions: the dielectric's reflection
+// set by its index of refraction and specular strength and tint, transmission through thin or
+// thick glass (what the opaque pass drew, refracted, blurred by roughness and tinted by the
+// volume's attenuation), sheen over fabric and a clear coat on top. Out: the Khronos PBR Neutral
+// tone mapper, a dither of half a step against banding, then sRGB encoding by hand (the targets
+// are plain RGBA8), premultiplied.
 constexpr const char* kPbrFragment = R"(#version 300 es
 precision highp float;
 precision highp int;
@@ -50,6 +55,16 @@ const int SLOT_METALLIC_ROUGHNESS = 1;
 const int SLOT_NORMAL = 2;
 const int SLOT_OCCLUSION = 3;
 const int SLOT_EMISSIVE = 4;
+const int SLOT_TRANSMISSION = 5;
+const int SLOT_THICKNESS = 6;
+const int SLOT_CLEARCOAT = 7;
+const int SLOT_CLEARCOAT_ROUGHNESS = 8;
+const int SLOT_CLEARCOAT_NORMAL = 9;
+const int SLOT_SHEEN_COLOR = 10;
+const int SLOT_SHEEN_ROUGHNESS = 11;
+const int SLOT_SPECULAR = 12;
+const int SLOT_SPECULAR_COLOR = 13;
+const int SLOTS = 14;
 const int ALPHA_MASK = 1;
 const int ALPHA_BLEND = 2;
 const int HAS_NORMALS = 1;
@@ -60,16 +75,32 @@ uniform sampler2D uMetallicRoughnessMap;
 uniform sampler2D uNormalMap;
 uniform sampler2D uOcclusionMap;
 uniform sampler2D uEmissiveMap;
+uniform sampler2D uTransmissionMap;
+uniform sampler2D uThicknessMap;
+uniform sampler2D uClearcoatMap;
+uniform sampler2D uClearcoatRoughnessMap;
+uniform sampler2D uClearcoatNormalMap;
+uniform sampler2D uSheenColorMap;
+uniform sampler2D uSheenRoughnessMap;
+uniform sampler2D uSpecularMap;
+uniform sampler2D uSpecularColorMap;
 uniform samplerCube uEnvironment;
+uniform sampler2D uSceneColor;  // the opaque pass, display values, with mipmaps
 
+uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
 uniform mat3 uStudioRotation;  // world to studio directions
 uniform vec3 uIrradianceSh[9];
 uniform float uEnvironmentMaxLod;
 uniform vec3 uLightDirection;  // world, towards the light
 uniform vec3 uLightColor;
+uniform bool uHasSceneColor;
+uniform vec4 uSceneViewport;  // the camera's area in the scene copy: x, y, width, height (pixels)
+uniform vec2 uSceneSize;
+uniform float uSceneMaxLod;
 
 uniform int uAttributes;
+uniform float uModelScale;  // how much the model matrix scales lengths
 uniform vec4 uBaseColorFactor;
 uniform vec3 uEmissiveFactor;
 uniform float uMetallicFactor;
@@ -79,9 +110,21 @@ uniform float uOcclusionStrength;
 uniform float uAlphaCutoff;
 uniform int uAlphaMode;
 uniform bool uUnlit;
+uniform float uIor;
+uniform float uTransmissionFactor;
+uniform float uThicknessFactor;
+uniform float uAttenuationDistance;  // 0: no attenuation
+uniform vec3 uAttenuationColor;
+uniform float uClearcoatFactor;
+uniform float uClearcoatRoughnessFactor;
+uniform float uClearcoatNormalScale;
+uniform vec3 uSheenColorFactor;
+uniform float uSheenRoughnessFactor;
+uniform float uSpecularFactor;
+uniform vec3 uSpecularColorFactor;
 uniform int uTextureMask;
-uniform mat3 uUvTransform[5];
-uniform int uUvSet[5];
+uniform mat3 uUvTransform[SLOTS];
+uniform int uUvSet[SLOTS];
 
 in vec3 vWorld;
 in vec3 vNormal;
@@ -111,6 +154,18 @@ vec3 irradiance(vec3 n) {
       + uIrradianceSh[8] * (0.546274 * (s.x * s.x - s.y * s.y)), vec3(0.0));
 }
 
+vec3 studio(vec3 direction, float perceptual) {
+  return textureLod(uEnvironment, uStudioRotation * direction, perceptual * uEnvironmentMaxLod).rgb;
+}
+
+// Where a rough lobe gathers most light: between the mirror direction and the normal, the more
+// towards the normal the rougher the surface (the prefiltered studio is centred on the mirror
+// direction).
+vec3 dominantDirection(vec3 n, vec3 r, float a) {
+  float s = (1.0 - a) * (sqrt(1.0 - a) + a);
+  return normalize(mix(n, r, s));
+}
+
 float distributionGgx(float nDotH, float a) {
   float a2 = a * a;
   float f = (nDotH * a2 - nDotH) * nDotH + 1.0;
@@ -124,18 +179,43 @@ float visibilitySmithCorrelated(float nDotV, float nDotL, float a) {
   return 0.5 / max(lambdaV + lambdaL, 1e-5);
 }
 
-vec3 fresnelSchlick(vec3 f0, float cosine) {
-  return f0 + (1.0 - f0) * pow(1.0 - cosine, 5.0);
+vec3 fresnelSchlick(vec3 f0, float f90, float cosine) {
+  return f0 + (f90 - f0) * pow(1.0 - cosine, 5.0);
 }
 
-// The split sum's scale and bias of F0, fitted to the GGX lobe (no lookup table needed).
-vec3 environmentBrdf(vec3 f0, float roughness, float nDotV) {
+// The split sum's scale and bias of F0 (the bias scaled by F90), fitted to the GGX lobe (no
+// lookup table needed).
+vec3 environmentBrdf(vec3 f0, float f90, float roughness, float nDotV) {
   const vec4 c0 = vec4(-1.0, -0.0275, -0.572, 0.022);
   const vec4 c1 = vec4(1.0, 0.0425, 1.04, -0.04);
   vec4 r = roughness * c0 + c1;
   float a004 = min(r.x * r.x, exp2(-9.28 * nDotV)) * r.x + r.y;
   vec2 ab = vec2(-1.04, 1.04) * a004 + r.zw;
-  return f0 * ab.x + ab.y;
+  return f0 * ab.x + f90 * ab.y;
+}
+
+// What the environment's reflection takes of the light, single and multiple scattering between
+// the microfacets together: the energy the single-scattering lobe loses on rough surfaces comes
+// back tinted by the average Fresnel.
+vec3 environmentReflection(vec3 f0, float f90, float perceptual, float nDotV) {
+  vec3 single = environmentBrdf(f0, f90, perceptual, nDotV);
+  float lost = 1.0 - environmentBrdf(vec3(1.0), 1.0, perceptual, nDotV).x;
+  vec3 averageFresnel = f0 + (1.0 - f0) / 21.0;
+  return single + single * averageFresnel / (1.0 - lost * averageFresnel) * lost;
+}
+
+// Sheen: the "Charlie" distribution with Ashikhmin's visibility for the direct light, and a fitted
+// directional albedo for the studio's share and for what the sheen takes from the layer below.
+float sheenDistribution(float nDotH, float perceptual) {
+  float a = max(perceptual * perceptual, 0.0001);
+  float sin2 = max(1.0 - nDotH * nDotH, 0.0078125);
+  return (2.0 + 1.0 / a) * pow(sin2, 0.5 / a) / (2.0 * PI);
+}
+float sheenVisibility(float nDotV, float nDotL) {
+  return 1.0 / (4.0 * (nDotL + nDotV - nDotL * nDotV));
+}
+float sheenAlbedo(float nDotV, float perceptual) {
+  return clamp(0.08 + 0.22 * perceptual + 0.55 * pow(1.0 - nDotV, 4.0), 0.0, 1.0);
 }
 
 vec3 pbrNeutral(vec3 color) {
@@ -153,18 +233,41 @@ vec3 pbrNeutral(vec3 color) {
   return mix(color, vec3(newPeak), g);
 }
 
+// The linear light a display value of the opaque pass stands for: sRGB decoded, the tone
+// mapper's compression of the peak and its offset undone (its desaturation is left).
+vec3 linearFromDisplay(vec3 display) {
+  vec3 c = mix(display / 12.92, pow((display + 0.055) / 1.055, vec3(2.4)), step(0.04045, display));
+  const float startCompression = 0.8 - 0.04;
+  const float d = 1.0 - startCompression;
+  float peak = max(c.r, max(c.g, c.b));
+  if (peak > startCompression) {
+    float original = d * d / (1.0 - min(peak, 0.995)) - d + startCompression;
+    c *= original / peak;
+  }
+  float y = min(c.r, min(c.g, c.b));
+  float x = y < 0.04 ? sqrt(max(y, 0.0) / 6.25) : y + 0.04;
+  return c + (x - y);
+}
+
 vec3 encodeSrgb(vec3 linear) {
   vec3 c = clamp(linear, 0.0, 1.0);
   return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
 }
 
-vec3 shadingNormal(out vec3 geometric) {
-  geometric = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+// Interleaved gradient noise: a fixed pattern per pixel, even in [0, 1).
+float dither() { return fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))); }
+
+// The interpolated normal turned towards the viewer's side of the surface.
+vec3 surfaceNormal() {
+  vec3 geometric = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
   vec3 n = (uAttributes & HAS_NORMALS) != 0 ? normalize(vNormal) : geometric;
   if (!gl_FrontFacing) n = -n;
   if ((uAttributes & HAS_NORMALS) == 0 && dot(n, uCameraPosition - vWorld) < 0.0) n = -n;
-  if (!hasTexture(SLOT_NORMAL)) return n;
-  vec2 uv = uvFor(SLOT_NORMAL);
+  return n;
+}
+
+// `n` bent by the tangent-space normal `sampled` (already in -1..1) of the map in `slot`.
+vec3 mappedNormal(vec3 n, int slot, vec3 sampled, float scale) {
   vec3 t;
   float handedness = 1.0;
   if ((uAttributes & HAS_TANGENTS) != 0) {
@@ -173,7 +276,7 @@ vec3 shadingNormal(out vec3 geometric) {
   } else {
     // No tangents in the mesh: the direction of growing u on the surface, from the screen-space
     // derivatives of the position and the texture coordinates.
-    vec2 raw = uUvSet[SLOT_NORMAL] == 1 ? vTexCoords1 : vTexCoords0;
+    vec2 raw = uUvSet[slot] == 1 ? vTexCoords1 : vTexCoords0;
     vec3 dpx = dFdx(vWorld);
     vec3 dpy = dFdy(vWorld);
     vec2 dux = dFdx(raw);
@@ -184,46 +287,88 @@ vec3 shadingNormal(out vec3 geometric) {
   if (dot(t, t) < 1e-12) return n;
   t = normalize(t);
   vec3 b = cross(n, t) * handedness;
-  vec3 sampled = texture(uNormalMap, uv).xyz * 2.0 - 1.0;
-  sampled.xy *= uNormalScale;
+  sampled.xy *= scale;
   return normalize(mat3(t, b, n) * sampled);
 }
 
-void main() {
-  // Every texture is read up front, in uniform control flow, so their derivatives hold.
-  vec4 baseSample = texture(uBaseColorMap, uvFor(SLOT_BASE));
-  vec4 mrSample = texture(uMetallicRoughnessMap, uvFor(SLOT_METALLIC_ROUGHNESS));
-  float occlusionSample = texture(uOcclusionMap, uvFor(SLOT_OCCLUSION)).r;
-  vec3 emissiveSample = texture(uEmissiveMap, uvFor(SLOT_EMISSIVE)).rgb;
-  vec3 geometric;
-  vec3 n = shadingNormal(geometric);
+// A texture of `slot` read at its coordinates, or `none` when the material has none. The
+// condition is uniform, so derivatives hold either way.
+#define SAMPLE(map, slot, none) (hasTexture(slot) ? texture(map, uvFor(slot)) : (none))
 
-  vec4 base = uBaseColorFactor * vColor;
-  if (hasTexture(SLOT_BASE)) base *= baseSample;
+// The light that comes through a transmissive surface at this fragment: what the opaque pass
+// drew behind it along the refracted ray (out of the volume's far side when it has a thickness),
+// blurred by the roughness, tinted by the volume's attenuation.
+vec3 transmittedLight(vec3 n, vec3 v, float perceptual, float thickness) {
+  float ior = max(uIor, 1.0);
+  vec3 ray = normalize(refract(-v, n, 1.0 / ior));
+  float blur = perceptual * clamp(ior * 2.0 - 2.0, 0.0, 1.0);
+  vec3 behind;
+  if (uHasSceneColor) {
+    vec3 exit = vWorld + ray * thickness;
+    vec4 clip = uViewProjection * vec4(exit, 1.0);
+    vec2 ndc = clip.xy / max(clip.w, 1e-6);
+    vec2 pixel = uSceneViewport.xy + (ndc * 0.5 + 0.5) * uSceneViewport.zw;
+    vec2 uv = clamp(pixel / uSceneSize, vec2(0.0), vec2(1.0));
+    float lod = log2(max(uSceneViewport.z, uSceneViewport.w)) * blur;
+    behind = linearFromDisplay(textureLod(uSceneColor, uv, min(lod, uSceneMaxLod)).rgb);
+  } else {
+    behind = studio(ray, blur);
+  }
+  if (uAttenuationDistance > 0.0 && thickness > 0.0) {
+    // Both lengths in world units: the distance is given in the mesh's, as the thickness is.
+    behind *= pow(max(uAttenuationColor, vec3(1e-4)),
+                  vec3(thickness / (uAttenuationDistance * uModelScale)));
+  }
+  return behind;
+}
+
+void main() {
+  vec4 baseSample = SAMPLE(uBaseColorMap, SLOT_BASE, vec4(1.0));
+  vec4 mrSample = SAMPLE(uMetallicRoughnessMap, SLOT_METALLIC_ROUGHNESS, vec4(1.0));
+  float occlusionSample = SAMPLE(uOcclusionMap, SLOT_OCCLUSION, vec4(1.0)).r;
+  vec3 emissiveSample = SAMPLE(uEmissiveMap, SLOT_EMISSIVE, vec4(1.0)).rgb;
+  vec3 normalSample = SAMPLE(uNormalMap, SLOT_NORMAL, vec4(0.5, 0.5, 1.0, 1.0)).xyz * 2.0 - 1.0;
+  float transmissionSample = SAMPLE(uTransmissionMap, SLOT_TRANSMISSION, vec4(1.0)).r;
+  float thicknessSample = SAMPLE(uThicknessMap, SLOT_THICKNESS, vec4(1.0)).g;
+  float clearcoatSample = SAMPLE(uClearcoatMap, SLOT_CLEARCOAT, vec4(1.0)).r;
+  float clearcoatRoughnessSample =
+      SAMPLE(uClearcoatRoughnessMap, SLOT_CLEARCOAT_ROUGHNESS, vec4(1.0)).g;
+  vec3 clearcoatNormalSample =
+      SAMPLE(uClearcoatNormalMap, SLOT_CLEARCOAT_NORMAL, vec4(0.5, 0.5, 1.0, 1.0)).xyz * 2.0 - 1.0;
+  vec3 sheenColorSample = SAMPLE(uSheenColorMap, SLOT_SHEEN_COLOR, vec4(1.0)).rgb;
+  float sheenRoughnessSample = SAMPLE(uSheenRoughnessMap, SLOT_SHEEN_ROUGHNESS, vec4(1.0)).a;
+  float specularSample = SAMPLE(uSpecularMap, SLOT_SPECULAR, vec4(1.0)).a;
+  vec3 specularColorSample = SAMPLE(uSpecularColorMap, SLOT_SPECULAR_COLOR, vec4(1.0)).rgb;
+
+  vec3 surface = surfaceNormal();
+  vec3 n = hasTexture(SLOT_NORMAL) ? mappedNormal(surface, SLOT_NORMAL, normalSample, uNormalScale)
+                                   : surface;
+
+  vec4 base = uBaseColorFactor * vColor * baseSample;
   if (uAlphaMode == ALPHA_MASK && base.a < uAlphaCutoff) discard;
   float alpha = uAlphaMode == ALPHA_BLEND ? base.a : 1.0;
-  vec3 emissive = uEmissiveFactor;
-  if (hasTexture(SLOT_EMISSIVE)) emissive *= emissiveSample;
+  vec3 emissive = uEmissiveFactor * emissiveSample;
 
   vec3 color;
   if (uUnlit) {
     color = base.rgb;
   } else {
-    float metallic = uMetallicFactor;
-    float perceptual = uRoughnessFactor;
-    if (hasTexture(SLOT_METALLIC_ROUGHNESS)) {
-      metallic *= mrSample.b;
-      perceptual *= mrSample.g;
-    }
-    metallic = clamp(metallic, 0.0, 1.0);
-    perceptual = clamp(perceptual, 0.045, 1.0);
+    float metallic = clamp(uMetallicFactor * mrSample.b, 0.0, 1.0);
+    float perceptual = clamp(uRoughnessFactor * mrSample.g, 0.045, 1.0);
     float a = perceptual * perceptual;
-    float occlusion = hasTexture(SLOT_OCCLUSION)
-        ? 1.0 + uOcclusionStrength * (occlusionSample - 1.0) : 1.0;
+    float occlusion = 1.0 + uOcclusionStrength * (occlusionSample - 1.0);
 
     vec3 v = normalize(uCameraPosition - vWorld);
     float nDotV = max(dot(n, v), 1e-4);
-    vec3 f0 = mix(vec3(0.04), base.rgb, metallic);
+    // A dielectric reflects by its index of refraction, scaled and tinted by its specular
+    // strength and colour; a metal by its base colour.
+    float specularWeight = uSpecularFactor * specularSample;
+    float iorReflection = pow((uIor - 1.0) / (uIor + 1.0), 2.0);
+    vec3 dielectricF0 =
+        min(vec3(iorReflection) * uSpecularColorFactor * specularColorSample, vec3(1.0)) *
+        specularWeight;
+    vec3 f0 = mix(dielectricF0, base.rgb, metallic);
+    float f90 = mix(specularWeight, 1.0, metallic);
     vec3 diffuseColor = base.rgb * (1.0 - metallic);
 
     vec3 l = uLightDirection;
@@ -231,23 +376,59 @@ void main() {
     float nDotL = clamp(dot(n, l), 0.0, 1.0);
     float nDotH = clamp(dot(n, h), 0.0, 1.0);
     float vDotH = clamp(dot(v, h), 0.0, 1.0);
-    vec3 f = fresnelSchlick(f0, vDotH);
+    vec3 f = fresnelSchlick(f0, f90, vDotH);
     vec3 specular = distributionGgx(nDotH, a) * visibilitySmithCorrelated(nDotV, nDotL, a) * f;
-    vec3 diffuse = (1.0 - f) * diffuseColor / PI;
-    vec3 direct = (diffuse + specular) * uLightColor * nDotL;
 
-    vec3 r = reflect(-v, n);
-    vec3 prefiltered = textureLod(uEnvironment, uStudioRotation * r,
-                                  perceptual * uEnvironmentMaxLod).rgb;
-    vec3 indirect = diffuseColor * irradiance(n) + prefiltered * environmentBrdf(f0, perceptual, nDotV);
-    color = direct + indirect * occlusion;
-    if (uAlphaMode == ALPHA_BLEND) {
-      // Glass: what it reflects stays, what it lets through is the alpha's share.
-      alpha = clamp(alpha + dot(prefiltered * environmentBrdf(f0, perceptual, nDotV), vec3(0.333)), 0.0, 1.0);
+    vec3 reflection = environmentReflection(f0, f90, perceptual, nDotV);
+    vec3 reflected = studio(dominantDirection(n, reflect(-v, n), a), perceptual) * reflection;
+    // What is not reflected enters the surface: diffused, or passed through by transmission.
+    vec3 diffuseLight = (1.0 - f) * diffuseColor / PI * uLightColor * nDotL;
+    vec3 entering = diffuseColor * (1.0 - reflection) * irradiance(n);
+    float transmission = clamp(uTransmissionFactor * transmissionSample, 0.0, 1.0);
+    if (transmission > 0.0) {
+      float thickness = uThicknessFactor * thicknessSample * uModelScale;
+      vec3 through = transmittedLight(n, v, perceptual, thickness) * base.rgb * (1.0 - metallic);
+      entering = mix(entering, through * (1.0 - reflection), transmission);
+      diffuseLight *= 1.0 - transmission;
+    }
+    color = diffuseLight + specular * uLightColor * nDotL + (entering + reflected) * occlusion;
+
+    vec3 sheenColor = uSheenColorFactor * sheenColorSample;
+    if (max(sheenColor.r, max(sheenColor.g, sheenColor.b)) > 0.0) {
+      float sheenPerceptual = clamp(uSheenRoughnessFactor * sheenRoughnessSample, 0.07, 1.0);
+      float albedo = sheenAlbedo(nDotV, sheenPerceptual);
+      vec3 sheen = sheenColor * (sheenDistribution(nDotH, sheenPerceptual) *
+                                 sheenVisibility(nDotV, nDotL) * nDotL * uLightColor +
+                                 albedo * irradiance(n) * occlusion);
+      color = color * (1.0 - max(sheenColor.r, max(sheenColor.g, sheenColor.b)) * albedo) + sheen;
+    }
+
+    float coat = clamp(uClearcoatFactor * clearcoatSample, 0.0, 1.0);
+    if (coat > 0.0) {
+      vec3 coatNormal = hasTexture(SLOT_CLEARCOAT_NORMAL)
+          ? mappedNormal(surface, SLOT_CLEARCOAT_NORMAL, clearcoatNormalSample,
+                         uClearcoatNormalScale)
+          : surface;
+      float coatPerceptual = clamp(uClearcoatRoughnessFactor * clearcoatRoughnessSample, 0.045, 1.0);
+      float coatA = coatPerceptual * coatPerceptual;
+      float coatDotV = max(dot(coatNormal, v), 1e-4);
+      float coatDotL = clamp(dot(coatNormal, l), 0.0, 1.0);
+      float coatDotH = clamp(dot(coatNormal, h), 0.0, 1.0);
+      vec3 coatF0 = vec3(0.04);
+      float coatFresnel = fresnelSchlick(coatF0, 1.0, coatDotV).x;
+      vec3 coatLight = distributionGgx(coatDotH, coatA) *
+                       visibilitySmithCorrelated(coatDotV, coatDotL, coatA) *
+                       fresnelSchlick(coatF0, 1.0, vDotH) * uLightColor * coatDotL +
+                   studio(dominantDirection(coatNormal, reflect(-v, coatNormal), coatA),
+                          coatPerceptual) *
+                       environmentBrdf(coatF0, 1.0, coatPerceptual, coatDotV) * occlusion;
+      color = color * (1.0 - coat * coatFresnel) + coat * coatLight;
     }
   }
   color += emissive;
-  fragColor = vec4(encodeSrgb(pbrNeutral(color)) * alpha, alpha);
+  vec3 display = encodeSrgb(pbrNeutral(color));
+  display += (dither() - 0.5) / 255.0;
+  fragColor = vec4(display * alpha, alpha);
 }
 )";
 
@@ -293,12 +474,34 @@ PbrProgram::PbrProgram() : program(buildGlProgram("3D shader", kPbrVertex, kPbrF
   textureMask = at("uTextureMask");
   uvTransform = at("uUvTransform");
   uvSet = at("uUvSet");
+  hasSceneColor = at("uHasSceneColor");
+  sceneViewport = at("uSceneViewport");
+  sceneSize = at("uSceneSize");
+  sceneMaxLod = at("uSceneMaxLod");
+  modelScale = at("uModelScale");
+  ior = at("uIor");
+  transmissionFactor = at("uTransmissionFactor");
+  thicknessFactor = at("uThicknessFactor");
+  attenuationDistance = at("uAttenuationDistance");
+  attenuationColor = at("uAttenuationColor");
+  clearcoatFactor = at("uClearcoatFactor");
+  clearcoatRoughnessFactor = at("uClearcoatRoughnessFactor");
+  clearcoatNormalScale = at("uClearcoatNormalScale");
+  sheenColorFactor = at("uSheenColorFactor");
+  sheenRoughnessFactor = at("uSheenRoughnessFactor");
+  specularFactor = at("uSpecularFactor");
+  specularColorFactor = at("uSpecularColorFactor");
   glUseProgram(p);
-  const char* samplers[kMaterialSlots] = {"uBaseColorMap", "uMetallicRoughnessMap", "uNormalMap",
-                                          "uOcclusionMap", "uEmissiveMap"};
+  const char* samplers[kMaterialSlots] = {
+      "uBaseColorMap",          "uMetallicRoughnessMap", "uNormalMap",     "uOcclusionMap",
+      "uEmissiveMap",           "uTransmissionMap",      "uThicknessMap",  "uClearcoatMap",
+      "uClearcoatRoughnessMap", "uClearcoatNormalMap",   "uSheenColorMap", "uSheenRoughnessMap",
+      "uSpecularMap",           "uSpecularColorMap"};
   for (int slot = 0; slot < kMaterialSlots; ++slot)
     glUniform1i(at(samplers[slot]), slot);
   glUniform1i(at("uEnvironment"), kEnvironmentUnit);
+  glUniform1i(at("uSceneColor"), kSceneColorUnit);
+  glUniform1i(hasSceneColor, 0);
 }
 
 CompositeProgram::CompositeProgram()

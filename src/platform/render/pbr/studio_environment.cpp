@@ -25,32 +25,32 @@ struct SoftBox {
 
 const SoftBox kBoxes[] = {
     // The key: large, above and in front, a little to the right.
-    {glm::normalize(glm::vec3(0.35f, 0.85f, -0.55f)),
+    {glm::normalize(glm::vec3(0.3f, 0.55f, -0.8f)),
      {0.0f, 0.0f, 1.0f},
      0.75f,
      0.55f,
      0.35f,
-     glm::vec3(1.7f, 1.67f, 1.6f)},
+     glm::vec3(3.45f, 3.38f, 3.3f)},
     // The fill: to the left, lower and dimmer.
     {glm::normalize(glm::vec3(-1.0f, 0.25f, -0.35f)),
      {0.0f, 1.0f, 0.0f},
      0.6f,
      0.7f,
      0.5f,
-     glm::vec3(0.9f, 0.92f, 0.95f)},
+     glm::vec3(2.6f, 2.65f, 2.72f)},
     // Two strips behind, for the edges.
     {glm::normalize(glm::vec3(0.8f, 0.3f, 0.6f)),
      {0.0f, 1.0f, 0.0f},
      0.12f,
      0.9f,
      0.3f,
-     glm::vec3(1.4f)},
+     glm::vec3(3.0f)},
     {glm::normalize(glm::vec3(-0.8f, 0.3f, 0.6f)),
      {0.0f, 1.0f, 0.0f},
      0.12f,
      0.9f,
      0.3f,
-     glm::vec3(1.4f)},
+     glm::vec3(3.0f)},
 };
 
 float softEdge(float offset, float half, float soft) {
@@ -69,12 +69,15 @@ glm::vec3 boxRadiance(const SoftBox& box, glm::vec3 direction) {
          softEdge(y, box.halfHeight, box.soft);
 }
 
-// The room without its lights: light grey walls brightening towards the ceiling, a darker floor.
+// The room without its lights: a dark floor and dim walls, the one behind the viewer darkest (so
+// that a mirror turned towards the viewer reads deep) and the one behind the model lightest
+// (what glossy tops seen at a low angle reflect).
 glm::vec3 roomRadiance(glm::vec3 direction) {
   const float y = direction.y;
-  const glm::vec3 floor(0.16f, 0.16f, 0.165f);
-  const glm::vec3 horizon(0.38f, 0.38f, 0.39f);
-  const glm::vec3 ceiling(0.5f, 0.5f, 0.52f);
+  const glm::vec3 floor(0.1f, 0.1f, 0.105f);
+  const glm::vec3 horizon = glm::mix(glm::vec3(0.15f, 0.15f, 0.155f), glm::vec3(0.8f, 0.8f, 0.81f),
+                                     glm::smoothstep(0.1f, 0.95f, direction.z));
+  const glm::vec3 ceiling(0.3f, 0.3f, 0.32f);
   if (y < 0.0f) return glm::mix(horizon, floor, glm::smoothstep(0.0f, 0.25f, -y));
   return glm::mix(horizon, ceiling, y);
 }
@@ -163,7 +166,7 @@ glm::vec3 studioRadiance(glm::vec3 direction) {
 }
 
 StudioLight studioKeyLight() {
-  return {kBoxes[0].centre, glm::vec3(1.5f, 1.47f, 1.42f)};
+  return {kBoxes[0].centre, glm::vec3(0.5f, 0.49f, 0.47f)};
 }
 
 glm::vec3 cubeFaceDirection(int face, int x, int y, int size) {

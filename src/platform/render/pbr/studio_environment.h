@@ -8,9 +8,11 @@
 
 namespace habitaro {
 
-// The light a model is shown in: a photo studio made in code. A light grey room, darker below
-// the horizon, with a large soft box above and in front of the viewer (the key), a dimmer one to
-// the left (the fill) and two narrow strips behind the model for its edges.
+// The light a model is shown in: a photo studio made in code. A dim grey room, dark below the
+// horizon, with a large bright soft box above and in front of the viewer (the key), a dimmer one
+// to the left (the fill) and two narrow strips behind the model for its edges. Most of the light
+// comes from the boxes, so a diffuse surface is lit evenly from every side that faces the viewer
+// while mirrors and polished metal reflect bright boxes beside a dark room and read deep.
 //
 // Directions are in studio space: +y up, the viewer looking along +z (so "in front of the model"
 // is -z). The 3D pass turns the studio with the camera's heading, so every camera sees the model

@@ -7,14 +7,15 @@
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/game_object.h"
 #include "platform/render/gles_error.h"
-#include "platform/render/pbr/gpu_instances.h"
 #include "platform/render/pbr/contact_shadows.h"
+#include "platform/render/pbr/gpu_instances.h"
 #include "platform/render/pbr/gpu_mesh.h"
 #include "platform/render/pbr/gpu_texture.h"
 #include "platform/render/pbr/studio_environment.h"
@@ -32,8 +33,33 @@ namespace habitaro {
 namespace {
 
 constexpr const char* kSlotProperties[kMaterialSlots] = {
-    "baseColorTexture", "metallicRoughnessTexture", "normalTexture", "occlusionTexture",
-    "emissiveTexture"};
+    "baseColorTexture",       "metallicRoughnessTexture", "normalTexture",
+    "occlusionTexture",       "emissiveTexture",          "transmissionTexture",
+    "thicknessTexture",       "clearcoatTexture",         "clearcoatRoughnessTexture",
+    "clearcoatNormalTexture", "sheenColorTexture",        "sheenRoughnessTexture",
+    "specularTexture",        "specularColorTexture"};
+
+// The material extensions' factors and colours with their defaults, as bindMaterial sets them
+// and the frame key counts them.
+constexpr std::pair<const char*, float> kExtensionFloats[] = {
+    {"ior", 1.5f},
+    {"transmissionFactor", 0.0f},
+    {"thicknessFactor", 0.0f},
+    {"attenuationDistance", 0.0f},  // 0 stands for infinite: no attenuation
+    {"clearcoatFactor", 0.0f},
+    {"clearcoatRoughnessFactor", 0.0f},
+    {"clearcoatNormalScale", 1.0f},
+    {"sheenRoughnessFactor", 0.0f},
+    {"specularFactor", 1.0f}};
+constexpr std::pair<const char*, float> kExtensionColors[] = {
+    {"attenuationColor", 1.0f}, {"sheenColorFactor", 0.0f}, {"specularColorFactor", 1.0f}};
+
+// Transmissive surfaces show what the opaque pass drew behind them, so they are drawn after it
+// with the blended ones.
+bool drawnAfterOpaque(const Material& material) {
+  return material.alphaMode == MaterialAlphaMode::Blend ||
+         material.getFloat("transmissionFactor", 0.0f) > 0.0f;
+}
 
 // A camera's render texture on the GPU: the picture it ends up in and the multisampled buffers
 // it is drawn in first.
@@ -154,6 +180,12 @@ struct WorldRenderer::Gpu {
   int overlayWidth = 0;
   int overlayHeight = 0;
   GlVertexArray emptyArray = makeGlVertexArray();
+  // The opaque pass of the camera being drawn, resolved with mipmaps, for transmission.
+  GlTexture sceneColor;
+  GlFramebuffer sceneFramebuffer;
+  int sceneWidth = 0;
+  int sceneHeight = 0;
+  int sceneLevels = 0;
 };
 
 WorldRenderer::WorldRenderer(const WorldRendererSettings& settings) : settings_(settings) {}
@@ -475,7 +507,7 @@ void WorldRenderer::drawCamera(const Camera& camera, const Destination& destinat
     bool anyOther = false;
     for (const auto& material : item.renderer->sharedMaterials) {
       if (!material) continue;
-      (material->alphaMode == MaterialAlphaMode::Blend ? anyBlend : anyOther) = true;
+      (drawnAfterOpaque(*material) ? anyBlend : anyOther) = true;
     }
     if (anyOther) opaque.push_back(&item);
     if (anyBlend) blended.push_back(&item);
@@ -534,6 +566,15 @@ void WorldRenderer::drawCamera(const Camera& camera, const Destination& destinat
       drawItem(*byLevel[next].second, viewProjection);
   }
 
+  glUseProgram(pbr.program.get());
+  const bool transmissive = std::any_of(blended.begin(), blended.end(), [](const Item* item) {
+    return std::any_of(item->renderer->sharedMaterials.begin(),
+                       item->renderer->sharedMaterials.end(), [](const auto& material) {
+                         return material && material->getFloat("transmissionFactor", 0.0f) > 0.0f;
+                       });
+  });
+  glUniform1i(pbr.hasSceneColor, transmissive ? 1 : 0);
+  if (transmissive) copyOpaquePass(destination, area);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -581,6 +622,7 @@ void WorldRenderer::drawItem(const Item& item, const glm::mat4&) {
   const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
   glUniformMatrix3fv(pbr.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
   glUniform1i(pbr.attributes, (gpuMesh->hasNormals() ? 1 : 0) | (gpuMesh->hasTangents() ? 2 : 0));
+  glUniform1f(pbr.modelScale, std::cbrt(std::abs(glm::determinant(glm::mat3(item.model)))));
   // Attributes the mesh lacks read as these constants.
   if (!gpuMesh->hasColors()) glVertexAttrib4f(5, 1.0f, 1.0f, 1.0f, 1.0f);
   if (!gpuMesh->hasTexCoords0()) glVertexAttrib4f(3, 0.0f, 0.0f, 0.0f, 1.0f);
@@ -612,7 +654,7 @@ void WorldRenderer::drawItem(const Item& item, const glm::mat4&) {
     if (i >= renderer.sharedMaterials.size() || !renderer.sharedMaterials[i]) continue;
     const Material& material = *renderer.sharedMaterials[i];
     // In a renderer with both kinds, each sub-mesh waits for its own pass.
-    if ((material.alphaMode == MaterialAlphaMode::Blend) != blendPass) continue;
+    if (drawnAfterOpaque(material) != blendPass) continue;
     const Mesh::SubMesh& sub = mesh.subMeshes[i];
     if (sub.indexCount == 0) continue;
     bindMaterial(material);
@@ -623,20 +665,33 @@ void WorldRenderer::drawItem(const Item& item, const glm::mat4&) {
       glCullFace(GL_BACK);
     }
     const GLenum primitive = primitiveOf(sub.topology);
-    if (instances) {
-      // The instances that keep the winding, then those that turn it over: one call each.
-      const std::size_t ranges[3] = {0, instances->firstMirrored(), instances->count()};
-      for (int half = 0; half < 2; ++half) {
-        const std::size_t first = ranges[half];
-        const std::size_t count = ranges[half + 1] - first;
-        if (count == 0) continue;
-        glFrontFace(mirrored != (half == 1) ? GL_CW : GL_CCW);
-        bindInstanceMatrices(instances->buffer(), first);
-        drawSubMesh(*gpuMesh, primitive, sub, count);
+    const auto draw = [&] {
+      if (instances) {
+        // The instances that keep the winding, then those that turn it over: one call each.
+        const std::size_t ranges[3] = {0, instances->firstMirrored(), instances->count()};
+        for (int half = 0; half < 2; ++half) {
+          const std::size_t first = ranges[half];
+          const std::size_t count = ranges[half + 1] - first;
+          if (count == 0) continue;
+          glFrontFace(mirrored != (half == 1) ? GL_CW : GL_CCW);
+          bindInstanceMatrices(instances->buffer(), first);
+          drawSubMesh(*gpuMesh, primitive, sub, count);
+        }
+      } else {
+        drawSubMesh(*gpuMesh, primitive, sub, 0);
       }
-    } else {
-      drawSubMesh(*gpuMesh, primitive, sub, 0);
+    };
+    // A double-sided glass would show its far side through its near one, each layer adding
+    // haze: its depth goes first, so that only the surface nearest the viewer is shaded.
+    const bool nearestOnly = blendPass && material.doubleSided;
+    if (nearestOnly) {
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      glDepthMask(GL_TRUE);
+      draw();
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glDepthMask(GL_FALSE);
     }
+    draw();
   }
   if (instances) {
     for (GLuint column = 0; column < 4; ++column)
@@ -717,6 +772,56 @@ void WorldRenderer::bindMaterial(const Material& material) {
   glUniform1f(pbr.alphaCutoff, material.getFloat("alphaCutoff", 0.5f));
   glUniform1i(pbr.alphaMode, static_cast<int>(material.alphaMode));
   glUniform1i(pbr.unlit, material.unlit ? 1 : 0);
+  glUniform1f(pbr.ior, material.getFloat("ior", 1.5f));
+  glUniform1f(pbr.transmissionFactor, material.getFloat("transmissionFactor", 0.0f));
+  glUniform1f(pbr.thicknessFactor, material.getFloat("thicknessFactor", 0.0f));
+  const float attenuation = material.getFloat("attenuationDistance", 0.0f);
+  glUniform1f(pbr.attenuationDistance, std::isfinite(attenuation) ? attenuation : 0.0f);
+  const glm::vec4 attenuationColor = material.getColor("attenuationColor", glm::vec4(1.0f));
+  glUniform3fv(pbr.attenuationColor, 1, glm::value_ptr(attenuationColor));
+  glUniform1f(pbr.clearcoatFactor, material.getFloat("clearcoatFactor", 0.0f));
+  glUniform1f(pbr.clearcoatRoughnessFactor, material.getFloat("clearcoatRoughnessFactor", 0.0f));
+  glUniform1f(pbr.clearcoatNormalScale, material.getFloat("clearcoatNormalScale", 1.0f));
+  const glm::vec4 sheen = material.getColor("sheenColorFactor", glm::vec4(0.0f));
+  glUniform3fv(pbr.sheenColorFactor, 1, glm::value_ptr(sheen));
+  glUniform1f(pbr.sheenRoughnessFactor, material.getFloat("sheenRoughnessFactor", 0.0f));
+  glUniform1f(pbr.specularFactor, material.getFloat("specularFactor", 1.0f));
+  const glm::vec4 specular = material.getColor("specularColorFactor", glm::vec4(1.0f));
+  glUniform3fv(pbr.specularColorFactor, 1, glm::value_ptr(specular));
+}
+
+void WorldRenderer::copyOpaquePass(const Destination& destination, const Rect& area) {
+  Gpu& gpu = *gpu_;
+  const int width = destination.width;
+  const int height = destination.height;
+  if (!gpu.sceneColor || gpu.sceneWidth != width || gpu.sceneHeight != height) {
+    gpu.sceneColor = makeGlTexture();
+    gpu.sceneFramebuffer = makeGlFramebuffer();
+    gpu.sceneWidth = width;
+    gpu.sceneHeight = height;
+    gpu.sceneLevels = 1 + static_cast<int>(std::floor(std::log2(std::max(width, height))));
+    glBindTexture(GL_TEXTURE_2D, gpu.sceneColor.get());
+    glTexStorage2D(GL_TEXTURE_2D, gpu.sceneLevels, GL_RGBA8, width, height);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, gpu.sceneFramebuffer.get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           gpu.sceneColor.get(), 0);
+  }
+  // The blit resolves the samples; the mipmaps are the blur that rough glass shows.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, destination.buffers->framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gpu.sceneFramebuffer.get());
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, destination.buffers->framebuffer);
+  glActiveTexture(GL_TEXTURE0 + kSceneColorUnit);
+  glBindTexture(GL_TEXTURE_2D, gpu.sceneColor.get());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  const PbrProgram& pbr = gpu.pbr;
+  glUniform4f(pbr.sceneViewport, area.min.x, area.min.y, area.width(), area.height());
+  glUniform2f(pbr.sceneSize, static_cast<float>(width), static_cast<float>(height));
+  glUniform1f(pbr.sceneMaxLod, static_cast<float>(gpu.sceneLevels - 1));
 }
 
 void WorldRenderer::finish(const Destination& destination, bool again) {
@@ -821,6 +926,10 @@ void WorldRenderer::writeKey(const std::vector<const Camera*>& cameras, const Fr
       key.add(material->getFloat("normalScale", 1.0f));
       key.add(material->getFloat("occlusionStrength", 1.0f));
       key.add(material->getFloat("alphaCutoff", 0.5f));
+      for (const auto& [property, fallback] : kExtensionFloats)
+        key.add(material->getFloat(property, fallback));
+      for (const auto& [property, fallback] : kExtensionColors)
+        key.add(material->getColor(property, glm::vec4(fallback)));
       for (const char* property : kSlotProperties) {
         const std::shared_ptr<const MaterialTexture>& texture = material->getTexture(property);
         if (!texture) {

@@ -29,6 +29,7 @@ struct MaterialTexture;
 class GpuMesh;
 class Renderer;
 class RenderTexture;
+struct Rect;
 class UploadBudget;
 
 struct WorldRendererSettings {
@@ -75,13 +76,16 @@ struct WorldStats {
 // says, the enabled Renderers on active objects whose layer is in the camera's culling mask:
 // opaque and alpha-masked ones first (those casting no shadow, then floor by floor the soft
 // contact shadows on it and the models standing on it: see ContactShadows; a model is an object
-// with a BoxCollider and everything under it, else a renderer alone), then the alpha-blended
-// ones from the farthest to the nearest. Each camera draws into a 4x multisampled buffer that is
-// resolved into its destination at the end of the pass: straight into an RGBA8 framebuffer like
-// the buffer, else (a window's surface, with or without alpha, of any depth) into a picture of its
-// own that is then drawn over the destination.
+// with a BoxCollider and everything under it, else a renderer alone), then the alpha-blended and
+// transmissive ones from the farthest to the nearest (a double-sided one shading only its surface
+// nearest the viewer). Transmissive materials show what was drawn before them: when a camera has
+// any, what it drew so far is copied into a mipmapped picture first. Each camera draws into a 4x
+// multisampled buffer that is resolved into its destination at the end of the pass: straight into
+// an RGBA8 framebuffer like the buffer, else (a window's surface, with or without alpha, of any
+// depth) into a picture of its own that is then drawn over the destination.
 //
-// Shading: metallic-roughness (see the shader), lit by a studio made in code (StudioEnvironment)
+// Shading: metallic-roughness with the material extensions of material.h (see the shader), lit by
+// a studio made in code (StudioEnvironment)
 // turned with the camera's heading, and its key light. Camera clear colours are display colours,
 // as the UI's are (written as given, not tone mapped).
 //
@@ -162,6 +166,9 @@ class WorldRenderer : public RenderPass, public GpuPictures {
   void updateShadows();
   // The level of the floor the item's model stands on, -1 for an item casting no shadow.
   int shadowLevelOf(const Item& item) const;
+  // Resolves what the camera drew so far into a mipmapped picture that transmissive materials
+  // sample (the camera's `area` of it), and binds it.
+  void copyOpaquePass(const Destination& destination, const Rect& area);
   // Resolves what was drawn into the destination; `again` shows the last resolve once more.
   void finish(const Destination& destination, bool again = false);
   void writeKey(const std::vector<const Camera*>& cameras, const FrameTarget& target,

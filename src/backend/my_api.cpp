@@ -224,4 +224,12 @@ void MyApi::GetOneStore(const std::string& id_, ResponseCallback callback) {
        std::move(callback));
 }
 
+JsonValue MyApi::parseAnswer(const std::string& answer, std::string* error) {
+  return answerParsers_->parse(answer, error);
+}
+
+JsonValue parseAnswer(MyApi* api, const std::string& answer, std::string* error) {
+  return api ? api->parseAnswer(answer, error) : JsonValue::parse(answer, error);
+}
+
 }  // namespace habitaro

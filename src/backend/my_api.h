@@ -12,6 +12,7 @@
 #include "backend/picture_memory_cache.h"
 #include "platform/component.h"
 #include "platform/http/http_client.h"
+#include "platform/json/json_parser_pool.h"
 #include "platform/json/json_value.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
@@ -115,6 +116,10 @@ class MyApi : public Component {
   // Requests posted to the backend since the app started.
   std::uint64_t postedRequests() const { return postedRequests_; }
 
+  // Reads a backend answer with the parsers kept for answers: a page's large list is parsed into
+  // memory an earlier answer left, not memory fresh from the system (JsonParserPool).
+  JsonValue parseAnswer(const std::string& answer, std::string* error = nullptr);
+
   void remapRefs(const EntityRemap& remap) override;
 
  private:
@@ -144,6 +149,10 @@ class MyApi : public Component {
   std::uint64_t postedRequests_ = 0;
   bool toldSessionNotSaved_ = false;
   std::unique_ptr<PictureMemoryCache> pictureMemory_;
+  std::shared_ptr<JsonParserPool> answerParsers_ = std::make_shared<JsonParserPool>();
 };
+
+// `api`'s parseAnswer, or JsonValue::parse where a page has no MyApi.
+JsonValue parseAnswer(MyApi* api, const std::string& answer, std::string* error = nullptr);
 
 }  // namespace habitaro

@@ -130,12 +130,13 @@ class MyApi : public Component {
   // The stores query by position, with the search argument (and its comma) first when given.
   void postStoresLookup(const std::string& searchArgument, float lonUser_, float latUser_,
                         ResponseCallback callback);
-  // Posts `queryText` from `textStart` on (a logged line can be posted without its prefix).
-  // Mutations go out on a fresh connection each (see postRoutine).
-  void post(OperationType type, std::string queryText, ResponseCallback callback,
-            std::size_t textStart = 0);
-  Routine postRoutine(OperationType type, std::string queryText, std::size_t textStart,
-                      ResponseCallback callback);
+  // Posts `queryText`, written into the request at once; mutations go out on a fresh connection
+  // each.
+  void post(OperationType type, std::string_view queryText, ResponseCallback callback);
+  Routine postRoutine(HttpRequest request, ResponseCallback callback);
+  // The picture texts of the previous new article, taken out of its operation's arguments, whose
+  // memory the next one's pictures reuse.
+  std::vector<std::string> takeArticlePictureBuffers();
   void send(const char* name, OperationType type, std::optional<ArgumentRecord> arguments,
             ResponseCallback callback);
   void refreshWith(const std::string& refreshToken, std::function<void()> onSuccess,
@@ -149,6 +150,8 @@ class MyApi : public Component {
   std::uint64_t postedRequests_ = 0;
   bool toldSessionNotSaved_ = false;
   std::unique_ptr<PictureMemoryCache> pictureMemory_;
+  // Where a new article's operation text is written (see CreateNewArticle).
+  std::string articleTextBuffer_;
   std::shared_ptr<JsonParserPool> answerParsers_ = std::make_shared<JsonParserPool>();
 };
 

@@ -86,6 +86,9 @@ class Component : public Entity {
   bool awoken_ = false;
   bool started_ = false;
   bool enableDelivered_ = false;  // onEnable ran and onDisable has not yet
+  // Started and enabled: the update phases call it. One flag, read first thing in a loop over
+  // every component each frame (a destroyed component is disabled on its way out).
+  bool runsEachFrame_ = false;
   bool destroying_ = false;
   std::vector<std::shared_ptr<RoutineState>> routines_;
 };

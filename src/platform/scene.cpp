@@ -80,6 +80,7 @@ void Scene::enable(Component& component) {
     return;
   }
   component.enableDelivered_ = true;
+  component.runsEachFrame_ = component.started_;
   if (!component.started_) pendingStart_.emplace_back(&component);
   component.onEnable();
 }
@@ -87,6 +88,7 @@ void Scene::enable(Component& component) {
 void Scene::disable(Component& component) {
   if (!component.enableDelivered_) return;
   component.enableDelivered_ = false;
+  component.runsEachFrame_ = false;
   component.onDisable();
 }
 
@@ -320,19 +322,14 @@ void Scene::destroy(GameObject& object) {
   if (!object.ending()) pendingDestroy_.emplace_back(&object);
 }
 
-void Scene::runPhase(std::vector<Component*>& list, std::uint8_t phase) {
+template <void (Component::*Hook)()>
+void Scene::runPhase(std::vector<Component*>& list) {
   // Components added during the phase are appended; they have not started, so they wait for
-  // the next frame. Destroyed ones stay in the list (their memory too) until compactLists.
+  // the next frame. Destroyed ones stay in the list (their memory too) until compactLists; they
+  // are disabled on the way, so the one flag tells every component to skip.
   for (std::size_t i = 0; i < list.size(); ++i) {
     Component* component = list[i];
-    if (!component->started_ || !component->enableDelivered_ || component->isDestroyed()) {
-      continue;
-    }
-    if (phase == kPhaseUpdate) {
-      component->update();
-    } else {
-      component->lateUpdate();
-    }
+    if (component->runsEachFrame_) (component->*Hook)();
   }
 }
 
@@ -353,6 +350,7 @@ void Scene::runStarts() {
     for (const auto& [index, component] : batch) {
       if (component->isDestroyed() || component->started_ || !component->enableDelivered_) continue;
       component->started_ = true;
+      component->runsEachFrame_ = true;
       component->start();
     }
   }
@@ -387,9 +385,9 @@ void Scene::runFrame() {
   if (galleryPicker_) galleryPicker_->poll();
 
   runStarts();
-  runPhase(updateList_, kPhaseUpdate);
+  runPhase<&Component::update>(updateList_);
   routines_.resumeFrameWaits();
-  runPhase(lateUpdateList_, kPhaseLateUpdate);
+  runPhase<&Component::lateUpdate>(lateUpdateList_);
   runLayout();
   if (renderer_) renderer_(*this);
   routines_.resumeEndOfFrame();

@@ -21,13 +21,15 @@ namespace habitaro {
 struct JsonParserShelf {
   std::size_t mostIdleParsers = 0;
   std::size_t largestKeptCapacity = 0;
+  std::size_t largeCapacity = 0;
 
   std::mutex mutex;
   std::vector<simdjson::dom::parser> idle;
   std::string paddingBuffer;
 
-  // An idle parser, or a new one.
-  simdjson::dom::parser take();
+  // An idle parser for a text of `size` bytes (the one whose memory fits it best), or a new one.
+  // A text that is not large lets the large idle parsers go first.
+  simdjson::dom::parser take(std::size_t size);
   // Keeps `parser` for the next parse unless the shelf is full or the parser grew beyond what is
   // kept: a hostile answer's memory goes back to the system with its document.
   void giveBack(simdjson::dom::parser&& parser);
@@ -40,8 +42,8 @@ struct JsonValue::Document {
   std::shared_ptr<JsonParserShelf> home;
 
   Document() = default;
-  explicit Document(std::shared_ptr<JsonParserShelf> shelf)
-      : parser(shelf->take()), home(std::move(shelf)) {}
+  Document(std::shared_ptr<JsonParserShelf> shelf, std::size_t textSize)
+      : parser(shelf->take(textSize)), home(std::move(shelf)) {}
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
   ~Document() {

@@ -17,16 +17,21 @@ struct JsonParserShelf;
 // large answer. A document gives its parser back here when its last value goes, so while a page
 // keeps one answer the next is read by a second parser, and the two take turns.
 //
-// Parsers grown past `largestKeptCapacity` bytes of text are not kept (a hostile answer's memory
-// goes with it), nor more than `mostIdleParsers` at once. Values parsed here may outlive the pool.
-// Safe to use from several threads.
+// Parsers grown past `largestKeptCapacity` bytes of text are not kept, nor more than
+// `mostIdleParsers` at once. A parser grown past `largeCapacity` (a hostile answer's 60 MB name)
+// is kept only while large texts follow: the next text that is not large lets it go, so its
+// memory goes back to the system once ordinary answers come again. Values parsed here may outlive
+// the pool. Safe to use from several threads.
 class JsonParserPool {
  public:
   static constexpr std::size_t kDefaultIdleParsers = 4;
-  static constexpr std::size_t kDefaultLargestKeptCapacity = std::size_t{16} << 20;
+  // The largest answer MyApi accepts.
+  static constexpr std::size_t kDefaultLargestKeptCapacity = std::size_t{64} << 20;
+  static constexpr std::size_t kDefaultLargeCapacity = std::size_t{16} << 20;
 
   explicit JsonParserPool(std::size_t mostIdleParsers = kDefaultIdleParsers,
-                          std::size_t largestKeptCapacity = kDefaultLargestKeptCapacity);
+                          std::size_t largestKeptCapacity = kDefaultLargestKeptCapacity,
+                          std::size_t largeCapacity = kDefaultLargeCapacity);
   ~JsonParserPool();
   JsonParserPool(const JsonParserPool&) = delete;
   JsonParserPool& operator=(const JsonParserPool&) = delete;

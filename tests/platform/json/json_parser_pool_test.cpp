@@ -49,8 +49,9 @@ TEST(JsonParserPool, BadTextIsRefusedWithItsReasonAndTheParserIsKept) {
 }
 
 TEST(JsonParserPool, KeepsNoMoreParsersThanItsBoundsAllow) {
-  // At most two idle parsers, none grown past 4 KiB of text.
-  JsonParserPool pool(2, 4096);
+  // At most two idle parsers, none grown past 64 KiB of text, and past 4 KiB only while large
+  // texts follow.
+  JsonParserPool pool(2, 64 << 10, 4096);
   {
     std::vector<JsonValue> alive;
     for (int i = 0; i < 3; ++i)
@@ -58,9 +59,18 @@ TEST(JsonParserPool, KeepsNoMoreParsersThanItsBoundsAllow) {
   }
   EXPECT_EQ(pool.idleParsers(), 2u);
 
-  JsonParserPool small(2, 4096);
-  EXPECT_EQ(small.parse(arrayOf(5000)).size(), 5000u);
-  EXPECT_EQ(small.idleParsers(), 0u) << "a parser grown for a large text goes with its document";
+  JsonParserPool bounded(2, 64 << 10, 4096);
+  EXPECT_EQ(bounded.parse(arrayOf(20'000)).size(), 20'000u);
+  EXPECT_EQ(bounded.idleParsers(), 0u) << "a parser grown past what is kept goes with its document";
+
+  // A large parser serves the next large text, and goes when an ordinary one comes.
+  EXPECT_EQ(bounded.parse(arrayOf(2000)).size(), 2000u);
+  EXPECT_EQ(bounded.idleParsers(), 1u);
+  EXPECT_EQ(bounded.parse(arrayOf(3000)).size(), 3000u);
+  EXPECT_EQ(bounded.idleParsers(), 1u);
+  const JsonValue ordinary = bounded.parse(std::string("[1]"));
+  EXPECT_EQ(bounded.idleParsers(), 0u) << "the large idle parser is let go, not reused";
+  EXPECT_EQ(ordinary.at(0).integer(), 1);
 }
 
 TEST(JsonParserPool, ValuesOutliveThePool) {

@@ -38,6 +38,7 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
   created.parent_ = parent;
   created.activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
   siblingsOf(created).push_back(std::move(object));
+  created.reportToParent();
   if (parent && parent->ending()) {
     // Hung under an object that is going away: it goes with it, without ever running.
     created.destroying_ = true;
@@ -302,6 +303,7 @@ void Scene::destroyImmediate(GameObject& object) {
     graveyard_.push_back(std::move(*found));
     siblings.erase(found);
   }
+  object.reportToParent();
   listsDirty_ = true;
 }
 
@@ -315,6 +317,7 @@ void Scene::destroyImmediate(Component& component) {
     componentGraveyard_.push_back(std::move(*found));
     list.erase(found);
   }
+  component.owner_->reportToParent();
   listsDirty_ = true;
 }
 

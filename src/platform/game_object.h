@@ -14,6 +14,7 @@
 
 namespace habitaro {
 
+class RectTransform;
 class Scene;
 
 // A node of the scene: name, active flag, parent and ordered children, tag, layer (0-31),
@@ -79,6 +80,7 @@ class GameObject : public Entity {
   friend class Scene;
   friend class Component;
   friend class Transform;
+  friend RectTransform* rectTransformOf(const GameObject& object);
 
   template <class T>
   static constexpr std::uint8_t phasesOf();
@@ -102,6 +104,9 @@ class GameObject : public Entity {
   std::uint64_t childrenVersion_ = 0;
   std::vector<std::shared_ptr<GameObject>> children_;
   std::vector<std::shared_ptr<Component>> components_;
+  // The RectTransform rectTransformOf found on this object, kept for the walks over long lists
+  // that ask again each frame; forgotten when that component goes.
+  mutable Component* foundRect_ = nullptr;
   Transform transform_;
 };
 

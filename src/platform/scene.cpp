@@ -290,6 +290,7 @@ void Scene::retire(Component& component) {
   disable(component);
   component.stopAllRoutines();
   if (component.awoken_) component.onDestroy();
+  if (component.owner_->foundRect_ == &component) component.owner_->foundRect_ = nullptr;
   component.endLife();
 }
 

@@ -72,6 +72,7 @@ class Component : public Entity {
   friend class GameObject;
   friend class Scene;
   friend class RoutineScheduler;
+  friend struct WidgetTraits widgetTraits(const Component& component);
 
   using Cloner = std::shared_ptr<Component> (*)(const Component&);
 
@@ -90,6 +91,8 @@ class Component : public Entity {
   // every component each frame (a destroyed component is disabled on its way out).
   bool runsEachFrame_ = false;
   bool destroying_ = false;
+  // What the UI's walks know of this component's class, once asked (see widgetTraits).
+  mutable std::uint8_t widgetTraitBits_ = 0;
   std::vector<std::shared_ptr<RoutineState>> routines_;
 };
 

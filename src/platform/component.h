@@ -79,6 +79,10 @@ class Component : public Entity {
   // Destroyed, or its onDisable / onDestroy are running on the way there.
   bool ending() const { return destroying_ || isDestroyed(); }
 
+  // Started and enabled: the update phases call it. One flag, read first thing in a loop over
+  // every component each frame (a destroyed component is disabled on its way out), so it comes
+  // first, in the cache line of the object's start, which the call reads anyway.
+  bool runsEachFrame_ = false;
   GameObject* owner_ = nullptr;
   Cloner cloner_ = nullptr;
   std::uint64_t creationIndex_ = 0;
@@ -87,9 +91,6 @@ class Component : public Entity {
   bool awoken_ = false;
   bool started_ = false;
   bool enableDelivered_ = false;  // onEnable ran and onDisable has not yet
-  // Started and enabled: the update phases call it. One flag, read first thing in a loop over
-  // every component each frame (a destroyed component is disabled on its way out).
-  bool runsEachFrame_ = false;
   bool destroying_ = false;
   // What the UI's walks know of this component's class, once asked (see widgetTraits).
   mutable std::uint8_t widgetTraitBits_ = 0;

@@ -329,9 +329,11 @@ void Scene::destroy(GameObject& object) {
 template <void (Component::*Hook)()>
 void Scene::runPhase(std::vector<Component*>& list) {
   // Components added during the phase are appended; they have not started, so they wait for
-  // the next frame. Destroyed ones stay in the list (their memory too) until compactLists; they
-  // are disabled on the way, so the one flag tells every component to skip.
-  for (std::size_t i = 0; i < list.size(); ++i) {
+  // the next frame, and the walk stops at the end the list had. Destroyed ones stay in the list
+  // (their memory too) until compactLists; they are disabled on the way, so the one flag tells
+  // every component to skip.
+  const std::size_t count = list.size();
+  for (std::size_t i = 0; i < count; ++i) {
     Component* component = list[i];
     if (component->runsEachFrame_) (component->*Hook)();
   }

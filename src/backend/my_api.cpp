@@ -47,15 +47,9 @@ void MyApi::send(const char* name, OperationType type, std::optional<ArgumentRec
   }
 }
 
-void MyApi::post(OperationType type, std::string queryText, ResponseCallback callback,
-                 std::size_t textStart) {
-  // The routine runs up to its first wait at once, so the text and the token are fixed into the
-  // request now; a later call of the same operation cannot change it.
-  startRoutine(postRoutine(type, std::move(queryText), textStart, std::move(callback)));
-}
-
-Routine MyApi::postRoutine(OperationType type, std::string queryText, std::size_t textStart,
-                           ResponseCallback callback) {
+void MyApi::post(OperationType type, std::string_view queryText, ResponseCallback callback) {
+  // The text and the token are fixed into the request now; a later call of the same operation
+  // cannot change it.
   HttpRequest request;
   request.method = "POST";
   // A mutation (a sign-in, a new store, a deletion) must reach the backend once: it never rides
@@ -70,11 +64,13 @@ Routine MyApi::postRoutine(OperationType type, std::string queryText, std::size_
   }
   request.body.reserve(queryText.size() + queryText.size() / 16 + 16);
   request.body += "{\"query\":";
-  appendJsonString(request.body, std::string_view(queryText).substr(textStart));
+  appendJsonString(request.body, queryText);
   request.body += '}';
   request.maxResponseBytes = backendResponseLimitBytes;
-  std::string().swap(queryText);  // the body holds it now; no need to keep a second copy
+  startRoutine(postRoutine(std::move(request), std::move(callback)));
+}
 
+Routine MyApi::postRoutine(HttpRequest request, ResponseCallback callback) {
   std::shared_ptr<HttpTransfer> transfer = scene().http().send(std::move(request));
   ++postedRequests_;
   co_await transfer->finished();
@@ -166,28 +162,51 @@ void MyApi::CreateNewArticle(const std::string& storeId_, const std::string& Art
                              const std::string& collection_, const std::string& price_,
                              const std::string& description_, const std::vector<std::string>& imgs_,
                              ResponseCallback callback) {
-  std::vector<std::string> pictures;
+  // The pictures make this request large. Their text goes into the buffers of the previous
+  // call's pictures, and the operation's text into a buffer kept for it, so that a new article
+  // reuses memory rather than taking fresh pages from the system for each copy.
+  std::vector<std::string> pictures = takeArticlePictureBuffers();
+  std::size_t count = 0;
   for (const std::string& picture : imgs_) {
-    if (!picture.empty()) pictures.push_back(picture);
+    if (picture.empty()) continue;
+    if (count == pictures.size()) pictures.emplace_back();
+    pictures[count++].assign(picture);
   }
-  GraphQlOperation* operation = prepare("addArticle", OperationType::Mutation,
-                                        ArgumentRecord{{"ArArticle", std::string("ar")},
-                                                       {"colors", std::vector<std::string>{"red"}},
-                                                       {"StoreOwnerId", storeId_},
-                                                       {"userid", profilePk()},
-                                                       {"name", ArticleName_},
-                                                       {"collection", collection_},
-                                                       {"price", price_},
-                                                       {"description", description_},
-                                                       {"imageArticle", std::move(pictures)}});
+  pictures.resize(count);
+  ArgumentRecord arguments;
+  arguments.reserve(9);
+  arguments.push_back({"ArArticle", std::string("ar")});
+  arguments.push_back({"colors", std::vector<std::string>{"red"}});
+  arguments.push_back({"StoreOwnerId", storeId_});
+  arguments.push_back({"userid", profilePk()});
+  arguments.push_back({"name", ArticleName_});
+  arguments.push_back({"collection", collection_});
+  arguments.push_back({"price", price_});
+  arguments.push_back({"description", description_});
+  arguments.push_back({"imageArticle", std::move(pictures)});
+  GraphQlOperation* operation =
+      prepare("addArticle", OperationType::Mutation, std::move(arguments));
   if (!operation) return;
-  // The pictures make this text large, so it is written once, logged with its prefix, and then
-  // posted without the prefix from the same buffer.
+  // Written once, logged with its prefix, and then posted without the prefix.
   constexpr std::string_view kPrefix = "newArticle query Data: ";
-  std::string line(kPrefix);
+  std::string& line = articleTextBuffer_;
+  line.assign(kPrefix);
   operation->appendText(line);
   scene().log().info(line);
-  post(OperationType::Mutation, std::move(line), std::move(callback), kPrefix.size());
+  post(OperationType::Mutation, std::string_view(line).substr(kPrefix.size()), std::move(callback));
+  // The buffer is kept for the next article, not the text: a request's pictures are not held
+  // after it went out.
+  line.clear();
+}
+
+std::vector<std::string> MyApi::takeArticlePictureBuffers() {
+  GraphQlOperation* operation = MyReference.find("addArticle", OperationType::Mutation);
+  if (!operation || !operation->arguments) return {};
+  for (Argument& argument : *operation->arguments) {
+    auto* pictures = std::get_if<std::vector<std::string>>(&argument.value);
+    if (argument.name == "imageArticle" && pictures) return std::move(*pictures);
+  }
+  return {};
 }
 
 void MyApi::DeleteMyArticle(const std::string& id_, ResponseCallback callback) {
@@ -222,6 +241,14 @@ void MyApi::GetOneStore(const std::string& id_, ResponseCallback callback) {
        "query GetOneStore{\n    OneStore( id :" + graphQlString(id_) +
            std::string(kStoreLookupSelection),
        std::move(callback));
+}
+
+JsonValue MyApi::parseAnswer(const std::string& answer, std::string* error) {
+  return answerParsers_->parse(answer, error);
+}
+
+JsonValue parseAnswer(MyApi* api, const std::string& answer, std::string* error) {
+  return api ? api->parseAnswer(answer, error) : JsonValue::parse(answer, error);
 }
 
 }  // namespace habitaro

@@ -14,6 +14,7 @@
 #include "platform/component.h"
 #include "platform/http/http_client.h"
 #include "platform/jobs/job_pool.h"
+#include "platform/json/json_parser_pool.h"
 #include "platform/json/json_value.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
@@ -127,6 +128,10 @@ class MyApi : public Component {
   // Requests posted to the backend since the app started.
   std::uint64_t postedRequests() const { return postedRequests_; }
 
+  // Reads a backend answer with the parsers kept for answers: a page's large list is parsed into
+  // memory an earlier answer left, not memory fresh from the system (JsonParserPool).
+  JsonValue parseAnswer(const std::string& answer, std::string* error = nullptr);
+
   void remapRefs(const EntityRemap& remap) override;
 
  private:
@@ -137,12 +142,13 @@ class MyApi : public Component {
   // The stores query by position, with the search argument (and its comma) first when given.
   void postStoresLookup(const std::string& searchArgument, float lonUser_, float latUser_,
                         ResponseCallback callback);
-  // Posts `queryText` from `textStart` on (a logged line can be posted without its prefix).
-  // Mutations go out on a fresh connection each (see postRoutine).
-  void post(OperationType type, std::string queryText, ResponseCallback callback,
-            std::size_t textStart = 0);
-  Routine postRoutine(OperationType type, std::string queryText, std::size_t textStart,
-                      ResponseCallback callback);
+  // Posts `queryText`, written into the request at once; mutations go out on a fresh connection
+  // each.
+  void post(OperationType type, std::string_view queryText, ResponseCallback callback);
+  Routine postRoutine(HttpRequest request, ResponseCallback callback);
+  // The picture texts of the previous new article, taken out of its operation's arguments, whose
+  // memory the next one's pictures reuse.
+  std::vector<std::string> takeArticlePictureBuffers();
   void send(const char* name, OperationType type, std::optional<ArgumentRecord> arguments,
             ResponseCallback callback);
   void refreshWith(const std::string& refreshToken, std::function<void()> onSuccess,
@@ -179,6 +185,12 @@ class MyApi : public Component {
   std::shared_ptr<CacheWriteOrder> cacheWriteOrder_;
   std::uint64_t cacheWritesStarted_ = 0;
   RoutineHandle cacheWriteWatch_;
+  // Where a new article's operation text is written (see CreateNewArticle).
+  std::string articleTextBuffer_;
+  std::shared_ptr<JsonParserPool> answerParsers_ = std::make_shared<JsonParserPool>();
 };
+
+// `api`'s parseAnswer, or JsonValue::parse where a page has no MyApi.
+JsonValue parseAnswer(MyApi* api, const std::string& answer, std::string* error = nullptr);
 
 }  // namespace habitaro

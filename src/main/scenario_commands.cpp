@@ -11,71 +11,6 @@ namespace {
 // Argument kinds a command table entry checks.
 enum class Arg { Word, Number, Integer, Text, YesNo, OnOff, Optional };
 
-struct CommandSpec {
-  CommandStage stage;
-  std::vector<Arg> args;  // a trailing Optional makes the previous argument optional
-  bool variadic = false;  // any number of words after the fixed ones
-  bool available = true;  // false: its subsystem is not part of this build yet
-};
-
-const std::map<std::string, CommandSpec>& commandTable() {
-  using enum Arg;
-  using enum CommandStage;
-  static const std::map<std::string, CommandSpec> table = {
-      {"pref", {BeforeLaunch, {Word, Text}}},
-      {"platform", {BeforeLaunch, {Word}}},
-      {"screen", {BeforeLaunch, {Integer, Integer, Integer, Optional}}},
-      {"location", {BeforeLaunch, {Word}, true}},
-      {"permission", {BeforeLaunch, {Word, Word}}},
-      {"vibration", {BeforeLaunch, {YesNo}}},
-      {"ar-room", {BeforeLaunch, {Text}}},
-      {"launch", {BeforeLaunch, {}}},
-      {"dt", {Running, {Number}}},
-      {"frames", {Running, {Integer}}},
-      {"wait", {Running, {Number}}},
-      {"wait-net", {Running, {Number, Optional}}},
-      {"tap", {Running, {Text}}},
-      {"type", {Running, {Text, Text}}},
-      {"select", {Running, {Text, Integer}}},
-      {"toggle", {Running, {Text, OnOff}}},
-      {"touch", {Running, {Integer, Word}, true}},
-      {"glide", {Running, {Number, Integer, Number, Number}, true}},
-      {"mouse", {Running, {Word}, true}},
-      {"key", {Running, {Word, Word}}},
-      {"pick-image", {Running, {Text}}},
-      {"ar-camera", {Running, {Number, Number, Number, Number, Number}}},
-      {"screenshot", {Running, {Text}}},
-      {"dump", {Running, {Text, Optional}}},
-      {"expect-page", {Running, {Text}}},
-      {"expect-history", {Running, {}, true}},
-      {"expect-mode", {Running, {Word}}},
-      {"expect-active", {Running, {Text, YesNo}}},
-      {"expect-text", {Running, {Text, Text}}},
-      {"expect-toast", {Running, {Text}}},
-      {"expect-green-toast", {Running, {Text}}},
-      {"expect-no-toast", {Running, {}}},
-      {"expect-no-green-toast", {Running, {}}},
-      {"expect-loading", {Running, {YesNo}}},
-      {"expect-children", {Running, {Text, Integer}}},
-      {"expect-pref", {Running, {Word, Text}}},
-      {"expect-log", {Running, {Text}, true}},
-      {"expect-no-log", {Running, {Text}}},
-      {"expect-requests", {Running, {Integer}}},
-      {"expect-vibrations", {Running, {Integer}}},
-      {"expect-opened-url", {Running, {Text}}},
-      {"expect-progress", {Running, {Word, Number, Optional}}},
-      {"expect-model-downloads", {Running, {Integer}}},
-      {"expect-frame-rate", {Running, {Integer}}},
-      {"expect-position", {Running, {Text, Number, Number, Number, Number, Optional}}},
-      {"expect-scale", {Running, {Text, Number, Number, Optional}}},
-      {"expect-yaw", {Running, {Text, Number, Number, Optional}}},
-      {"expect-layer", {Running, {Text, Text}}},
-      {"expect-planes", {Running, {Word}}},
-      {"expect-selected", {Running, {Text}}},
-  };
-  return table;
-}
-
 std::optional<std::string> checkArg(Arg kind, const std::string& word) {
   switch (kind) {
     case Arg::Number:
@@ -94,6 +29,16 @@ std::optional<std::string> checkArg(Arg kind, const std::string& word) {
       break;
   }
   return std::nullopt;
+}
+
+// The word at `index`, when given, is one of `choices`.
+std::optional<std::string> oneOf(const ScenarioCommand& command, std::size_t index,
+                                 std::initializer_list<const char*> choices) {
+  if (index >= command.argCount()) return std::nullopt;
+  for (const char* choice : choices) {
+    if (command.arg(index) == choice) return std::nullopt;
+  }
+  return "unknown option \"" + command.arg(index) + "\"";
 }
 
 // location LAT LON | off | fail | slow SECONDS LAT LON
@@ -141,65 +86,155 @@ std::optional<std::string> checkGlide(const ScenarioCommand& command) {
   return std::nullopt;
 }
 
-std::optional<std::string> checkWordChoices(const ScenarioCommand& command) {
-  auto oneOf = [&](std::size_t index,
-                   std::initializer_list<const char*> choices) -> std::optional<std::string> {
-    if (index >= command.argCount()) return std::nullopt;
-    for (const char* choice : choices) {
-      if (command.arg(index) == choice) return std::nullopt;
-    }
-    return "unknown option \"" + command.arg(index) + "\"";
-  };
-  const std::string& name = command.name();
-  if (name == "platform") return oneOf(0, {"android", "editor"});
-  if (name == "expect-mode") return oneOf(0, {"ui", "ar", "viewer"});
-  if (name == "expect-planes") return oneOf(0, {"shown", "hidden"});
-  if (name == "key") {
-    if (auto problem = oneOf(0, {"down", "up"})) return problem;
-    return oneOf(1, {"escape", "a", "s"});
-  }
-  if (name == "mouse") {
-    if (auto problem = oneOf(0, {"down", "move", "up"})) return problem;
-    const std::size_t wanted = command.arg(0) == "up" ? 1 : 3;
-    if (command.argCount() != wanted) return "mouse " + command.arg(0) + " takes X Y";
-    for (std::size_t i = 1; i < wanted; ++i) {
-      if (auto problem = checkArg(Arg::Number, command.arg(i))) return problem;
-    }
-  }
-  if (name == "touch") {
-    if (auto problem = oneOf(1, {"down", "move", "up"})) return problem;
-    const std::size_t wanted = command.arg(1) == "up" ? 2 : 4;
-    if (command.argCount() != wanted) return "touch ID " + command.arg(1) + " takes X Y";
-    for (std::size_t i = 2; i < wanted; ++i) {
-      if (auto problem = checkArg(Arg::Number, command.arg(i))) return problem;
-    }
-  }
-  if (name == "location") return checkLocation(command);
-  if (name == "glide") return checkGlide(command);
-  const bool tolerance = name == "expect-position"                        ? command.argCount() == 5
-                         : name == "expect-scale" || name == "expect-yaw" ? command.argCount() == 3
-                                                                          : false;
-  if (tolerance && *parseScenarioNumber(command.arg(command.argCount() - 1)) < 0.0) {
-    return "a tolerance is zero or more";
-  }
-  if (name == "permission") {
-    if (auto problem = oneOf(0, {"location"})) return problem;
-    return oneOf(1, {"granted", "ask-grant", "ask-deny", "ask-deny-forever"});
-  }
-  if (name == "expect-log" && command.argCount() == 2) {
-    return oneOf(0, {"info", "warning", "error"});
-  }
-  if (name == "expect-log" && command.argCount() != 1) return "expect-log takes [LEVEL] TEXT";
-  if (name == "expect-progress") {
-    if (command.arg(0) == "hidden") {
-      if (command.argCount() != 1) return "expect-progress hidden takes no more words";
-      return std::nullopt;
-    }
-    for (std::size_t i = 0; i < command.argCount(); ++i) {
-      if (auto problem = checkArg(Arg::Number, command.arg(i))) return problem;
-    }
+// mouse down X Y | move X Y | up
+std::optional<std::string> checkMouse(const ScenarioCommand& command) {
+  if (auto problem = oneOf(command, 0, {"down", "move", "up"})) return problem;
+  const std::size_t wanted = command.arg(0) == "up" ? 1 : 3;
+  if (command.argCount() != wanted) return "mouse " + command.arg(0) + " takes X Y";
+  for (std::size_t i = 1; i < wanted; ++i) {
+    if (auto problem = checkArg(Arg::Number, command.arg(i))) return problem;
   }
   return std::nullopt;
+}
+
+// touch ID down X Y | ID move X Y | ID up
+std::optional<std::string> checkTouch(const ScenarioCommand& command) {
+  if (auto problem = oneOf(command, 1, {"down", "move", "up"})) return problem;
+  const std::size_t wanted = command.arg(1) == "up" ? 2 : 4;
+  if (command.argCount() != wanted) return "touch ID " + command.arg(1) + " takes X Y";
+  for (std::size_t i = 2; i < wanted; ++i) {
+    if (auto problem = checkArg(Arg::Number, command.arg(i))) return problem;
+  }
+  return std::nullopt;
+}
+
+// A tolerance, the optional last argument at `index`, is zero or more.
+template <std::size_t index>
+std::optional<std::string> checkTolerance(const ScenarioCommand& command) {
+  if (command.argCount() == index + 1 && *parseScenarioNumber(command.arg(index)) < 0.0) {
+    return "a tolerance is zero or more";
+  }
+  return std::nullopt;
+}
+
+// expect-log [LEVEL] TEXT
+std::optional<std::string> checkLogExpectation(const ScenarioCommand& command) {
+  if (command.argCount() == 2) return oneOf(command, 0, {"info", "warning", "error"});
+  if (command.argCount() != 1) return "expect-log takes [LEVEL] TEXT";
+  return std::nullopt;
+}
+
+// expect-progress VALUE [TOL] | hidden
+std::optional<std::string> checkProgress(const ScenarioCommand& command) {
+  if (command.arg(0) == "hidden") {
+    if (command.argCount() != 1) return "expect-progress hidden takes no more words";
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < command.argCount(); ++i) {
+    if (auto problem = checkArg(Arg::Number, command.arg(i))) return problem;
+  }
+  return std::nullopt;
+}
+
+using WordCheck = std::optional<std::string> (*)(const ScenarioCommand&);
+
+struct CommandSpec {
+  CommandStage stage;
+  std::vector<Arg> args;  // a trailing Optional makes the previous argument optional
+  bool variadic = false;  // any number of words after the fixed ones
+  // What the argument kinds cannot say (choices of words, forms, ranges); run once they hold.
+  WordCheck words = nullptr;
+};
+
+const std::map<std::string, CommandSpec>& commandTable() {
+  using enum Arg;
+  using enum CommandStage;
+  static const std::map<std::string, CommandSpec> table = {
+      {"pref", {BeforeLaunch, {Word, Text}}},
+      {"platform",
+       {BeforeLaunch,
+        {Word},
+        false,
+        [](const ScenarioCommand& c) {
+          return oneOf(c, 0, {"android", "editor"});
+        }}},
+      {"screen", {BeforeLaunch, {Integer, Integer, Integer, Optional}}},
+      {"location", {BeforeLaunch, {Word}, true, checkLocation}},
+      {"permission",
+       {BeforeLaunch,
+        {Word, Word},
+        false,
+        [](const ScenarioCommand& c) {
+          if (auto problem = oneOf(c, 0, {"location"})) return problem;
+          return oneOf(c, 1, {"granted", "ask-grant", "ask-deny", "ask-deny-forever"});
+        }}},
+      {"vibration", {BeforeLaunch, {YesNo}}},
+      {"ar-room", {BeforeLaunch, {Text}}},
+      {"launch", {BeforeLaunch, {}}},
+      {"dt", {Running, {Number}}},
+      {"frames", {Running, {Integer}}},
+      {"wait", {Running, {Number}}},
+      {"wait-net", {Running, {Number, Optional}}},
+      {"tap", {Running, {Text}}},
+      {"type", {Running, {Text, Text}}},
+      {"select", {Running, {Text, Integer}}},
+      {"toggle", {Running, {Text, OnOff}}},
+      {"touch", {Running, {Integer, Word}, true, checkTouch}},
+      {"glide", {Running, {Number, Integer, Number, Number}, true, checkGlide}},
+      {"mouse", {Running, {Word}, true, checkMouse}},
+      {"key",
+       {Running,
+        {Word, Word},
+        false,
+        [](const ScenarioCommand& c) {
+          if (auto problem = oneOf(c, 0, {"down", "up"})) return problem;
+          return oneOf(c, 1, {"escape", "a", "s"});
+        }}},
+      {"pick-image", {Running, {Text}}},
+      {"ar-camera", {Running, {Number, Number, Number, Number, Number}}},
+      {"screenshot", {Running, {Text}}},
+      {"dump", {Running, {Text, Optional}}},
+      {"expect-page", {Running, {Text}}},
+      {"expect-history", {Running, {}, true}},
+      {"expect-mode",
+       {Running,
+        {Word},
+        false,
+        [](const ScenarioCommand& c) {
+          return oneOf(c, 0, {"ui", "ar", "viewer"});
+        }}},
+      {"expect-active", {Running, {Text, YesNo}}},
+      {"expect-text", {Running, {Text, Text}}},
+      {"expect-toast", {Running, {Text}}},
+      {"expect-green-toast", {Running, {Text}}},
+      {"expect-no-toast", {Running, {}}},
+      {"expect-no-green-toast", {Running, {}}},
+      {"expect-loading", {Running, {YesNo}}},
+      {"expect-children", {Running, {Text, Integer}}},
+      {"expect-pref", {Running, {Word, Text}}},
+      {"expect-log", {Running, {Text}, true, checkLogExpectation}},
+      {"expect-no-log", {Running, {Text}}},
+      {"expect-requests", {Running, {Integer}}},
+      {"expect-vibrations", {Running, {Integer}}},
+      {"expect-opened-url", {Running, {Text}}},
+      {"expect-progress", {Running, {Word, Number, Optional}, false, checkProgress}},
+      {"expect-model-downloads", {Running, {Integer}}},
+      {"expect-frame-rate", {Running, {Integer}}},
+      {"expect-position",
+       {Running, {Text, Number, Number, Number, Number, Optional}, false, checkTolerance<4>}},
+      {"expect-scale", {Running, {Text, Number, Number, Optional}, false, checkTolerance<2>}},
+      {"expect-yaw", {Running, {Text, Number, Number, Optional}, false, checkTolerance<2>}},
+      {"expect-layer", {Running, {Text, Text}}},
+      {"expect-planes",
+       {Running,
+        {Word},
+        false,
+        [](const ScenarioCommand& c) {
+          return oneOf(c, 0, {"shown", "hidden"});
+        }}},
+      {"expect-selected", {Running, {Text}}},
+  };
+  return table;
 }
 
 }  // namespace
@@ -230,9 +265,6 @@ std::optional<std::string> checkScenarioCommand(const ScenarioCommand& command) 
   auto found = commandTable().find(command.name());
   if (found == commandTable().end()) return "unknown command \"" + command.name() + "\"";
   const CommandSpec& spec = found->second;
-  if (!spec.available) {
-    return "command \"" + command.name() + "\" is not available in this build yet";
-  }
   std::size_t required = spec.args.size();
   const bool lastOptional = !spec.args.empty() && spec.args.back() == Arg::Optional;
   if (lastOptional) required -= 2;
@@ -247,7 +279,14 @@ std::optional<std::string> checkScenarioCommand(const ScenarioCommand& command) 
   for (std::size_t i = 0; i < given && i < maximum; ++i) {
     if (auto problem = checkArg(spec.args[i], command.arg(i))) return problem;
   }
-  return checkWordChoices(command);
+  return spec.words ? spec.words(command) : std::nullopt;
+}
+
+std::vector<std::string> scenarioCommandNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, spec] : commandTable())
+    names.push_back(name);
+  return names;
 }
 
 }  // namespace habitaro

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "main/scenario_script.h"
 
@@ -16,6 +17,8 @@ std::optional<CommandStage> scenarioCommandStage(const std::string& name);
 
 // Checks a command's name and arguments; the problem, or nullopt when the command is well formed.
 std::optional<std::string> checkScenarioCommand(const ScenarioCommand& command);
+// Every command the checker knows, in name order.
+std::vector<std::string> scenarioCommandNames();
 
 // Number parsing shared by the checker, the runner and the command line ("." decimal point
 // whatever the locale; finite values only).

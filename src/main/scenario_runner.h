@@ -33,12 +33,13 @@ class ScenarioRunner {
   // The app once launched (tests look inside it after a run).
   AppHost* host() { return host_.get(); }
 
+  // What a command does, by its name: one table for every command (scenario_handlers.cpp).
+  using Handler = void (*)(ScenarioRunner& runner, const ScenarioCommand& command);
+  static const std::map<std::string, Handler, std::less<>>& commandHandlers();
+
  private:
   void execute(const ScenarioCommand& command);
-  void setUp(const ScenarioCommand& command);
   void setUpLocation(const ScenarioCommand& command);
-  void drive(const ScenarioCommand& command);
-  void check(const ScenarioCommand& command);
   void report(const ScenarioCommand& command, bool held, const std::string& expected,
               const std::string& found);
   void runFrames(long long count);
@@ -46,8 +47,8 @@ class ScenarioRunner {
   void runStillFrame();
   // expect-progress VALUE [TOL] / hidden: the loading overlay's progress bar as the user sees it.
   void checkProgress(const ScenarioCommand& command);
-  // expect-frame-rate, expect-position, expect-scale, expect-yaw, expect-layer.
-  void checkWorld(const ScenarioCommand& command);
+  // expect-toast, expect-green-toast and their expect-no- forms.
+  void checkToast(const ScenarioCommand& command, bool green, bool absent);
   // expect-planes shown|hidden: the plane manager's state and every plane visual with it.
   void checkPlanes(const ScenarioCommand& command);
   // glide SECONDS ID X Y...: the touches move together, one step a frame.

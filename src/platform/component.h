@@ -72,12 +72,17 @@ class Component : public Entity {
   friend class GameObject;
   friend class Scene;
   friend class RoutineScheduler;
+  friend struct WidgetTraits widgetTraits(const Component& component);
 
   using Cloner = std::shared_ptr<Component> (*)(const Component&);
 
   // Destroyed, or its onDisable / onDestroy are running on the way there.
   bool ending() const { return destroying_ || isDestroyed(); }
 
+  // Started and enabled: the update phases call it. One flag, read first thing in a loop over
+  // every component each frame (a destroyed component is disabled on its way out), so it comes
+  // first, in the cache line of the object's start, which the call reads anyway.
+  bool runsEachFrame_ = false;
   GameObject* owner_ = nullptr;
   Cloner cloner_ = nullptr;
   std::uint64_t creationIndex_ = 0;
@@ -87,6 +92,8 @@ class Component : public Entity {
   bool started_ = false;
   bool enableDelivered_ = false;  // onEnable ran and onDisable has not yet
   bool destroying_ = false;
+  // What the UI's walks know of this component's class, once asked (see widgetTraits).
+  mutable std::uint8_t widgetTraitBits_ = 0;
   std::vector<std::shared_ptr<RoutineState>> routines_;
 };
 

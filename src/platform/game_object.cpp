@@ -29,6 +29,7 @@ GameObject::~GameObject() {
 void GameObject::setActive(bool active) {
   if (activeSelf_ == active || ending()) return;
   activeSelf_ = active;
+  reportToParent();
   const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
   const bool nowActive = active && parentActive;
   if (nowActive == activeInHierarchy_) return;
@@ -91,7 +92,9 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
                             [&](const auto& sibling) { return sibling.get() == this; });
   std::shared_ptr<GameObject> self = std::move(*found);
   oldSiblings.erase(found);
+  reportToParent();
   parent_ = parent;
+  reportToParent();
   transform_.markWorldStale();
   scene_->siblingsOf(*this).push_back(std::move(self));
   if (keepWorldPose) transform_.setWorldMatrix(world);
@@ -120,6 +123,7 @@ void GameObject::setSiblingIndex(std::size_t index) {
   auto self = std::move(siblings[current]);
   siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(current));
   siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+  reportToParent();
 }
 
 void GameObject::attachComponent(std::shared_ptr<Component> component, std::uint8_t phases) {
@@ -127,6 +131,7 @@ void GameObject::attachComponent(std::shared_ptr<Component> component, std::uint
   attached.owner_ = this;
   attached.phases_ = phases;
   components_.push_back(std::move(component));
+  reportToParent();
   if (ending()) {
     // Added to an object that is going away: it goes with it, without ever running, and stays
     // out of the frame lists that would outlive the object's memory.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 namespace habitaro {
 
+class RectTransform;
 class Scene;
 
 // A node of the scene: name, active flag, parent and ordered children, tag, layer (0-31),
@@ -53,6 +55,12 @@ class GameObject : public Entity {
   void setSiblingIndex(std::size_t index);
   bool isDescendantOf(const GameObject& ancestor) const;
 
+  // Counts the changes that a layout of this object's children depends on: a child added,
+  // removed or moved among them, switched on or off, given or losing a component, or its scale or
+  // rotation set. A layout that saw the same count sees the same children, and can skip its
+  // work.
+  std::uint64_t childrenVersion() const { return childrenVersion_; }
+
   template <class T, class... Args>
   T& addComponent(Args&&... args);
   template <class T>
@@ -71,6 +79,8 @@ class GameObject : public Entity {
  private:
   friend class Scene;
   friend class Component;
+  friend class Transform;
+  friend RectTransform* rectTransformOf(const GameObject& object);
 
   template <class T>
   static constexpr std::uint8_t phasesOf();
@@ -78,6 +88,10 @@ class GameObject : public Entity {
   void collectActivationChange(bool nowActive, std::vector<GameObject*>& changed);
   // Destroyed, or its destruction has begun and its callbacks are running.
   bool ending() const { return destroying_ || isDestroyed(); }
+  // This object changed as one of its parent's children (see childrenVersion).
+  void reportToParent() {
+    if (parent_) ++parent_->childrenVersion_;
+  }
 
   Scene* scene_;
   std::string name_;
@@ -87,8 +101,12 @@ class GameObject : public Entity {
   bool activeInHierarchy_ = true;
   bool destroying_ = false;
   GameObject* parent_ = nullptr;
+  std::uint64_t childrenVersion_ = 0;
   std::vector<std::shared_ptr<GameObject>> children_;
   std::vector<std::shared_ptr<Component>> components_;
+  // The RectTransform rectTransformOf found on this object, kept for the walks over long lists
+  // that ask again each frame; forgotten when that component goes.
+  mutable Component* foundRect_ = nullptr;
   Transform transform_;
 };
 

@@ -62,7 +62,7 @@ void RoutineScheduler::waitNextFrame(RoutineState& state) {
 void RoutineScheduler::waitSeconds(RoutineState& state, double seconds) {
   beginWait(state, RoutineWait::Time);
   if (state.stopRequested) return;
-  timed_.push({frameTime_ + seconds, timedOrder_++, state.waitSerial, sharedState(state)});
+  timed_.push({frameTime_ + seconds, timedOrder_++, sharedState(state), state.waitSerial});
 }
 
 void RoutineScheduler::waitEndOfFrame(RoutineState& state) {
@@ -101,9 +101,8 @@ void RoutineScheduler::resumeFrameWaits() {
 
   // A wait begun during this frame may already be due (seconds(0)); it is set aside rather than
   // left on top of the heap, where it would hold back older waits that are due behind it.
-  while (!timed_.empty() && timed_.top().due <= frameTime_) {
-    TimedEntry entry = timed_.top();
-    timed_.pop();
+  while (!timed_.empty() && timed_.soonestDue() <= frameTime_) {
+    RoutineTimedQueue::Wait entry = timed_.pop();
     if (entry.order >= timedOrderLimit_) {
       notYetDue_.push_back(std::move(entry));
       continue;

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <queue>
 #include <vector>
 
 #include "platform/routine.h"
+#include "platform/routine_timed_queue.h"
 
 namespace habitaro {
 
@@ -13,7 +13,7 @@ class Log;
 
 // Runs routines on the main thread. Waits are kept in queues by kind, so a frame's cost grows
 // with the routines that are due, never with the ones still waiting: timed waits sit in a
-// min-heap, next-frame and end-of-frame waits in lists swapped each frame.
+// min-heap (RoutineTimedQueue), next-frame and end-of-frame waits in lists swapped each frame.
 class RoutineScheduler {
  public:
   explicit RoutineScheduler(Log& log) : log_(&log) {}
@@ -51,16 +51,6 @@ class RoutineScheduler {
   void waitFor(RoutineState& waiter, const std::shared_ptr<RoutineState>& target);
 
  private:
-  struct TimedEntry {
-    double due;
-    std::uint64_t order;
-    std::uint64_t waitSerial;
-    std::weak_ptr<RoutineState> state;
-    bool operator>(const TimedEntry& other) const {
-      return due != other.due ? due > other.due : order > other.order;
-    }
-  };
-
   // The owner's strong reference to `state`, or null once no component owns it.
   static std::shared_ptr<RoutineState> sharedState(const RoutineState& state);
   void resume(RoutineState& state);
@@ -81,9 +71,9 @@ class RoutineScheduler {
   std::vector<QueuedWait> nextFrameDue_;  // begun before this frame: resumed in it
   std::vector<QueuedWait> endOfFrame_;
   std::vector<QueuedWait> conditions_;
-  std::priority_queue<TimedEntry, std::vector<TimedEntry>, std::greater<>> timed_;
+  RoutineTimedQueue timed_;
   std::vector<QueuedWait> swapBuffer_;
-  std::vector<TimedEntry> notYetDue_;
+  std::vector<RoutineTimedQueue::Wait> notYetDue_;
 };
 
 }  // namespace habitaro

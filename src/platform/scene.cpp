@@ -39,6 +39,7 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
   created.parent_ = parent;
   created.activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
   siblingsOf(created).push_back(std::move(object));
+  created.reportToParent();
   if (parent && parent->ending()) {
     // Hung under an object that is going away: it goes with it, without ever running.
     created.destroying_ = true;
@@ -81,6 +82,7 @@ void Scene::enable(Component& component) {
     return;
   }
   component.enableDelivered_ = true;
+  component.runsEachFrame_ = component.started_;
   if (!component.started_) pendingStart_.emplace_back(&component);
   component.onEnable();
 }
@@ -88,6 +90,7 @@ void Scene::enable(Component& component) {
 void Scene::disable(Component& component) {
   if (!component.enableDelivered_) return;
   component.enableDelivered_ = false;
+  component.runsEachFrame_ = false;
   component.onDisable();
 }
 
@@ -288,6 +291,7 @@ void Scene::retire(Component& component) {
   disable(component);
   component.stopAllRoutines();
   if (component.awoken_) component.onDestroy();
+  if (component.owner_->foundRect_ == &component) component.owner_->foundRect_ = nullptr;
   component.endLife();
 }
 
@@ -301,6 +305,7 @@ void Scene::destroyImmediate(GameObject& object) {
     graveyard_.push_back(std::move(*found));
     siblings.erase(found);
   }
+  object.reportToParent();
   listsDirty_ = true;
 }
 
@@ -314,6 +319,7 @@ void Scene::destroyImmediate(Component& component) {
     componentGraveyard_.push_back(std::move(*found));
     list.erase(found);
   }
+  component.owner_->reportToParent();
   listsDirty_ = true;
 }
 
@@ -321,19 +327,16 @@ void Scene::destroy(GameObject& object) {
   if (!object.ending()) pendingDestroy_.emplace_back(&object);
 }
 
-void Scene::runPhase(std::vector<Component*>& list, std::uint8_t phase) {
+template <void (Component::*Hook)()>
+void Scene::runPhase(std::vector<Component*>& list) {
   // Components added during the phase are appended; they have not started, so they wait for
-  // the next frame. Destroyed ones stay in the list (their memory too) until compactLists.
-  for (std::size_t i = 0; i < list.size(); ++i) {
+  // the next frame, and the walk stops at the end the list had. Destroyed ones stay in the list
+  // (their memory too) until compactLists; they are disabled on the way, so the one flag tells
+  // every component to skip.
+  const std::size_t count = list.size();
+  for (std::size_t i = 0; i < count; ++i) {
     Component* component = list[i];
-    if (!component->started_ || !component->enableDelivered_ || component->isDestroyed()) {
-      continue;
-    }
-    if (phase == kPhaseUpdate) {
-      component->update();
-    } else {
-      component->lateUpdate();
-    }
+    if (component->runsEachFrame_) (component->*Hook)();
   }
 }
 
@@ -354,6 +357,7 @@ void Scene::runStarts() {
     for (const auto& [index, component] : batch) {
       if (component->isDestroyed() || component->started_ || !component->enableDelivered_) continue;
       component->started_ = true;
+      component->runsEachFrame_ = true;
       component->start();
     }
   }
@@ -388,9 +392,9 @@ void Scene::runFrame() {
   if (galleryPicker_) galleryPicker_->poll();
 
   runStarts();
-  runPhase(updateList_, kPhaseUpdate);
+  runPhase<&Component::update>(updateList_);
   routines_.resumeFrameWaits();
-  runPhase(lateUpdateList_, kPhaseLateUpdate);
+  runPhase<&Component::lateUpdate>(lateUpdateList_);
   runLayout();
   if (renderer_) renderer_(*this);
   routines_.resumeEndOfFrame();

@@ -151,7 +151,8 @@ class Scene {
   void disable(Component& component);
   void deliverActivation(const std::vector<GameObject*>& changed, bool nowActive);
   void wakeTree(GameObject& object);
-  void runPhase(std::vector<Component*>& list, std::uint8_t phase);
+  template <void (Component::*Hook)()>
+  void runPhase(std::vector<Component*>& list);
   void compactLists();
   void destroyTree(GameObject& object);
   void retire(Component& component);

@@ -15,11 +15,14 @@ void Transform::setLocalPosition(const glm::vec3& position) {
 void Transform::setLocalRotation(const glm::quat& rotation) {
   localRotation_ = rotation;
   markWorldStale();
+  // A layout of the parent's children (a grid) reads their scale and turn.
+  owner_->reportToParent();
 }
 
 void Transform::setLocalScale(const glm::vec3& scale) {
   localScale_ = scale;
   markWorldStale();
+  owner_->reportToParent();
 }
 
 void Transform::markWorldStale() {
@@ -111,6 +114,7 @@ void Transform::setWorldMatrix(const glm::mat4& world) {
   localScale_ = scale;
   localRotation_ = glm::normalize(glm::quat_cast(basis));
   markWorldStale();
+  owner_->reportToParent();
 }
 
 }  // namespace habitaro

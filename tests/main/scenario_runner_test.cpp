@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "main/scenario_commands.h"
 #include "main/scenario_script.h"
 #include "main/scene_dump.h"
 #include "platform/ar/simulated_ar_backend.h"
@@ -66,6 +67,17 @@ TEST(ScenarioWordsTest, SplitsBlanksAndDecodesJsonStrings) {
     EXPECT_FALSE(splitScenarioWords(bad, &error)) << bad;
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(ScenarioScriptTest, EveryCommandTheCheckerKnowsHasAHandlerAndNoOtherDoes) {
+  // A command that passed the checker but had no handler would stop the run; a handler that the
+  // checker does not know would never be reached.
+  std::vector<std::string> handled;
+  for (const auto& [name, handler] : ScenarioRunner::commandHandlers()) {
+    EXPECT_NE(handler, nullptr) << name;
+    handled.push_back(name);
+  }
+  EXPECT_EQ(handled, scenarioCommandNames());
 }
 
 TEST(ScenarioScriptTest, WrongScriptsExitWithTwoBeforeRunning) {

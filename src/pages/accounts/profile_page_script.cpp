@@ -48,7 +48,7 @@ void ProfilePageScript::Click_YourStores_Button() {
 
 void ProfilePageScript::WhenGotYourStoresResults(const std::string& jsonString) {
   std::string error;
-  const JsonValue storeSet = JsonValue::parse(jsonString, &error)["data"]["me"]["storeSet"];
+  const JsonValue storeSet = parseAnswer(api.get(), jsonString, &error)["data"]["me"]["storeSet"];
   bool shown = false;
   if (storeSet.isArray()) {
     scene().log().info("My stores set: " + storeSet.jsonText());

@@ -27,6 +27,10 @@ class ArticleObject : public Component {
   // shows the record there.
   void Click_Article_Button();
 
+  // A destroyed item lets go of its record at once (not when the scene frees its memory at the
+  // end of the frame), so that the answer it came from can go and leave its parser to the next.
+  void onDestroy() override { ArticleProperties = {}; }
+
   void remapRefs(const EntityRemap& remap) override;
 };
 

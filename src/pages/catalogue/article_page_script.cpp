@@ -112,7 +112,7 @@ void ArticlePageScript::Click_GoToOwnerStore() {
 void ArticlePageScript::WhenGotStoreData(const std::string& jsonString) {
   if (uim) uim->LoadingOff();
   std::string parseError;
-  const JsonValue response = JsonValue::parse(jsonString, &parseError);
+  const JsonValue response = parseAnswer(api.get(), jsonString, &parseError);
   const JsonValue store = response["data"]["OneStore"].at(0);
   std::string failure;
   if (!response.present()) {

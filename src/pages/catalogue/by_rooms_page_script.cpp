@@ -76,7 +76,7 @@ void ByRoomsPageScript::WhenGotRoomArticlesResult(const std::string& jsonString)
   // The slot is the tab tapped last, as the reply arrives.
   const std::size_t slot = static_cast<std::size_t>(activeRoomTypeN);
   std::string parseError;
-  const JsonValue reply = JsonValue::parse(jsonString, &parseError);
+  const JsonValue reply = parseAnswer(api.get(), jsonString, &parseError);
   const JsonValue articles = reply["data"]["Articles"];
   // Records of which not one can be shown would open a blank list: that reply is a failure too,
   // and like an unreadable one it is not kept for the tab.
@@ -98,7 +98,7 @@ bool ByRoomsPageScript::holdsAShowableArticle(const JsonValue& articles) {
 }
 
 bool ByRoomsPageScript::renderArticles(const std::string& jsonString) {
-  const JsonValue articles = JsonValue::parse(jsonString)["data"]["Articles"];
+  const JsonValue articles = parseAnswer(api.get(), jsonString)["data"]["Articles"];
   if (!articles.isArray()) {
     showRoomFailure(jsonString);
     return false;

@@ -75,7 +75,7 @@ void MainArticlesPageScript::WhenGotMainArticlesFiltred(const std::string& jsonS
 void MainArticlesPageScript::whenGotArticles(const std::string& jsonString, const char* member) {
   if (uim) uim->LoadingOff();
   std::string parseError;
-  const JsonValue response = JsonValue::parse(jsonString, &parseError);
+  const JsonValue response = parseAnswer(api.get(), jsonString, &parseError);
   // A reply that cannot be read leaves the grid empty: the page offers to ask again.
   const bool readable = response.present() && response["data"][member].isArray() && Scroll;
   if (LoadFailedUI) LoadFailedUI->setActive(!readable);

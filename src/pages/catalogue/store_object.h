@@ -28,6 +28,10 @@ class StoreObject : public Component {
   // Opens the seller's articles page (with tracking) with this store's articles.
   void Click_YourStoreButton();
 
+  // A destroyed item lets go of its record at once (not when the scene frees its memory at the
+  // end of the frame), so that the answer it came from can go and leave its parser to the next.
+  void onDestroy() override { StoreProperties = {}; }
+
   void remapRefs(const EntityRemap& remap) override;
 };
 

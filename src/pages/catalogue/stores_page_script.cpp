@@ -54,7 +54,7 @@ void StoresPageScript::query(bool search, const std::string& q) {
 void StoresPageScript::WhenGotStoresResults(const std::string& jsonString) {
   if (uim) uim->LoadingOff();
   std::string parseError;
-  const JsonValue reply = JsonValue::parse(jsonString, &parseError);
+  const JsonValue reply = parseAnswer(api.get(), jsonString, &parseError);
   std::string message;
   std::string description;
   const JsonValue stores = reply["data"]["stors"];

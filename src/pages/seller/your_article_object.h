@@ -26,6 +26,10 @@ class YourArticleObject : public Component {
   // confirmation.
   void Click_deleteArticle();
 
+  // A destroyed item lets go of its record at once (not when the scene frees its memory at the
+  // end of the frame), so that the answer it came from can go and leave its parser to the next.
+  void onDestroy() override { articleProperties = {}; }
+
   void remapRefs(const EntityRemap& remap) override;
 };
 

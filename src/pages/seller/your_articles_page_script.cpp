@@ -80,7 +80,7 @@ void YourArticlesPageScript::Click_deleteArticleConfirmation() {
 void YourArticlesPageScript::WhenArticleDeleteReturn(const std::string& jsonString) {
   if (uim) uim->LoadingOff();
   std::string error;
-  const JsonValue reply = JsonValue::parse(jsonString, &error);
+  const JsonValue reply = parseAnswer(api.get(), jsonString, &error);
   const std::optional<bool> ok = reply["data"]["DeletArticle"]["ok"].boolean();
   if (ok == true) {
     if (uim) uim->GreenToastMessage(kDeleted, 3.0f);

@@ -77,18 +77,26 @@ void appendJsonString(std::string& out, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
 #if defined(__SSE2__)
-    // Sixteen bytes a step: as signed bytes, everything below 0x20 and everything above 0x7F is
-    // "less than 0x20", so one comparison finds both, two more the quote and the backslash.
-    if (i + 16 <= text.size()) {
-      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-      const __m128i special =
-          _mm_or_si128(_mm_cmplt_epi8(chunk, _mm_set1_epi8(0x20)),
-                       _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')),
-                                    _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'))));
-      if (_mm_movemask_epi8(special) == 0) {
-        i += 16;
+    // Sixteen bytes a chunk: as signed bytes, everything below 0x20 and everything above 0x7F is
+    // "less than 0x20", so one comparison finds both, two more the quote and the backslash. Four
+    // chunks are looked at together, so a long plain run (Base64) takes one branch per 64 bytes.
+    const auto special = [&](std::size_t at) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+      return _mm_or_si128(_mm_cmplt_epi8(chunk, _mm_set1_epi8(0x20)),
+                          _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')),
+                                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'))));
+    };
+    if (i + 64 <= text.size()) {
+      const __m128i any = _mm_or_si128(_mm_or_si128(special(i), special(i + 16)),
+                                       _mm_or_si128(special(i + 32), special(i + 48)));
+      if (_mm_movemask_epi8(any) == 0) {
+        i += 64;
         continue;
       }
+    }
+    if (i + 16 <= text.size() && _mm_movemask_epi8(special(i)) == 0) {
+      i += 16;
+      continue;
     }
 #endif
     if (i + 8 <= text.size()) {

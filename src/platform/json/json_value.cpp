@@ -6,14 +6,11 @@
 
 #include <simdjson.h>
 
+#include "platform/json/json_document.h"
+
 namespace habitaro {
 
 namespace dom = simdjson::dom;
-
-// A parser per document: the parsed tape belongs to the parser that made it.
-struct JsonValue::Document {
-  dom::parser parser;
-};
 
 namespace {
 
@@ -36,43 +33,45 @@ dom::element toElement(const JsonValue::Node& node) {
 
 }  // namespace
 
-namespace {
-
-JsonValue::Node parseInto(dom::parser& parser, const char* data, std::size_t size, bool padded,
-                          std::string* error, bool& parsed) {
-  dom::element root;
+JsonValue JsonValue::parseWith(std::shared_ptr<Document> document, const char* data,
+                               std::size_t size, bool padded, std::string* error,
+                               std::string* paddingBuffer) {
   // Asked to pad the text itself, the parser keeps its padded copy for as long as it lives, and
   // with it the document: a second copy of every answer a page holds. So a text without the
-  // padding is copied here, and the copy goes once parsed.
+  // padding is copied here (into the pool's buffer when there is one, whose memory the next
+  // answer reuses), and the parser reads the copy once.
   std::optional<simdjson::padded_string> copy;
   if (!padded) {
-    copy.emplace(data, size);
-    data = copy->data();
+    if (paddingBuffer) {
+      paddingBuffer->reserve(size + kParsePadding);
+      paddingBuffer->assign(data, size);
+      data = paddingBuffer->data();
+    } else {
+      copy.emplace(data, size);
+      data = copy->data();
+    }
   }
-  const simdjson::error_code failure = parser.parse(data, size, false).get(root);
-  parsed = failure == simdjson::SUCCESS;
-  if (!parsed && error) *error = size == 0 ? "empty text" : simdjson::error_message(failure);
-  return parsed ? toNode(root) : JsonValue::Node{};
+  dom::element root;
+  const simdjson::error_code failure = document->parser.parse(data, size, false).get(root);
+  if (failure != simdjson::SUCCESS) {
+    if (error) *error = size == 0 ? "empty text" : simdjson::error_message(failure);
+    return {};
+  }
+  return JsonValue(std::move(document), toNode(root));
 }
 
-}  // namespace
+bool JsonValue::hasParsePadding(const std::string& text) {
+  static_assert(kParsePadding >= simdjson::SIMDJSON_PADDING);
+  return text.capacity() - text.size() >= simdjson::SIMDJSON_PADDING;
+}
 
 JsonValue JsonValue::parse(std::string_view text, std::string* error) {
-  auto document = std::make_shared<Document>();
-  bool parsed = false;
-  const Node node = parseInto(document->parser, text.data(), text.size(), false, error, parsed);
-  if (!parsed) return {};
-  return JsonValue(std::move(document), node);
+  return parseWith(std::make_shared<Document>(), text.data(), text.size(), false, error, nullptr);
 }
 
 JsonValue JsonValue::parse(const std::string& text, std::string* error) {
-  static_assert(kParsePadding >= simdjson::SIMDJSON_PADDING);
-  auto document = std::make_shared<Document>();
-  bool parsed = false;
-  const bool padded = text.capacity() - text.size() >= simdjson::SIMDJSON_PADDING;
-  const Node node = parseInto(document->parser, text.data(), text.size(), padded, error, parsed);
-  if (!parsed) return {};
-  return JsonValue(std::move(document), node);
+  return parseWith(std::make_shared<Document>(), text.data(), text.size(), hasParsePadding(text),
+                   error, nullptr);
 }
 
 bool JsonValue::isNull() const {

@@ -1,10 +1,11 @@
 #pragma once
 
 // A node of a parsed JSON document (parsed by simdjson: a 10,000-article feed answer is read in a
-// few milliseconds). Values share ownership of their document, so an item can keep the record it
-// shows while its page replaces its own response. Reading never throws: a member or
-// element that is not there is an absent value, and every reader of an absent value answers
-// "nothing" (nullopt, 0 elements, absent again).
+// few milliseconds; JsonParserPool reuses the parsers' memory from one answer to the next). Values
+// share ownership of their document, so an item can keep the record it shows while its page
+// replaces its own response. Reading never throws: a member or element that is not there is an
+// absent value, and every reader of an absent value answers "nothing" (nullopt, 0 elements, absent
+// again).
 
 #include <cstddef>
 #include <memory>
@@ -70,6 +71,13 @@ class JsonValue {
   struct Document;
 
  private:
+  friend class JsonParserPool;
+
+  // Parses into `document`'s parser; a text without padding is copied into `paddingBuffer`, or
+  // into a copy of its own when that is null.
+  static JsonValue parseWith(std::shared_ptr<Document> document, const char* data, std::size_t size,
+                             bool padded, std::string* error, std::string* paddingBuffer);
+  static bool hasParsePadding(const std::string& text);
   JsonValue(std::shared_ptr<const Document> document, const Node& node)
       : document_(std::move(document)), node_(node), present_(true) {}
   const std::vector<Node>& elementNodes() const;

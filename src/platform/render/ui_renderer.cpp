@@ -155,13 +155,15 @@ bool UiRenderer::drawObject(const GameObject& object, DrawState& state) {
   const InputField* ownField = nullptr;
   for (std::size_t i = 0; i < object.componentCount(); ++i) {
     const Component& component = object.component(i);
-    if (component.isDestroyed() || widgetKind(component) != WidgetKind::Other) continue;
-    if (const auto* scroll = dynamic_cast<const ScrollRect*>(&component)) {
-      clips_.add(*scroll);
-    } else if (const auto* canvas = dynamic_cast<const Canvas*>(&component)) {
-      if (!ownCanvas) ownCanvas = canvas;
-    } else if (const auto* field = dynamic_cast<const InputField*>(&component)) {
-      if (!ownField) ownField = field;
+    if (component.isDestroyed()) continue;
+    const WidgetTraits traits = widgetTraits(component);
+    if (traits.kind != WidgetKind::Other) continue;
+    if (traits.scrollRect) {
+      clips_.add(static_cast<const ScrollRect&>(component));
+    } else if (traits.canvas) {
+      if (!ownCanvas) ownCanvas = &static_cast<const Canvas&>(component);
+    } else if (traits.inputField) {
+      if (!ownField) ownField = &static_cast<const InputField&>(component);
     }
   }
   if (ownCanvas) {
@@ -191,13 +193,8 @@ bool UiRenderer::drawObject(const GameObject& object, DrawState& state) {
     for (std::size_t i = 0; i < object.componentCount(); ++i) {
       const Component& component = object.component(i);
       if (component.isDestroyed() || !component.enabled()) continue;
-      const WidgetKind kind = widgetKind(component);
-      if (kind == WidgetKind::Rect) continue;
-      if (kind != WidgetKind::Other) {
-        drawGraphic(static_cast<const Graphic&>(component), kind, state);
-      } else if (const auto* graphic = dynamic_cast<const Graphic*>(&component)) {
-        drawGraphic(*graphic, kind, state);
-      }
+      const WidgetTraits traits = widgetTraits(component);
+      if (traits.graphic) drawGraphic(static_cast<const Graphic&>(component), traits.kind, state);
     }
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/game_object.h"
 #include "platform/ui/rect_transform.h"
@@ -31,20 +32,11 @@ void GridLayoutGroup::layoutNow() {
   const int columns = std::max(1, constraintCount);
   placed_ = Placed{everyChildACell,        group.childCount(), cellSize.y,
                    cellSize.y + spacing.y, paddingTop,         columns};
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    RectTransform& cell = *cells[i];
-    const auto column = static_cast<float>(static_cast<int>(i) % columns);
-    const auto row = static_cast<float>(static_cast<int>(i) / columns);
-    cell.anchorMin = glm::vec2(0.0f, 1.0f);
-    cell.anchorMax = glm::vec2(0.0f, 1.0f);
-    cell.sizeDelta = cellSize;
-    const float left = paddingLeft + column * (cellSize.x + spacing.x);
-    const float top = paddingTop + row * (cellSize.y + spacing.y);
-    cell.anchoredPosition = {left + cellSize.x * cell.pivot.x,
-                             -(top + cellSize.y * (1.0f - cell.pivot.y))};
-  }
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    place(*cells[i], i);
 
   RectTransform* own = group.getComponent<RectTransform>();
+  laidOutFrom_.reset();
   if (!own) return;
   const int cellCount = static_cast<int>(cells.size());
   if (fitContentHeight) {
@@ -70,6 +62,52 @@ void GridLayoutGroup::layoutNow() {
       own->anchoredPosition.x += own->pivot.x * (width - before);
     }
   }
+  // Only a grid whose every child takes its cell as it is can place a few of them alone.
+  if (everyChildACell) laidOutFrom_ = currentInputs();
+}
+
+void GridLayoutGroup::place(RectTransform& cell, std::size_t index) const {
+  const int columns = std::max(1, constraintCount);
+  const auto column = static_cast<float>(static_cast<int>(index) % columns);
+  const auto row = static_cast<float>(static_cast<int>(index) / columns);
+  cell.anchorMin = glm::vec2(0.0f, 1.0f);
+  cell.anchorMax = glm::vec2(0.0f, 1.0f);
+  cell.sizeDelta = cellSize;
+  const float left = paddingLeft + column * (cellSize.x + spacing.x);
+  const float top = paddingTop + row * (cellSize.y + spacing.y);
+  cell.anchoredPosition = {left + cellSize.x * cell.pivot.x,
+                           -(top + cellSize.y * (1.0f - cell.pivot.y))};
+}
+
+std::optional<GridLayoutGroup::Inputs> GridLayoutGroup::currentInputs() const {
+  const GameObject& group = gameObject();
+  const RectTransform* own = rectTransformOf(group);
+  if (!own) return std::nullopt;
+  return Inputs{group.childrenVersion(),
+                group.childCount(),
+                cellSize,
+                spacing,
+                glm::vec4(paddingLeft, paddingRight, paddingTop, paddingBottom),
+                constraintCount,
+                fitContentHeight,
+                fitContentWidth,
+                own->size()};
+}
+
+void GridLayoutGroup::layout() {
+  const std::optional<ChildRange> named = std::exchange(named_, std::nullopt);
+  if (!laidOutFrom_ || currentInputs() != laidOutFrom_) {
+    layoutNow();
+    return;
+  }
+  // Nothing the walk depends on changed: every child is in its cell, unless something set a
+  // field of its rect since; the rows in view are placed again for that.
+  if (!named) return;
+  const GameObject& group = gameObject();
+  const std::size_t last = std::min(named->last, group.childCount());
+  for (std::size_t i = named->first; i < last; ++i) {
+    if (RectTransform* cell = rectTransformOf(group.child(i))) place(*cell, i);
+  }
 }
 
 std::optional<GridLayoutGroup::ChildRange> GridLayoutGroup::childrenMeeting(
@@ -92,7 +130,11 @@ std::optional<GridLayoutGroup::ChildRange> GridLayoutGroup::childrenMeeting(
   // A row more at either end absorbs the rounding of the division.
   const std::size_t firstRow = row(std::floor(below) - 1.0f);
   const std::size_t lastRow = std::max(firstRow, row(std::ceil(above) + 1.0f));
-  return ChildRange{std::min(count, firstRow * columns), std::min(count, lastRow * columns)};
+  const ChildRange range{std::min(count, firstRow * columns), std::min(count, lastRow * columns)};
+  named_ =
+      named_ ? ChildRange{std::min(named_->first, range.first), std::max(named_->last, range.last)}
+             : range;
+  return range;
 }
 
 }  // namespace habitaro

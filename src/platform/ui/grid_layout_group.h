@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "platform/component.h"
 #include "platform/ui/rect.h"
@@ -25,7 +27,13 @@ class RectTransform;
 // number of cells in the first row, its left edge kept where it is.
 //
 // Runs in the layout pass before every frame is drawn, and at once through layoutNow() for code
-// that must read the positions in the same frame.
+// that must read the positions in the same frame. The pass skips the walk over every child while
+// nothing it depends on changed since the last one: its own settings and size, and its children
+// (GameObject::childrenVersion reports any child added, removed, moved, switched on or off, or
+// scaled or turned). Then only the children of the rows the grid last named through
+// childrenMeeting (those a renderer or a hit test looked at) are placed again, so a field a child's
+// rect got from elsewhere is set right wherever it can be seen; a long list costs what its
+// visible rows cost.
 class GridLayoutGroup : public Component {
  public:
   glm::vec2 cellSize{100.0f, 100.0f};
@@ -39,7 +47,7 @@ class GridLayoutGroup : public Component {
   bool fitContentWidth = false;
 
   void layoutNow();
-  void layout() override { layoutNow(); }
+  void layout() override;
 
   // Child indices [first, last).
   struct ChildRange {
@@ -54,6 +62,23 @@ class GridLayoutGroup : public Component {
   std::optional<ChildRange> childrenMeeting(const Rect& area, const Rect& ownRect) const;
 
  private:
+  // What the last whole layout was worked out from; the pass skips its walk while all of it holds.
+  struct Inputs {
+    std::uint64_t childrenVersion = 0;
+    std::size_t childCount = 0;
+    glm::vec2 cellSize{0.0f};
+    glm::vec2 spacing{0.0f};
+    glm::vec4 padding{0.0f};
+    int constraintCount = 0;
+    bool fitContentHeight = false;
+    bool fitContentWidth = false;
+    glm::vec2 ownSize{0.0f};  // as the layout left it
+    bool operator==(const Inputs&) const = default;
+  };
+  std::optional<Inputs> currentInputs() const;
+  // Gives the child of cell `index` its cell.
+  void place(RectTransform& cell, std::size_t index) const;
+
   // What the last layout placed, for childrenMeeting.
   struct Placed {
     bool everyChildACell = false;
@@ -65,6 +90,9 @@ class GridLayoutGroup : public Component {
   };
 
   Placed placed_;
+  std::optional<Inputs> laidOutFrom_;
+  // The children childrenMeeting named since the last layout pass.
+  mutable std::optional<ChildRange> named_;
   std::vector<RectTransform*> cells_;  // only during layoutNow; kept to reuse its memory
 };
 

@@ -30,13 +30,17 @@ RectFrame canvasFrame(const Canvas& canvas) {
 }
 
 RectTransform* rectTransformOf(const GameObject& object) {
+  if (object.foundRect_) return static_cast<RectTransform*>(object.foundRect_);
+  RectTransform* found = nullptr;
   if (object.componentCount() > 0) {
     Component& first = object.component(0);
     if (typeid(first) == typeid(RectTransform) && !first.isDestroyed()) {
-      return static_cast<RectTransform*>(&first);
+      found = static_cast<RectTransform*>(&first);
     }
   }
-  return object.getComponent<RectTransform>();
+  if (!found) found = object.getComponent<RectTransform>();
+  object.foundRect_ = found;
+  return found;
 }
 
 Rect RectFrame::canvasRect() const {

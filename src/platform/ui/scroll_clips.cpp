@@ -19,8 +19,9 @@ bool holds(const std::vector<const GameObject*>& objects, const GameObject& obje
 void ScrollClips::enter(const GameObject& object) {
   for (std::size_t i = 0; i < object.componentCount(); ++i) {
     const Component& component = object.component(i);
-    if (component.isDestroyed() || widgetKind(component) != WidgetKind::Other) continue;
-    if (const auto* scroll = dynamic_cast<const ScrollRect*>(&component)) add(*scroll);
+    if (!component.isDestroyed() && widgetTraits(component).scrollRect) {
+      add(static_cast<const ScrollRect&>(component));
+    }
   }
 }
 

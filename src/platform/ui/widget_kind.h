@@ -13,4 +13,17 @@ enum class WidgetKind { Rect, Image, RawImage, Text, Other };
 
 WidgetKind widgetKind(const Component& component);
 
+// What the UI's walks ask of every component they meet: its kind and, for the others, whether it
+// is a scroll view, a canvas, an input field or a graphic. A component's class never changes, so
+// this is worked out once for each component and kept on it; a walk then casts none of them.
+struct WidgetTraits {
+  WidgetKind kind = WidgetKind::Other;
+  bool scrollRect = false;
+  bool canvas = false;
+  bool inputField = false;
+  bool graphic = false;
+};
+
+WidgetTraits widgetTraits(const Component& component);
+
 }  // namespace habitaro

@@ -81,5 +81,22 @@ TEST(JsonString, EscapesWhatJsonNeedsAndKeepsTheRest) {
   EXPECT_EQ(JsonValue::parse(jsonString("a\"b\\c\n")).text(), "a\"b\\c\n");
 }
 
+TEST(JsonString, FindsASpecialByteAnywhereInALongPlainRun) {
+  // Long runs are skipped in blocks; a byte to escape or replace must be seen at every offset of
+  // a block, and at the short tail after the last whole block.
+  const std::string plain(203, 'Q');
+  for (const char* special : {"\"", "\n", "\x80"}) {
+    const std::string escaped = jsonString(std::string(1, *special)).substr(1);
+    for (std::size_t at = 0; at < plain.size(); ++at) {
+      std::string text = plain;
+      text[at] = *special;
+      const std::string json = jsonString(text);
+      ASSERT_EQ(json, "\"" + plain.substr(0, at) + escaped.substr(0, escaped.size() - 1) +
+                          plain.substr(at + 1) + "\"")
+          << "special byte at " << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace habitaro

@@ -184,5 +184,65 @@ TEST_F(GridTest, ChildrenMeetingIsUnknownWhenAChildIsNotWhereTheLayoutPutIt) {
   }
 }
 
+// The layout pass skips its walk while nothing changed; every change it depends on is laid out
+// by the next pass all the same.
+TEST_F(GridTest, EachFramesPassLaysOutWhatChangedSinceTheLast) {
+  struct Case {
+    std::string change;
+    std::function<void()> apply;
+    int cellOfTheLast;  // where the last child is after the pass
+    float height;       // the group's height after the pass
+  };
+  // Four children: two rows of 50 with 20 between them and padding 7 + 3.
+  const Case cases[] = {
+      {"nothing", [] {}, 3, 130.0f},
+      {"a child added", [this] { addCell(4); }, 4, 200.0f},
+      {"a child destroyed", [this] { scene.destroyImmediate(rect->gameObject().child(0)); }, 2,
+       130.0f},
+      {"a child switched off", [this] { rect->gameObject().child(0).setActive(false); }, 2, 130.0f},
+      {"a child moved first", [this] { rect->gameObject().child(3).setSiblingIndex(0); }, 3,
+       130.0f},
+      {"a child moved out", [this] { rect->gameObject().child(0).setParent(canvasObject); }, 2,
+       130.0f},
+      {"one column", [this] { grid->constraintCount = 1; }, 3, 270.0f},
+      {"taller cells", [this] { grid->cellSize.y = 60.0f; }, 3, 150.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    while (rect->gameObject().childCount() > 0)
+      scene.destroyImmediate(rect->gameObject().child(0));
+    grid->constraintCount = 2;
+    grid->cellSize = {100.0f, 50.0f};
+    for (int i = 0; i < 4; ++i)
+      addCell(i);
+    scene.runFrame();
+    c.apply();
+    scene.runFrame();
+    GameObject& group = rect->gameObject();
+    const RectTransform& last = *group.child(group.childCount() - 1).getComponent<RectTransform>();
+    const int columns = grid->constraintCount;
+    const float left = 5.0f + static_cast<float>(c.cellOfTheLast % columns) * 110.0f;
+    const float top =
+        7.0f + static_cast<float>(c.cellOfTheLast / columns) * (grid->cellSize.y + 20.0f);
+    EXPECT_EQ(last.anchoredPosition, glm::vec2(left + 50.0f, -(top + grid->cellSize.y * 0.5f)));
+    EXPECT_EQ(rect->size().y, c.height);
+  }
+}
+
+TEST_F(GridTest, ARowItNamedIsPlacedAgainWhenSomethingElseMovedAChild) {
+  for (int i = 0; i < 4; ++i)
+    addCell(i);
+  scene.runFrame();
+  RectTransform& first = *rect->gameObject().child(0).getComponent<RectTransform>();
+  const glm::vec2 placed = first.anchoredPosition;
+  first.anchoredPosition += glm::vec2(300.0f, 0.0f);
+  first.sizeDelta = {7.0f, 7.0f};
+  // Seen by a renderer (the grid names the rows it looked at), the row is laid out again.
+  ASSERT_TRUE(grid->childrenMeeting(Rect{{0.0f, -60.0f}, {500.0f, 0.0f}}, rect->frame().local));
+  scene.runFrame();
+  EXPECT_EQ(first.anchoredPosition, placed);
+  EXPECT_EQ(first.sizeDelta, grid->cellSize);
+}
+
 }  // namespace
 }  // namespace habitaro

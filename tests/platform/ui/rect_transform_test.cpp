@@ -183,5 +183,20 @@ TEST_F(UiTest, PortraitColumnKeepsTheReferenceShapeCentredOnWideScreens) {
   }
 }
 
+TEST_F(UiTest, TheRectOfAnObjectIsFoundAgainOnceTheOneFoundIsDestroyed) {
+  // rectTransformOf keeps what it found; a destroyed rect must not be handed out after.
+  GameObject& object = scene.createObject("Item", canvasObject);
+  EXPECT_EQ(rectTransformOf(object), nullptr);
+  RectTransform& first = object.addComponent<RectTransform>();
+  EXPECT_EQ(rectTransformOf(object), &first);
+  RectTransform& second = object.addComponent<RectTransform>();
+  EXPECT_EQ(rectTransformOf(object), &first);
+  scene.destroyImmediate(first);
+  EXPECT_EQ(rectTransformOf(object), &second);
+  scene.destroyImmediate(second);
+  scene.runFrame();  // their memory goes at the end of the frame
+  EXPECT_EQ(rectTransformOf(object), nullptr);
+}
+
 }  // namespace
 }  // namespace habitaro

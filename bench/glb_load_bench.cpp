@@ -6,6 +6,8 @@
 //                               nothing (its accessors stay raw bytes: it does less than we do)
 //   Geometry/<file>/Assimp      the second peer's ReadFileFromMemory, no post-processing
 //   Whole/<file>/Ours           loadGlb: the same and every picture decoded (on workers)
+//   Whole/<file>/OursOneThread  the same on the calling thread alone: what the decoders cost,
+//                               apart from how soon a busy machine runs the workers
 //   Whole/<file>/Tinygltf       the peer with its own (stb_image) picture loader
 //   Summary                     geometric means over the files all three load of the peers'
 //                               time over ours: the counters geometry_vs_tinygltf,
@@ -54,6 +56,10 @@ bool loadOursWhole(const std::vector<std::uint8_t>& bytes) {
   return gltf::loadGlb(bytes).ok();
 }
 
+bool loadOursWholeOneThread(const std::vector<std::uint8_t>& bytes) {
+  return gltf::loadGlb(bytes, {}, 1).ok();
+}
+
 bool loadTinygltf(const std::vector<std::uint8_t>& bytes, bool pictures) {
   tinygltf::TinyGLTF loader;
   if (!pictures) loader.SetImageLoader(skipImage, nullptr);
@@ -77,6 +83,7 @@ using Loader = std::function<bool(const std::vector<std::uint8_t>&)>;
 struct Peers {
   Loader ours = loadOurs;
   Loader oursWhole = loadOursWhole;
+  Loader oursWholeOneThread = loadOursWholeOneThread;
   Loader tinygltf = [](const auto& bytes) { return loadTinygltf(bytes, false); };
   Loader tinygltfWhole = [](const auto& bytes) { return loadTinygltf(bytes, true); };
   Loader assimp = loadAssimp;
@@ -174,6 +181,7 @@ const bool kRegistered = [] {
     add("Geometry/" + sample.name + "/Tinygltf", peers.tinygltf);
     add("Geometry/" + sample.name + "/Assimp", peers.assimp);
     add("Whole/" + sample.name + "/Ours", peers.oursWhole);
+    add("Whole/" + sample.name + "/OursOneThread", peers.oursWholeOneThread);
     add("Whole/" + sample.name + "/Tinygltf", peers.tinygltfWhole);
   }
   benchmark::RegisterBenchmark("Summary", summary)->Iterations(1)->Unit(benchmark::kMillisecond);

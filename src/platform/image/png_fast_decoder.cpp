@@ -209,7 +209,9 @@ bool takeTransparency(const Chunk& chunk, const Header& header, Colours& colours
   }
 }
 
-// ---- Unfiltering, in place; `previous` is the row above (zeros above the first row).
+// ---- Unfiltering of one row from its filtered bytes `in` into `out`; `previous` is the row above
+// unfiltered (zeros above the first row). The three never overlap, which lets the compiler keep
+// the loops tight.
 
 inline std::uint8_t paeth(int left, int up, int upLeft) {
   const int toLeft = std::abs(up - upLeft);
@@ -220,43 +222,48 @@ inline std::uint8_t paeth(int left, int up, int upLeft) {
 }
 
 template <int kBpp>
-bool unfilterRow(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* previous,
+bool unfilterRow(std::uint8_t filter, const std::uint8_t* __restrict in,
+                 std::uint8_t* __restrict out, const std::uint8_t* __restrict previous,
                  std::size_t length) {
   switch (filter) {
     case 0:
+      std::memcpy(out, in, length);
       return true;
     case 1:
+      for (std::size_t i = 0; i < kBpp; ++i)
+        out[i] = in[i];
       for (std::size_t i = kBpp; i < length; ++i)
-        row[i] += row[i - kBpp];
+        out[i] = static_cast<std::uint8_t>(in[i] + out[i - kBpp]);
       return true;
     case 2:
       for (std::size_t i = 0; i < length; ++i)
-        row[i] += previous[i];
+        out[i] = static_cast<std::uint8_t>(in[i] + previous[i]);
       return true;
     case 3:
       for (std::size_t i = 0; i < kBpp; ++i)
-        row[i] += previous[i] >> 1;
+        out[i] = static_cast<std::uint8_t>(in[i] + (previous[i] >> 1));
       for (std::size_t i = kBpp; i < length; ++i)
-        row[i] += static_cast<std::uint8_t>((row[i - kBpp] + previous[i]) >> 1);
+        out[i] = static_cast<std::uint8_t>(in[i] + ((out[i - kBpp] + previous[i]) >> 1));
       return true;
     case 4:
       for (std::size_t i = 0; i < kBpp; ++i)
-        row[i] += previous[i];
+        out[i] = static_cast<std::uint8_t>(in[i] + previous[i]);
       for (std::size_t i = kBpp; i < length; ++i)
-        row[i] += paeth(row[i - kBpp], previous[i], previous[i - kBpp]);
+        out[i] = static_cast<std::uint8_t>(in[i] +
+                                           paeth(out[i - kBpp], previous[i], previous[i - kBpp]));
       return true;
     default:
       return false;
   }
 }
 
-// ---- Expansion of one unfiltered row to RGBA, in the same buffer: `out` may start before `in` and
-// overlap it, but never so far that writing a pixel reaches the input bytes of a later one (see
-// decodeInPlace), so each pixel is read whole before it is written. False when a palette index is
-// past the palette.
+// ---- Expansion of one unfiltered row (in its own buffer, `kRowPadding` bytes longer than the row)
+// to RGBA. False when a palette index is past the palette.
 
-bool expandRow(const Header& header, const Colours& colours, const std::uint8_t* in,
-               std::uint8_t* out) {
+constexpr std::size_t kRowPadding = 4;
+
+bool expandRow(const Header& header, const Colours& colours, const std::uint8_t* __restrict in,
+               std::uint8_t* __restrict out) {
   const std::size_t width = header.width;
   switch (header.colorType) {
     case kGrey:
@@ -274,10 +281,21 @@ bool expandRow(const Header& header, const Colours& colours, const std::uint8_t*
       }
       return true;
     case kRgb:
+      if (!colours.hasKey) {
+        // Four bytes read (the fourth the next pixel's red, or padding), the fourth set opaque:
+        // one load and one store a pixel.
+        for (std::size_t x = 0; x < width; ++x) {
+          std::uint32_t pixel = 0;
+          std::memcpy(&pixel, in + 3 * x, 4);
+          pixel = (pixel & 0x00FFFFFFu) | 0xFF000000u;
+          std::memcpy(out + 4 * x, &pixel, 4);
+        }
+        return true;
+      }
       for (std::size_t x = 0; x < width; ++x, in += 3, out += 4) {
         const std::uint8_t red = in[0], green = in[1], blue = in[2];
-        const bool keyed = colours.hasKey && red == colours.key[0] && green == colours.key[1] &&
-                           blue == colours.key[2];
+        const bool keyed =
+            red == colours.key[0] && green == colours.key[1] && blue == colours.key[2];
         out[0] = red;
         out[1] = green;
         out[2] = blue;
@@ -285,7 +303,7 @@ bool expandRow(const Header& header, const Colours& colours, const std::uint8_t*
       }
       return true;
     case kRgba:
-      std::memmove(out, in, width * 4);
+      std::memcpy(out, in, width * 4);
       return true;
     default: {
       std::uint8_t largest = 0;
@@ -301,33 +319,33 @@ bool expandRow(const Header& header, const Colours& colours, const std::uint8_t*
 
 // Decodes in one buffer of max(raw, RGBA) bytes, with no second picture-sized allocation (whose
 // page faults would cost more than the unfiltering). The inflated rows sit at the end of it; row
-// y is unfiltered in place, kept as the next row's `previous`, and expanded to RGBA at y * width
-// * 4. With c bytes a pixel, the input of row y starts (height - y) * ((4 - c) * width - 1) + 1
-// bytes after its output (y + 1 bytes for RGBA, where the buffer is the raw size): always more
-// than (4 - c) * x + 3 - c, so the output of pixel x stops short of the input of pixel x + 1, and
-// the output of row y short of the input of row y + 1. Rows come out top to bottom and are then
-// flipped.
+// y is unfiltered into a row of its own (kept as the next row's `previous`) and expanded to RGBA
+// at y * width * 4. With c bytes a pixel, the input of row y starts (height - y) * ((4 - c) *
+// width - 1) + 1 bytes after its output (y + 1 bytes for RGBA, where the buffer is the raw size),
+// so the output of row y stops short of the input of row y + 1, which is still to be read. Rows
+// come out top to bottom and are then flipped.
 template <int kBpp>
 bool decodeInPlace(const Header& header, const Colours& colours, std::uint8_t* buffer,
                    std::size_t bufferBytes, std::string& error, bool& indexPastPalette) {
   const std::size_t rowBytes = static_cast<std::size_t>(header.width) * kBpp;
   const std::size_t outBytes = static_cast<std::size_t>(header.width) * 4;
-  std::uint8_t* raw =
+  const std::uint8_t* raw =
       buffer + bufferBytes - static_cast<std::size_t>(header.height) * (rowBytes + 1);
-  std::vector<std::uint8_t> previous(rowBytes, 0);
+  std::vector<std::uint8_t> rows(2 * (rowBytes + kRowPadding), 0);
+  std::uint8_t* current = rows.data();
+  std::uint8_t* previous = rows.data() + rowBytes + kRowPadding;
   for (std::uint32_t y = 0; y < header.height; ++y) {
-    std::uint8_t* line = raw + static_cast<std::size_t>(y) * (rowBytes + 1);
-    std::uint8_t* row = line + 1;
-    if (!unfilterRow<kBpp>(line[0], row, previous.data(), rowBytes)) {
+    const std::uint8_t* line = raw + static_cast<std::size_t>(y) * (rowBytes + 1);
+    if (!unfilterRow<kBpp>(line[0], line + 1, current, previous, rowBytes)) {
       error = "PNG: row " + std::to_string(y) + " has an unknown filter type " +
               std::to_string(line[0]);
       return false;
     }
-    std::memcpy(previous.data(), row, rowBytes);
-    if (!expandRow(header, colours, row, buffer + static_cast<std::size_t>(y) * outBytes)) {
+    if (!expandRow(header, colours, current, buffer + static_cast<std::size_t>(y) * outBytes)) {
       indexPastPalette = true;
       return false;
     }
+    std::swap(current, previous);
   }
   for (std::uint32_t y = 0; y < header.height / 2; ++y) {
     std::uint8_t* top = buffer + static_cast<std::size_t>(y) * outBytes;

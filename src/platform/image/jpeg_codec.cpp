@@ -4,6 +4,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -56,15 +57,17 @@ void convertInvertedCmykToRgba(std::vector<std::uint8_t>& pixels) {
 constexpr std::int64_t kStripDecodeMinimumPixels = 512 * 512;
 constexpr unsigned kMostStrips = 8;
 
-// Decodes a file with restart markers as strips of whole intervals, one a thread, each into its
-// own rows of `picture`. False when the file cannot be cut or a strip fails: the caller then
-// decodes it in one piece, which also gives the library's own error message.
+// Decodes a file with restart markers as strips of whole intervals, each into its own rows of
+// `picture`. The calling thread and the workers take the strips in turn from a shared count: a
+// worker that a busy machine starts late finds the strips taken and ends, so it never holds the
+// picture back by more than a strip. False when the file cannot be cut or a strip fails: the
+// caller then decodes it in one piece, which also gives the library's own error message.
 bool decodeInStrips(std::span<const std::uint8_t> file, Texture& picture) {
   const std::optional<jpeg_layout::Layout> layout = jpeg_layout::readLayout(file);
   if (!layout || layout->width != picture.width || layout->height != picture.height) return false;
   const std::size_t intervals = layout->intervals.size();
-  const std::size_t strips = std::min<std::size_t>(
-      {intervals, kMostStrips, std::max(1u, std::thread::hardware_concurrency())});
+  const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t strips = std::min<std::size_t>({intervals, kMostStrips, threads});
   if (strips < 2) return false;
   const std::size_t intervalsPerStrip = (intervals + strips - 1) / strips;
   const int rowsPerInterval = layout->rowsPerInterval * layout->mcuHeight;
@@ -88,11 +91,16 @@ bool decodeInStrips(std::span<const std::uint8_t> file, Texture& picture) {
                                   static_cast<unsigned long>(bytes.size()), rows, picture.width,
                                   static_cast<int>(rowBytes), height, TJPF_RGBA, kDecodeFlags) != 0;
   };
+  std::atomic<std::size_t> nextStrip{0};
+  const auto decodeStrips = [&] {
+    for (std::size_t strip = nextStrip++; strip < strips; strip = nextStrip++)
+      decodeStrip(strip);
+  };
   {
     std::vector<std::jthread> workers;
-    for (std::size_t strip = 1; strip < strips; ++strip)
-      workers.emplace_back(decodeStrip, strip);
-    decodeStrip(0);
+    for (std::size_t worker = 1; worker < strips; ++worker)
+      workers.emplace_back(decodeStrips);
+    decodeStrips();
   }
   return std::none_of(failed.begin(), failed.end(), [](char f) { return f != 0; });
 }

@@ -9,6 +9,10 @@
 
 #include <libdeflate.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -213,13 +217,53 @@ bool takeTransparency(const Chunk& chunk, const Header& header, Colours& colours
 // unfiltered (zeros above the first row). The three never overlap, which lets the compiler keep
 // the loops tight.
 
+// Without branches: on photographs and noise which neighbour wins is close to random.
 inline std::uint8_t paeth(int left, int up, int upLeft) {
   const int toLeft = std::abs(up - upLeft);
   const int toUp = std::abs(left - upLeft);
   const int toUpLeft = std::abs(left + up - 2 * upLeft);
-  if (toLeft <= toUp && toLeft <= toUpLeft) return static_cast<std::uint8_t>(left);
-  return static_cast<std::uint8_t>(toUp <= toUpLeft ? up : upLeft);
+  const int upOrUpLeft = toUp <= toUpLeft ? up : upLeft;
+  return static_cast<std::uint8_t>(toLeft <= toUp && toLeft <= toUpLeft ? left : upOrUpLeft);
 }
+
+#if defined(__SSE2__)
+// Paeth for four bytes a pixel, the four channels of a pixel at once in 16-bit lanes.
+void unpaethRgba(const std::uint8_t* __restrict in, std::uint8_t* __restrict out,
+                 const std::uint8_t* __restrict previous, std::size_t length) {
+  const __m128i zero = _mm_setzero_si128();
+  const auto load = [&](const std::uint8_t* at) {
+    std::int32_t word = 0;
+    std::memcpy(&word, at, 4);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero);
+  };
+  const auto absolute = [&](__m128i value) {
+    return _mm_max_epi16(value, _mm_sub_epi16(zero, value));
+  };
+  __m128i left = zero;
+  __m128i upLeft = zero;
+  for (std::size_t i = 0; i < length; i += 4) {
+    const __m128i up = load(previous + i);
+    const __m128i fromUp = _mm_sub_epi16(up, upLeft);      // p - left
+    const __m128i fromLeft = _mm_sub_epi16(left, upLeft);  // p - up
+    const __m128i toLeft = absolute(fromUp);
+    const __m128i toUp = absolute(fromLeft);
+    const __m128i toUpLeft = absolute(_mm_add_epi16(fromUp, fromLeft));
+    // left unless toLeft > toUp or toLeft > toUpLeft; then up unless toUp > toUpLeft.
+    const __m128i notLeft =
+        _mm_or_si128(_mm_cmpgt_epi16(toLeft, toUp), _mm_cmpgt_epi16(toLeft, toUpLeft));
+    const __m128i notUp = _mm_cmpgt_epi16(toUp, toUpLeft);
+    const __m128i upOrUpLeft =
+        _mm_or_si128(_mm_and_si128(notUp, upLeft), _mm_andnot_si128(notUp, up));
+    const __m128i predicted =
+        _mm_or_si128(_mm_and_si128(notLeft, upOrUpLeft), _mm_andnot_si128(notLeft, left));
+    const __m128i sum = _mm_and_si128(_mm_add_epi16(predicted, load(in + i)), _mm_set1_epi16(0xFF));
+    const std::int32_t pixel = _mm_cvtsi128_si32(_mm_packus_epi16(sum, zero));
+    std::memcpy(out + i, &pixel, 4);
+    left = sum;
+    upLeft = up;
+  }
+}
+#endif
 
 template <int kBpp>
 bool unfilterRow(std::uint8_t filter, const std::uint8_t* __restrict in,
@@ -246,6 +290,12 @@ bool unfilterRow(std::uint8_t filter, const std::uint8_t* __restrict in,
         out[i] = static_cast<std::uint8_t>(in[i] + ((out[i - kBpp] + previous[i]) >> 1));
       return true;
     case 4:
+#if defined(__SSE2__)
+      if constexpr (kBpp == 4) {
+        unpaethRgba(in, out, previous, length);
+        return true;
+      }
+#endif
       for (std::size_t i = 0; i < kBpp; ++i)
         out[i] = static_cast<std::uint8_t>(in[i] + previous[i]);
       for (std::size_t i = kBpp; i < length; ++i)

@@ -6,6 +6,8 @@
 //                               nothing (its accessors stay raw bytes: it does less than we do)
 //   Geometry/<file>/Assimp      the second peer's ReadFileFromMemory, no post-processing
 //   Whole/<file>/Ours           loadGlb: the same and every picture decoded (as jobs of a pool)
+//   Whole/<file>/OursOneThread  the same on the calling thread alone: what the decoders cost,
+//                               apart from how soon a busy machine runs the workers
 //   Whole/<file>/Tinygltf       the peer with its own (stb_image) picture loader
 //   Summary                     geometric means over the files all three load of the peers'
 //                               time over ours: the counters geometry_vs_tinygltf,
@@ -55,6 +57,10 @@ bool loadOursWhole(const std::vector<std::uint8_t>& bytes, JobPool& jobs) {
   return gltf::loadGlb(bytes, {}, 0, {.jobs = &jobs}).ok();
 }
 
+bool loadOursWholeOneThread(const std::vector<std::uint8_t>& bytes) {
+  return gltf::loadGlb(bytes, {}, 1).ok();
+}
+
 bool loadTinygltf(const std::vector<std::uint8_t>& bytes, bool pictures) {
   tinygltf::TinyGLTF loader;
   if (!pictures) loader.SetImageLoader(skipImage, nullptr);
@@ -80,6 +86,7 @@ struct Peers {
   std::shared_ptr<JobPool> jobs = std::make_shared<JobPool>();
   Loader ours = loadOurs;
   Loader oursWhole = [jobs = jobs](const auto& bytes) { return loadOursWhole(bytes, *jobs); };
+  Loader oursWholeOneThread = loadOursWholeOneThread;
   Loader tinygltf = [](const auto& bytes) { return loadTinygltf(bytes, false); };
   Loader tinygltfWhole = [](const auto& bytes) { return loadTinygltf(bytes, true); };
   Loader assimp = loadAssimp;
@@ -177,6 +184,7 @@ const bool kRegistered = [] {
     add("Geometry/" + sample.name + "/Tinygltf", peers.tinygltf);
     add("Geometry/" + sample.name + "/Assimp", peers.assimp);
     add("Whole/" + sample.name + "/Ours", peers.oursWhole);
+    add("Whole/" + sample.name + "/OursOneThread", peers.oursWholeOneThread);
     add("Whole/" + sample.name + "/Tinygltf", peers.tinygltfWhole);
   }
   benchmark::RegisterBenchmark("Summary", summary)->Iterations(1)->Unit(benchmark::kMillisecond);

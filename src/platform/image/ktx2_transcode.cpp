@@ -72,13 +72,15 @@ CompressedTexture etc2Of(const File& file) {
     for (std::uint32_t y = 0; y < down; ++y) {
       const std::span<const BlockRef> colourRow = rows.colour();
       const std::span<const BlockRef> alphaRow = rows.alpha();
-      for (std::uint32_t x = 0; x < across; ++x, out += stride) {
-        if (file.alpha) {
+      // A loop for each layout, so the row is written without a choice per block.
+      if (file.alpha) {
+        for (std::uint32_t x = 0; x < across; ++x, out += stride) {
           alpha.write(alphaRow[x], out);
           colour.write(colourRow[x], out + 8);
-        } else {
-          colour.write(colourRow[x], out);
         }
+      } else {
+        for (std::uint32_t x = 0; x < across; ++x, out += 8)
+          colour.write(colourRow[x], out);
       }
     }
   }

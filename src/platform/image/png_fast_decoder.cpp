@@ -9,6 +9,10 @@
 
 #include <libdeflate.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -209,54 +213,107 @@ bool takeTransparency(const Chunk& chunk, const Header& header, Colours& colours
   }
 }
 
-// ---- Unfiltering, in place; `previous` is the row above (zeros above the first row).
+// ---- Unfiltering of one row from its filtered bytes `in` into `out`; `previous` is the row above
+// unfiltered (zeros above the first row). The three never overlap, which lets the compiler keep
+// the loops tight.
 
+// Without branches: on photographs and noise which neighbour wins is close to random.
 inline std::uint8_t paeth(int left, int up, int upLeft) {
   const int toLeft = std::abs(up - upLeft);
   const int toUp = std::abs(left - upLeft);
   const int toUpLeft = std::abs(left + up - 2 * upLeft);
-  if (toLeft <= toUp && toLeft <= toUpLeft) return static_cast<std::uint8_t>(left);
-  return static_cast<std::uint8_t>(toUp <= toUpLeft ? up : upLeft);
+  const int upOrUpLeft = toUp <= toUpLeft ? up : upLeft;
+  return static_cast<std::uint8_t>(toLeft <= toUp && toLeft <= toUpLeft ? left : upOrUpLeft);
 }
 
+#if defined(__SSE2__)
+// Paeth for four bytes a pixel, the four channels of a pixel at once in 16-bit lanes.
+void unpaethRgba(const std::uint8_t* __restrict in, std::uint8_t* __restrict out,
+                 const std::uint8_t* __restrict previous, std::size_t length) {
+  const __m128i zero = _mm_setzero_si128();
+  const auto load = [&](const std::uint8_t* at) {
+    std::int32_t word = 0;
+    std::memcpy(&word, at, 4);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero);
+  };
+  const auto absolute = [&](__m128i value) {
+    return _mm_max_epi16(value, _mm_sub_epi16(zero, value));
+  };
+  __m128i left = zero;
+  __m128i upLeft = zero;
+  for (std::size_t i = 0; i < length; i += 4) {
+    const __m128i up = load(previous + i);
+    const __m128i fromUp = _mm_sub_epi16(up, upLeft);      // p - left
+    const __m128i fromLeft = _mm_sub_epi16(left, upLeft);  // p - up
+    const __m128i toLeft = absolute(fromUp);
+    const __m128i toUp = absolute(fromLeft);
+    const __m128i toUpLeft = absolute(_mm_add_epi16(fromUp, fromLeft));
+    // left unless toLeft > toUp or toLeft > toUpLeft; then up unless toUp > toUpLeft.
+    const __m128i notLeft =
+        _mm_or_si128(_mm_cmpgt_epi16(toLeft, toUp), _mm_cmpgt_epi16(toLeft, toUpLeft));
+    const __m128i notUp = _mm_cmpgt_epi16(toUp, toUpLeft);
+    const __m128i upOrUpLeft =
+        _mm_or_si128(_mm_and_si128(notUp, upLeft), _mm_andnot_si128(notUp, up));
+    const __m128i predicted =
+        _mm_or_si128(_mm_and_si128(notLeft, upOrUpLeft), _mm_andnot_si128(notLeft, left));
+    const __m128i sum = _mm_and_si128(_mm_add_epi16(predicted, load(in + i)), _mm_set1_epi16(0xFF));
+    const std::int32_t pixel = _mm_cvtsi128_si32(_mm_packus_epi16(sum, zero));
+    std::memcpy(out + i, &pixel, 4);
+    left = sum;
+    upLeft = up;
+  }
+}
+#endif
+
 template <int kBpp>
-bool unfilterRow(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* previous,
+bool unfilterRow(std::uint8_t filter, const std::uint8_t* __restrict in,
+                 std::uint8_t* __restrict out, const std::uint8_t* __restrict previous,
                  std::size_t length) {
   switch (filter) {
     case 0:
+      std::memcpy(out, in, length);
       return true;
     case 1:
+      for (std::size_t i = 0; i < kBpp; ++i)
+        out[i] = in[i];
       for (std::size_t i = kBpp; i < length; ++i)
-        row[i] += row[i - kBpp];
+        out[i] = static_cast<std::uint8_t>(in[i] + out[i - kBpp]);
       return true;
     case 2:
       for (std::size_t i = 0; i < length; ++i)
-        row[i] += previous[i];
+        out[i] = static_cast<std::uint8_t>(in[i] + previous[i]);
       return true;
     case 3:
       for (std::size_t i = 0; i < kBpp; ++i)
-        row[i] += previous[i] >> 1;
+        out[i] = static_cast<std::uint8_t>(in[i] + (previous[i] >> 1));
       for (std::size_t i = kBpp; i < length; ++i)
-        row[i] += static_cast<std::uint8_t>((row[i - kBpp] + previous[i]) >> 1);
+        out[i] = static_cast<std::uint8_t>(in[i] + ((out[i - kBpp] + previous[i]) >> 1));
       return true;
     case 4:
+#if defined(__SSE2__)
+      if constexpr (kBpp == 4) {
+        unpaethRgba(in, out, previous, length);
+        return true;
+      }
+#endif
       for (std::size_t i = 0; i < kBpp; ++i)
-        row[i] += previous[i];
+        out[i] = static_cast<std::uint8_t>(in[i] + previous[i]);
       for (std::size_t i = kBpp; i < length; ++i)
-        row[i] += paeth(row[i - kBpp], previous[i], previous[i - kBpp]);
+        out[i] = static_cast<std::uint8_t>(in[i] +
+                                           paeth(out[i - kBpp], previous[i], previous[i - kBpp]));
       return true;
     default:
       return false;
   }
 }
 
-// ---- Expansion of one unfiltered row to RGBA, in the same buffer: `out` may start before `in` and
-// overlap it, but never so far that writing a pixel reaches the input bytes of a later one (see
-// decodeInPlace), so each pixel is read whole before it is written. False when a palette index is
-// past the palette.
+// ---- Expansion of one unfiltered row (in its own buffer, `kRowPadding` bytes longer than the row)
+// to RGBA. False when a palette index is past the palette.
 
-bool expandRow(const Header& header, const Colours& colours, const std::uint8_t* in,
-               std::uint8_t* out) {
+constexpr std::size_t kRowPadding = 4;
+
+bool expandRow(const Header& header, const Colours& colours, const std::uint8_t* __restrict in,
+               std::uint8_t* __restrict out) {
   const std::size_t width = header.width;
   switch (header.colorType) {
     case kGrey:
@@ -274,10 +331,21 @@ bool expandRow(const Header& header, const Colours& colours, const std::uint8_t*
       }
       return true;
     case kRgb:
+      if (!colours.hasKey) {
+        // Four bytes read (the fourth the next pixel's red, or padding), the fourth set opaque:
+        // one load and one store a pixel.
+        for (std::size_t x = 0; x < width; ++x) {
+          std::uint32_t pixel = 0;
+          std::memcpy(&pixel, in + 3 * x, 4);
+          pixel = (pixel & 0x00FFFFFFu) | 0xFF000000u;
+          std::memcpy(out + 4 * x, &pixel, 4);
+        }
+        return true;
+      }
       for (std::size_t x = 0; x < width; ++x, in += 3, out += 4) {
         const std::uint8_t red = in[0], green = in[1], blue = in[2];
-        const bool keyed = colours.hasKey && red == colours.key[0] && green == colours.key[1] &&
-                           blue == colours.key[2];
+        const bool keyed =
+            red == colours.key[0] && green == colours.key[1] && blue == colours.key[2];
         out[0] = red;
         out[1] = green;
         out[2] = blue;
@@ -285,7 +353,7 @@ bool expandRow(const Header& header, const Colours& colours, const std::uint8_t*
       }
       return true;
     case kRgba:
-      std::memmove(out, in, width * 4);
+      std::memcpy(out, in, width * 4);
       return true;
     default: {
       std::uint8_t largest = 0;
@@ -301,33 +369,33 @@ bool expandRow(const Header& header, const Colours& colours, const std::uint8_t*
 
 // Decodes in one buffer of max(raw, RGBA) bytes, with no second picture-sized allocation (whose
 // page faults would cost more than the unfiltering). The inflated rows sit at the end of it; row
-// y is unfiltered in place, kept as the next row's `previous`, and expanded to RGBA at y * width
-// * 4. With c bytes a pixel, the input of row y starts (height - y) * ((4 - c) * width - 1) + 1
-// bytes after its output (y + 1 bytes for RGBA, where the buffer is the raw size): always more
-// than (4 - c) * x + 3 - c, so the output of pixel x stops short of the input of pixel x + 1, and
-// the output of row y short of the input of row y + 1. Rows come out top to bottom and are then
-// flipped.
+// y is unfiltered into a row of its own (kept as the next row's `previous`) and expanded to RGBA
+// at y * width * 4. With c bytes a pixel, the input of row y starts (height - y) * ((4 - c) *
+// width - 1) + 1 bytes after its output (y + 1 bytes for RGBA, where the buffer is the raw size),
+// so the output of row y stops short of the input of row y + 1, which is still to be read. Rows
+// come out top to bottom and are then flipped.
 template <int kBpp>
 bool decodeInPlace(const Header& header, const Colours& colours, std::uint8_t* buffer,
                    std::size_t bufferBytes, std::string& error, bool& indexPastPalette) {
   const std::size_t rowBytes = static_cast<std::size_t>(header.width) * kBpp;
   const std::size_t outBytes = static_cast<std::size_t>(header.width) * 4;
-  std::uint8_t* raw =
+  const std::uint8_t* raw =
       buffer + bufferBytes - static_cast<std::size_t>(header.height) * (rowBytes + 1);
-  std::vector<std::uint8_t> previous(rowBytes, 0);
+  std::vector<std::uint8_t> rows(2 * (rowBytes + kRowPadding), 0);
+  std::uint8_t* current = rows.data();
+  std::uint8_t* previous = rows.data() + rowBytes + kRowPadding;
   for (std::uint32_t y = 0; y < header.height; ++y) {
-    std::uint8_t* line = raw + static_cast<std::size_t>(y) * (rowBytes + 1);
-    std::uint8_t* row = line + 1;
-    if (!unfilterRow<kBpp>(line[0], row, previous.data(), rowBytes)) {
+    const std::uint8_t* line = raw + static_cast<std::size_t>(y) * (rowBytes + 1);
+    if (!unfilterRow<kBpp>(line[0], line + 1, current, previous, rowBytes)) {
       error = "PNG: row " + std::to_string(y) + " has an unknown filter type " +
               std::to_string(line[0]);
       return false;
     }
-    std::memcpy(previous.data(), row, rowBytes);
-    if (!expandRow(header, colours, row, buffer + static_cast<std::size_t>(y) * outBytes)) {
+    if (!expandRow(header, colours, current, buffer + static_cast<std::size_t>(y) * outBytes)) {
       indexPastPalette = true;
       return false;
     }
+    std::swap(current, previous);
   }
   for (std::uint32_t y = 0; y < header.height / 2; ++y) {
     std::uint8_t* top = buffer + static_cast<std::size_t>(y) * outBytes;

@@ -101,7 +101,7 @@ std::span<const BlockRef> SliceDecoder::nextRow() {
   const auto at = [&](std::uint32_t x) { return std::to_string(x) + "," + std::to_string(y); };
   std::uint32_t predictionBits = 0;
   // The state lives in locals while the row is read, so it can stay in registers.
-  BitReader bits = std::move(bits_);
+  BitWindow bits = bits_.window();
   std::uint32_t previousEndpoint = previousEndpoint_;
   std::uint32_t selectorRun = selectorRun_;
   BlockRef* row = row_.data();
@@ -115,9 +115,9 @@ std::span<const BlockRef> SliceDecoder::nextRow() {
           --predictionRepeats_;
           predictionBits = previousPrediction_;
         } else {
-          predictionBits = books_.endpointPredictions.decode(bits);
+          predictionBits = books_.endpointPredictions.decode(bits, where_);
           if (predictionBits == kPredictionRepeatSymbol) {
-            predictionRepeats_ = bits.vlc(4) + kMinPredictionRepeat - 1;
+            predictionRepeats_ = readVlc(bits, 4, where_) + kMinPredictionRepeat - 1;
             predictionBits = previousPrediction_;
           } else if (predictionBits > kPredictionRepeatSymbol) {
             fail(where_ + ": endpoint prediction symbol " + std::to_string(predictionBits));
@@ -132,29 +132,26 @@ std::span<const BlockRef> SliceDecoder::nextRow() {
     }
     const std::uint32_t prediction = predictionBits & 3;
     predictionBits >>= 2;
+    // The reuses are picked from a small table rather than a switch: which one a block takes is
+    // close to random, and a mispredicted branch costs more than the loads.
     std::uint32_t endpoint = 0;
-    switch (prediction) {
-      case 0:
-        if (x == 0) fail(where_ + ": block " + at(x) + " reuses a left block it has not");
-        endpoint = previousEndpoint;
-        break;
-      case 1:
-        if (y == 0) fail(where_ + ": block " + at(x) + " reuses an upper block it has not");
-        endpoint = above[x].endpoint;
-        break;
-      case 2:
-        if (x == 0 || y == 0) {
-          fail(where_ + ": block " + at(x) + " reuses an upper left block it has not");
-        }
-        endpoint = above[x - 1].endpoint;
-        break;
-      default:
-        endpoint = previousEndpoint + books_.endpointDeltas.decode(bits);
-        if (endpoint >= endpointCount) endpoint -= endpointCount;
-        if (endpoint >= endpointCount) {
-          fail(where_ + ": endpoint " + std::to_string(endpoint) + " is beyond the codebook");
-        }
-        break;
+    if (prediction == 3) {
+      endpoint = previousEndpoint + books_.endpointDeltas.decode(bits, where_);
+      if (endpoint >= endpointCount) endpoint -= endpointCount;
+      if (endpoint >= endpointCount) {
+        fail(where_ + ": endpoint " + std::to_string(endpoint) + " is beyond the codebook");
+      }
+    } else {
+      const bool missing = (x == 0 && prediction != 1) || (y == 0 && prediction != 0);
+      if (missing) [[unlikely]] {
+        const char* which = prediction == 0   ? "a left"
+                            : prediction == 1 ? "an upper"
+                                              : "an upper left";
+        fail(where_ + ": block " + at(x) + " reuses " + which + " block it has not");
+      }
+      const std::uint32_t reused[3] = {previousEndpoint, above[x].endpoint,
+                                       above[x - (x != 0)].endpoint};
+      endpoint = reused[prediction];
     }
     previousEndpoint = endpoint;
 
@@ -162,10 +159,11 @@ std::span<const BlockRef> SliceDecoder::nextRow() {
     if (selectorRun > 0) {
       --selectorRun;
     } else {
-      symbol = books_.selectorSymbols.decode(bits);
+      symbol = books_.selectorSymbols.decode(bits, where_);
       if (symbol == runSymbol) {
-        const std::uint32_t run = books_.selectorRuns.decode(bits);
-        selectorRun = (run == kLongSelectorRunSymbol ? bits.vlc(7) : run) + kMinSelectorRun - 1;
+        const std::uint32_t run = books_.selectorRuns.decode(bits, where_);
+        selectorRun =
+            (run == kLongSelectorRunSymbol ? readVlc(bits, 7, where_) : run) + kMinSelectorRun - 1;
         symbol = selectorCount;
       } else if (symbol > runSymbol) {
         fail(where_ + ": selector symbol " + std::to_string(symbol) + " is beyond the codebook");
@@ -185,8 +183,8 @@ std::span<const BlockRef> SliceDecoder::nextRow() {
     }
     row[x] = {static_cast<std::uint16_t>(endpoint), static_cast<std::uint16_t>(selector)};
   }
-  if (y_ == blocksY_) bits.requireWithin();
-  bits_ = std::move(bits);
+  bits_.window() = bits;
+  if (y_ == blocksY_) bits_.requireWithin();
   previousEndpoint_ = previousEndpoint;
   selectorRun_ = selectorRun;
   return row_;

@@ -54,19 +54,18 @@ HuffmanTable::HuffmanTable(const std::vector<std::uint8_t>& lengths, const std::
   }
 }
 
-std::uint32_t HuffmanTable::decodeLong(BitReader& bits) const {
-  // The next 16 bits, first one highest: the code's bits in the order codes are assigned.
-  const std::uint32_t next = bits.peek(kMaxCodeLength);
+HuffmanTable::Entry HuffmanTable::decodeLong(std::uint32_t next, const std::string& where) const {
+  // The code's bits, first one highest: the order codes are assigned in.
   std::uint32_t code = 0;
   for (unsigned length = 1; length <= kMaxCodeLength; ++length) {
     code = code << 1 | ((next >> (length - 1)) & 1);
     if (length <= fastBits_) continue;
     if (code - firstCode_[length] < counts_[length]) {
-      bits.skip(length);
-      return sorted_[firstIndex_[length] + code - firstCode_[length]];
+      return {sorted_[firstIndex_[length] + code - firstCode_[length]],
+              static_cast<std::uint8_t>(length)};
     }
   }
-  fail(bits.where() + ": a Huffman code no symbol has");
+  fail(where + ": a Huffman code no symbol has");
 }
 
 HuffmanTable readHuffmanTable(BitReader& bits) {

@@ -21,13 +21,18 @@ class HuffmanTable {
   // From each symbol's code length (0: unused). Over-subscribed lengths are a fault.
   HuffmanTable(const std::vector<std::uint8_t>& lengths, const std::string& where);
 
-  // Reads one symbol; a code no symbol has is a fault.
-  std::uint32_t decode(BitReader& bits) const {
+  // Reads one symbol; a code no symbol has is a fault naming `where`.
+  std::uint32_t decode(BitWindow& bits, const std::string& where) const {
     const Entry entry = fast_[bits.peek(fastBits_)];
-    if (entry.length == 0) return decodeLong(bits);
-    bits.skip(entry.length);
-    return entry.symbol;
+    if (entry.length != 0) [[likely]] {
+      bits.skip(entry.length);
+      return entry.symbol;
+    }
+    const Entry longer = decodeLong(bits.peek(kMaxCodeLength), where);
+    bits.skip(longer.length);
+    return longer.symbol;
   }
+  std::uint32_t decode(BitReader& bits) const { return decode(bits.window(), bits.where()); }
 
  private:
   struct Entry {
@@ -38,7 +43,8 @@ class HuffmanTable {
   // Codes up to kFastBits long are looked up from the next bits at once (a table that stays in
   // the first-level cache); longer ones are found from the canonical code ranges.
   static constexpr unsigned kFastBits = 12;
-  std::uint32_t decodeLong(BitReader& bits) const;
+  // The symbol of a code longer than the table's from the next 16 bits (the first lowest).
+  Entry decodeLong(std::uint32_t next, const std::string& where) const;
 
   unsigned fastBits_ = 0;  // the longest code, at most kFastBits
   std::vector<Entry> fast_ = std::vector<Entry>(1);

@@ -251,10 +251,11 @@ TEST_P(WindowOnDisplayTest, TheCameraViewShowsTheRoomAndTheViewerTheModel) {
   ASSERT_TRUE(viewer) << "the viewer never settled";
   // The viewer's fitting stops anywhere within 0.012 % of the camera's distance, at a frame that
   // the real clock's frame times pick, so the box's edges land up to about a tenth of a pixel
-  // apart from run to run: some 30 to 70 edge pixels of the 518,400 then differ by up to 45. A
-  // model a pixel off still moves far more (over 1 % of the frame).
+  // apart from run to run: some 30 to 200 edge pixels of the 518,400 then differ by up to 45 (the
+  // most in the slower sanitizer build). A model a pixel off still moves far more (over 1 % of the
+  // frame).
   golden::GoldenStore viewerGoldens = goldens;
-  viewerGoldens.tolerance.changedFraction = 0.0003;
+  viewerGoldens.tolerance.changedFraction = 0.002;
   EXPECT_TRUE(viewerGoldens.check("window-viewer", *viewer));
   EXPECT_EQ(framesWithGlErrors, 0);
 }

@@ -16,7 +16,6 @@
 #include "platform/world/box_collider.h"
 #include "platform/world/mesh.h"
 #include "platform/world/mesh_renderer.h"
-#include "viewer/d_objec_rotation.h"
 
 namespace habitaro {
 namespace {
@@ -108,14 +107,10 @@ Routine TurntableShowcase::loadModel(std::shared_ptr<AssetBundle> bundle, std::s
 void TurntableShowcase::lateUpdate() {
   const bool shown = loaded_ && image && image->gameObject().activeInHierarchy();
   if (TurntableRoot && TurntableRoot->activeSelf() != shown) TurntableRoot->setActive(shown);
-  const bool wasDrawing = image && image->enabled();
   const bool drawing = shown && TurntableCamera && fitTarget();
+  if (TurntableCamera) TurntableCamera->setEnabled(drawing);
   if (image) image->setEnabled(drawing);
-  if (!drawing || !TurntableRoot) {
-    if (TurntableCamera) TurntableCamera->setEnabled(false);
-    return;
-  }
-  bool reframed = false;
+  if (!drawing || !TurntableRoot) return;
   for (std::size_t i = 0; i < TurntableRoot->childCount(); ++i) {
     GameObject& model = TurntableRoot->child(i);
     if (!model.activeSelf()) continue;
@@ -125,25 +120,9 @@ void TurntableShowcase::lateUpdate() {
       frame(model);
       framed_ = &model;
       framedAspect_ = aspect;
-      reframed = true;
     }
     break;
   }
-  TurntableCamera->setEnabled(pictureDue(wasDrawing, reframed));
-}
-
-bool TurntableShowcase::pictureDue(bool wasDrawing, bool reframed) {
-  const double now = scene().time().time;
-  const auto* turntable = TurntableRoot->getComponent<dObjecRotation>();
-  const bool onlySpinning = turntable && turntable->autoRotate && !turntable->manualRotate;
-  // Half a frame's slack, so that a 60 Hz loop draws every other frame at 30 per second.
-  const double interval = spinFramesPerSecond > 0.0f ? 1.0 / spinFramesPerSecond : 0.0;
-  const double slack = 0.5 * scene().time().deltaTime;
-  if (wasDrawing && !reframed && onlySpinning && now - lastDrawn_ + slack < interval) {
-    return false;
-  }
-  lastDrawn_ = now;
-  return true;
 }
 
 bool TurntableShowcase::fitTarget() {

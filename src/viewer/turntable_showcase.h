@@ -29,10 +29,6 @@ namespace habitaro {
 // camera is placed to frame it: looking down at `pitchDegrees`, far enough that the cylinder the
 // spinning model sweeps, with the contact shadow around its foot, fills `fill` of the picture's
 // height or width, whichever comes first.
-//
-// The slow spin moves the piece far less than a pixel a frame, so while it only spins the
-// camera draws it at most `spinFramesPerSecond` times a second and the image shows the last
-// picture in between; a drag (or a newly framed piece) is drawn every frame.
 class TurntableShowcase : public Component {
  public:
   std::filesystem::path furnitureBundle;
@@ -43,7 +39,6 @@ class TurntableShowcase : public Component {
   float fill = 0.84f;
   // The render texture's longer side at most, pixels.
   int largestSide = 1024;
-  float spinFramesPerSecond = 30.0f;
 
   void start() override;
   void lateUpdate() override;
@@ -58,13 +53,10 @@ class TurntableShowcase : public Component {
   // A render texture of the image's size on screen; false while the image has no size yet.
   bool fitTarget();
   void frame(const GameObject& model);
-  // Whether the camera draws this frame: not while a spin's last picture is still recent enough.
-  bool pictureDue(bool wasDrawing, bool reframed);
 
   bool loaded_ = false;
   Ref<GameObject> framed_;
   float framedAspect_ = 0.0f;
-  double lastDrawn_ = 0.0;  // frame time of the camera's last picture
 };
 
 }  // namespace habitaro

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/bundle/asset_bundle.h"
@@ -17,7 +16,6 @@
 #include "support/app_fixture.h"
 #include "support/glb_writer.h"
 #include "support/test_pictures.h"
-#include "viewer/d_objec_rotation.h"
 
 namespace habitaro {
 namespace {
@@ -33,15 +31,6 @@ class TurntableShowcaseTest : public testing::AppFixture {
   }
   GameObject& root() { return object("TurntableRoot"); }
   Camera& camera() { return *object("TurntableCamera").getComponent<Camera>(); }
-  // Of the next `count` frames, those the turntable's camera draws.
-  int framesDrawn(int count) {
-    int drawn = 0;
-    for (int i = 0; i < count; ++i) {
-      frames(1);
-      drawn += camera().enabled() ? 1 : 0;
-    }
-    return drawn;
-  }
   std::vector<std::string> models() {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < root().childCount(); ++i)
@@ -101,7 +90,7 @@ TEST_F(TurntableShowcaseTest, ShowsTheShippedFurnitureOnlyWhileTheEntryPageShows
   }
   EXPECT_EQ(camera().cullingMask, 1u << layer);
   auto& image = *object("FirstPageUI/TurntableImage").getComponent<RawImage>();
-  ASSERT_EQ(framesDrawn(2), 1) << "the spin is drawn every other frame";
+  ASSERT_TRUE(camera().enabled());
   ASSERT_TRUE(camera().targetTexture);
   EXPECT_EQ(image.texture, camera().targetTexture->asTexture());
   EXPECT_TRUE(image.enabled());
@@ -117,19 +106,8 @@ TEST_F(TurntableShowcaseTest, ShowsTheShippedFurnitureOnlyWhileTheEntryPageShows
   tap("LoginPageUI/Click_Back");
   ASSERT_EQ(activePage(), "FirstPageUI");
   EXPECT_TRUE(root().activeInHierarchy());
-  EXPECT_TRUE(camera().enabled()) << "drawn at once on coming back";
+  EXPECT_TRUE(camera().enabled());
   EXPECT_EQ(activeModels(), 1);  // the same piece: the choice is made once
-}
-
-TEST_F(TurntableShowcaseTest, TheSpinIsDrawnAtHalfTheFrameRateADragAtFullRate) {
-  launchWith(HABITARO_FURNITURE_BUNDLE);
-  auto& image = *object("FirstPageUI/TurntableImage").getComponent<RawImage>();
-  EXPECT_EQ(framesDrawn(60), 30);
-  EXPECT_TRUE(image.enabled()) << "the image keeps showing the last picture between them";
-  auto& turntable = *root().getComponent<dObjecRotation>();
-  turntable.ClickedOnUIRenderingTexture();
-  ASSERT_TRUE(turntable.manualRotate);
-  EXPECT_EQ(framesDrawn(10), 10);
 }
 
 // Where the model's box lands in the camera's picture: the lowest and highest normalised device

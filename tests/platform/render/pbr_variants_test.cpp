@@ -175,6 +175,16 @@ const VariantCase kCases[] = {
        addModel(scene, "Wall", box({2.0f, 2.0f, 0.1f}), {woodMaterial(32)}, {0.0f, 0.0f, 1.0f});
        addModel(scene, "Glass", sphere(0.6f, 16, 16), {glass}, {});
      }},
+    {"NormalMapWithoutTangentsAndAMeshWithoutNormals",
+     [](Scene& scene) {
+       auto mapped = lit({0.6f, 0.5f, 0.4f, 1.0f});
+       mapped->setTexture("normalTexture", normalMap());
+       addModel(scene, "Mapped", sphere(0.5f, 16, 16, false), {mapped}, {-0.5f, 0.0f, 0.0f});
+       std::shared_ptr<Mesh> flat = box({0.6f, 0.6f, 0.6f});
+       flat->normals.clear();
+       flat->tangents.clear();
+       addModel(scene, "Flat", flat, {lit({0.3f, 0.6f, 0.6f, 1.0f})}, {0.6f, 0.0f, 0.0f});
+     }},
     {"Instances",
      [](Scene& scene) {
        std::shared_ptr<Mesh> mesh = sphere(0.3f, 12, 12);

@@ -274,17 +274,27 @@ float dither() { return fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.067
 
 // The interpolated normal turned towards the viewer's side of the surface.
 vec3 surfaceNormal() {
+#ifndef GEOMETRIC_NORMALS
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  return n;
+#else
   vec3 geometric = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
   vec3 n = (uAttributes & HAS_NORMALS) != 0 ? normalize(vNormal) : geometric;
   if (!gl_FrontFacing) n = -n;
   if ((uAttributes & HAS_NORMALS) == 0 && dot(n, uCameraPosition - vWorld) < 0.0) n = -n;
   return n;
+#endif
 }
 
 // `n` bent by the tangent-space normal `sampled` (already in -1..1) of the map in `slot`.
 vec3 mappedNormal(vec3 n, int slot, vec3 sampled, float scale) {
   vec3 t;
   float handedness = 1.0;
+#ifndef DERIVED_TANGENTS
+  t = vTangent.xyz;
+  handedness = vTangent.w;
+#else
   if ((uAttributes & HAS_TANGENTS) != 0) {
     t = vTangent.xyz;
     handedness = vTangent.w;
@@ -298,6 +308,7 @@ vec3 mappedNormal(vec3 n, int slot, vec3 sampled, float scale) {
     vec2 duy = dFdy(raw);
     t = (duy.t * dpx - dux.t * dpy) / (dux.s * duy.t - duy.s * dux.t);
   }
+#endif
   t = t - n * dot(n, t);
   if (dot(t, t) < 1e-12) return n;
   t = normalize(t);
@@ -479,11 +490,17 @@ std::string definesFor(PbrFeatures features) {
   std::string defines = "#version 300 es\n#define TEXTURE_SLOTS " +
                         std::to_string(features & ((1u << kMaterialSlots) - 1u)) + "\n";
   constexpr std::pair<PbrFeatures, const char*> kNamed[] = {
-      {kUnlit, "UNLIT"},        {kAlphaMask, "MASKED"},
-      {kAlphaBlend, "BLENDED"}, {kTransmission, "TRANSMISSION"},
-      {kVolume, "VOLUME"},      {kClearcoat, "CLEARCOAT"},
-      {kSheen, "SHEEN"},        {kSpecular, "SPECULAR"},
-      {kInstanced, "INSTANCED"}};
+      {kUnlit, "UNLIT"},
+      {kAlphaMask, "MASKED"},
+      {kAlphaBlend, "BLENDED"},
+      {kTransmission, "TRANSMISSION"},
+      {kVolume, "VOLUME"},
+      {kClearcoat, "CLEARCOAT"},
+      {kSheen, "SHEEN"},
+      {kSpecular, "SPECULAR"},
+      {kInstanced, "INSTANCED"},
+      {kGeometricNormals, "GEOMETRIC_NORMALS"},
+      {kDerivedTangents, "DERIVED_TANGENTS"}};
   for (const auto& [bit, name] : kNamed) {
     if (features & bit) defines += std::string("#define ") + name + "\n";
   }

@@ -49,11 +49,13 @@ inline constexpr PbrFeatures kClearcoat = 1u << 19;
 inline constexpr PbrFeatures kSheen = 1u << 20;
 inline constexpr PbrFeatures kSpecular = 1u << 21;  // specular strength or tint not the default
 inline constexpr PbrFeatures kInstanced = 1u << 22;
+inline constexpr PbrFeatures kGeometricNormals = 1u << 23;  // a mesh without normals
+inline constexpr PbrFeatures kDerivedTangents = 1u << 24;   // a mesh without tangents
 constexpr PbrFeatures textureSlot(int slot) {
   return 1u << slot;
 }
 // Everything but kUnlit: the shader that draws any material (the one fallback).
-inline constexpr PbrFeatures kEverything = ((1u << 23) - 1u) & ~kUnlit;
+inline constexpr PbrFeatures kEverything = ((1u << 25) - 1u) & ~kUnlit;
 }  // namespace pbr_feature
 
 // The metallic-roughness shader with the material extensions, compiled for a set of features, and

@@ -63,7 +63,7 @@ bool drawnAfterOpaque(const Material& material) {
 
 // The parts of the 3D shader a material drawn with the textures of `mask` needs (each test as
 // the shader makes it on the uniforms bindMaterial sets).
-PbrFeatures featuresOf(const Material& material, int mask, bool instanced) {
+PbrFeatures featuresOf(const Material& material, int mask) {
   using namespace pbr_feature;
   PbrFeatures features = static_cast<PbrFeatures>(mask);
   if (material.unlit) features |= kUnlit;
@@ -82,7 +82,6 @@ PbrFeatures featuresOf(const Material& material, int mask, bool instanced) {
   if (material.getFloat("specularFactor", 1.0f) != 1.0f || specularColor != glm::vec3(1.0f) ||
       (mask & specularSlots) != 0)
     features |= kSpecular;
-  if (instanced) features |= kInstanced;
   return features;
 }
 
@@ -658,6 +657,9 @@ void WorldRenderer::drawItem(const Item& item, const glm::mat4&) {
   const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
   const int attributes = (gpuMesh->hasNormals() ? 1 : 0) | (gpuMesh->hasTangents() ? 2 : 0);
   const float modelScale = std::cbrt(std::abs(glm::determinant(glm::mat3(item.model))));
+  const PbrFeatures geometry = (renderer.instances ? pbr_feature::kInstanced : 0u) |
+                               (gpuMesh->hasNormals() ? 0u : pbr_feature::kGeometricNormals) |
+                               (gpuMesh->hasTangents() ? 0u : pbr_feature::kDerivedTangents);
   // Attributes the mesh lacks read as these constants.
   if (!gpuMesh->hasColors()) glVertexAttrib4f(5, 1.0f, 1.0f, 1.0f, 1.0f);
   if (!gpuMesh->hasTexCoords0()) glVertexAttrib4f(3, 0.0f, 0.0f, 0.0f, 1.0f);
@@ -692,7 +694,7 @@ void WorldRenderer::drawItem(const Item& item, const glm::mat4&) {
     if (drawnAfterOpaque(material) != blendPass) continue;
     const Mesh::SubMesh& sub = mesh.subMeshes[i];
     if (sub.indexCount == 0) continue;
-    const PbrProgram& pbr = bindMaterial(material, instances != nullptr);
+    const PbrProgram& pbr = bindMaterial(material, geometry);
     glUniformMatrix4fv(pbr.model, 1, GL_FALSE, glm::value_ptr(item.model));
     glUniformMatrix3fv(pbr.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     glUniform1i(pbr.attributes, attributes);
@@ -796,7 +798,7 @@ const PbrProgram& WorldRenderer::useProgram(PbrFeatures features) {
   return pbr;
 }
 
-const PbrProgram& WorldRenderer::bindMaterial(const Material& material, bool instanced) {
+const PbrProgram& WorldRenderer::bindMaterial(const Material& material, PbrFeatures geometry) {
   int mask = 0;
   glm::mat3 transforms[kMaterialSlots];
   GLint sets[kMaterialSlots];
@@ -817,7 +819,7 @@ const PbrProgram& WorldRenderer::bindMaterial(const Material& material, bool ins
       transforms[slot] = glm::mat3(1, 0, 0, 0, -1, 0, 0, 1, 1) * transforms[slot];
     sets[slot] = texture->texCoord == 1 ? 1 : 0;
   }
-  const PbrProgram& pbr = useProgram(featuresOf(material, mask, instanced));
+  const PbrProgram& pbr = useProgram(featuresOf(material, mask) | geometry);
   glUniform1i(pbr.textureMask, mask);
   glUniformMatrix3fv(pbr.uvTransform, kMaterialSlots, GL_FALSE, glm::value_ptr(transforms[0]));
   glUniform1iv(pbr.uvSet, kMaterialSlots, sets);

@@ -163,8 +163,9 @@ class WorldRenderer : public RenderPass, public GpuPictures {
                                             std::vector<Destination>& used);
   void drawCamera(const Camera& camera, const Destination& destination);
   void drawItem(const Item& item, const glm::mat4& viewProjection);
-  // Binds the material's textures and uniforms to the program made for it, and returns it.
-  const PbrProgram& bindMaterial(const Material& material, bool instanced);
+  // Binds the material's textures and uniforms to the program made for it and the mesh's
+  // `geometry` features (instancing, missing normals or tangents), and returns it.
+  const PbrProgram& bindMaterial(const Material& material, PbrFeatures geometry);
   // The program for `features`, in use and given this camera's uniforms.
   const PbrProgram& useProgram(PbrFeatures features);
   void bindInstanceMatrices(GLuint buffer, std::size_t first);

@@ -1,12 +1,17 @@
 #include "platform/render/pbr/pbr_program.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 #include "platform/render/gl_program.h"
 
 namespace habitaro {
 
 namespace {
 
-constexpr const char* kPbrVertex = R"(#version 300 es
+// Both shaders come after the "#version" line and the feature defines (definesFor).
+constexpr const char* kPbrVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aTangent;
@@ -24,11 +29,17 @@ out vec2 vTexCoords0;
 out vec2 vTexCoords1;
 out vec4 vColor;
 void main() {
+#ifdef INSTANCED
   vec4 world = uModel * (aInstance * vec4(aPosition, 1.0));
-  vWorld = world.xyz;
   mat3 instance = mat3(aInstance);
   vNormal = uNormalMatrix * (transpose(inverse(instance)) * aNormal);
   vTangent = vec4(mat3(uModel) * (instance * aTangent.xyz), aTangent.w);
+#else
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vNormal = uNormalMatrix * aNormal;
+  vTangent = vec4(mat3(uModel) * aTangent.xyz, aTangent.w);
+#endif
+  vWorld = world.xyz;
   vTexCoords0 = aTexCoords0;
   vTexCoords1 = aTexCoords1;
   vColor = aColor;
@@ -45,8 +56,9 @@ void main() {
 // thick glass (what the opaque pass drew, refracted, blurred by roughness and tinted by the
 // volume's attenuation), sheen over fabric and a clear coat on top. Out: the Khronos PBR Neutral
 // tone mapper, a dither of half a step against banding, then sRGB encoding by hand (the targets
-// are plain RGBA8), premultiplied.
-constexpr const char* kPbrFragment = R"(#version 300 es
+// are plain RGBA8), premultiplied. The parts a feature set leaves out are compiled out
+// (TEXTURE_SLOTS and the defines of definesFor); what stays keeps its run-time tests.
+constexpr const char* kPbrFragment = R"(
 precision highp float;
 precision highp int;
 const float PI = 3.14159265;
@@ -134,7 +146,10 @@ in vec2 vTexCoords1;
 in vec4 vColor;
 out vec4 fragColor;
 
-bool hasTexture(int slot) { return (uTextureMask & (1 << slot)) != 0; }
+// With a constant slot the first test folds, and a slot left out samples nothing.
+bool hasTexture(int slot) {
+  return (TEXTURE_SLOTS & (1 << slot)) != 0 && (uTextureMask & (1 << slot)) != 0;
+}
 
 // Model files give v growing downwards; our pictures keep rows bottom to top.
 vec2 uvFor(int slot) {
@@ -259,17 +274,27 @@ float dither() { return fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.067
 
 // The interpolated normal turned towards the viewer's side of the surface.
 vec3 surfaceNormal() {
+#ifndef GEOMETRIC_NORMALS
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  return n;
+#else
   vec3 geometric = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
   vec3 n = (uAttributes & HAS_NORMALS) != 0 ? normalize(vNormal) : geometric;
   if (!gl_FrontFacing) n = -n;
   if ((uAttributes & HAS_NORMALS) == 0 && dot(n, uCameraPosition - vWorld) < 0.0) n = -n;
   return n;
+#endif
 }
 
 // `n` bent by the tangent-space normal `sampled` (already in -1..1) of the map in `slot`.
 vec3 mappedNormal(vec3 n, int slot, vec3 sampled, float scale) {
   vec3 t;
   float handedness = 1.0;
+#ifndef DERIVED_TANGENTS
+  t = vTangent.xyz;
+  handedness = vTangent.w;
+#else
   if ((uAttributes & HAS_TANGENTS) != 0) {
     t = vTangent.xyz;
     handedness = vTangent.w;
@@ -283,6 +308,7 @@ vec3 mappedNormal(vec3 n, int slot, vec3 sampled, float scale) {
     vec2 duy = dFdy(raw);
     t = (duy.t * dpx - dux.t * dpy) / (dux.s * duy.t - duy.s * dux.t);
   }
+#endif
   t = t - n * dot(n, t);
   if (dot(t, t) < 1e-12) return n;
   t = normalize(t);
@@ -298,6 +324,7 @@ vec3 mappedNormal(vec3 n, int slot, vec3 sampled, float scale) {
 // The light that comes through a transmissive surface at this fragment: what the opaque pass
 // drew behind it along the refracted ray (out of the volume's far side when it has a thickness),
 // blurred by the roughness, tinted by the volume's attenuation.
+#ifdef TRANSMISSION
 vec3 transmittedLight(vec3 n, vec3 v, float perceptual, float thickness) {
   float ior = max(uIor, 1.0);
   vec3 ray = normalize(refract(-v, n, 1.0 / ior));
@@ -314,13 +341,16 @@ vec3 transmittedLight(vec3 n, vec3 v, float perceptual, float thickness) {
   } else {
     behind = studio(ray, blur);
   }
+#ifdef VOLUME
   if (uAttenuationDistance > 0.0 && thickness > 0.0) {
     // Both lengths in world units: the distance is given in the mesh's, as the thickness is.
     behind *= pow(max(uAttenuationColor, vec3(1e-4)),
                   vec3(thickness / (uAttenuationDistance * uModelScale)));
   }
+#endif
   return behind;
 }
+#endif
 
 void main() {
   vec4 baseSample = SAMPLE(uBaseColorMap, SLOT_BASE, vec4(1.0));
@@ -345,11 +375,20 @@ void main() {
                                    : surface;
 
   vec4 base = uBaseColorFactor * vColor * baseSample;
+#ifdef MASKED
   if (uAlphaMode == ALPHA_MASK && base.a < uAlphaCutoff) discard;
+#endif
+#ifdef BLENDED
   float alpha = uAlphaMode == ALPHA_BLEND ? base.a : 1.0;
+#else
+  float alpha = 1.0;
+#endif
   vec3 emissive = uEmissiveFactor * emissiveSample;
 
   vec3 color;
+#ifdef UNLIT
+  color = base.rgb;
+#else
   if (uUnlit) {
     color = base.rgb;
   } else {
@@ -362,11 +401,17 @@ void main() {
     float nDotV = max(dot(n, v), 1e-4);
     // A dielectric reflects by its index of refraction, scaled and tinted by its specular
     // strength and colour; a metal by its base colour.
-    float specularWeight = uSpecularFactor * specularSample;
     float iorReflection = pow((uIor - 1.0) / (uIor + 1.0), 2.0);
+#ifdef SPECULAR
+    float specularWeight = uSpecularFactor * specularSample;
     vec3 dielectricF0 =
         min(vec3(iorReflection) * uSpecularColorFactor * specularColorSample, vec3(1.0)) *
         specularWeight;
+#else
+    // The defaults: strength and tint 1, by which the above multiplies exactly.
+    float specularWeight = 1.0;
+    vec3 dielectricF0 = min(vec3(iorReflection), vec3(1.0));
+#endif
     vec3 f0 = mix(dielectricF0, base.rgb, metallic);
     float f90 = mix(specularWeight, 1.0, metallic);
     vec3 diffuseColor = base.rgb * (1.0 - metallic);
@@ -384,6 +429,7 @@ void main() {
     // What is not reflected enters the surface: diffused, or passed through by transmission.
     vec3 diffuseLight = (1.0 - f) * diffuseColor / PI * uLightColor * nDotL;
     vec3 entering = diffuseColor * (1.0 - reflection) * irradiance(n);
+#ifdef TRANSMISSION
     float transmission = clamp(uTransmissionFactor * transmissionSample, 0.0, 1.0);
     if (transmission > 0.0) {
       float thickness = uThicknessFactor * thicknessSample * uModelScale;
@@ -391,8 +437,10 @@ void main() {
       entering = mix(entering, through * (1.0 - reflection), transmission);
       diffuseLight *= 1.0 - transmission;
     }
+#endif
     color = diffuseLight + specular * uLightColor * nDotL + (entering + reflected) * occlusion;
 
+#ifdef SHEEN
     vec3 sheenColor = uSheenColorFactor * sheenColorSample;
     if (max(sheenColor.r, max(sheenColor.g, sheenColor.b)) > 0.0) {
       float sheenPerceptual = clamp(uSheenRoughnessFactor * sheenRoughnessSample, 0.07, 1.0);
@@ -402,7 +450,9 @@ void main() {
                                  albedo * irradiance(n) * occlusion);
       color = color * (1.0 - max(sheenColor.r, max(sheenColor.g, sheenColor.b)) * albedo) + sheen;
     }
+#endif
 
+#ifdef CLEARCOAT
     float coat = clamp(uClearcoatFactor * clearcoatSample, 0.0, 1.0);
     if (coat > 0.0) {
       vec3 coatNormal = hasTexture(SLOT_CLEARCOAT_NORMAL)
@@ -424,13 +474,38 @@ void main() {
                        environmentBrdf(coatF0, 1.0, coatPerceptual, coatDotV) * occlusion;
       color = color * (1.0 - coat * coatFresnel) + coat * coatLight;
     }
+#endif
   }
+#endif
   color += emissive;
   vec3 display = encodeSrgb(pbrNeutral(color));
   display += (dither() - 0.5) / 255.0;
   fragColor = vec4(display * alpha, alpha);
 }
 )";
+
+// The "#version" line and a define for every feature of the set.
+std::string definesFor(PbrFeatures features) {
+  using namespace pbr_feature;
+  std::string defines = "#version 300 es\n#define TEXTURE_SLOTS " +
+                        std::to_string(features & ((1u << kMaterialSlots) - 1u)) + "\n";
+  constexpr std::pair<PbrFeatures, const char*> kNamed[] = {
+      {kUnlit, "UNLIT"},
+      {kAlphaMask, "MASKED"},
+      {kAlphaBlend, "BLENDED"},
+      {kTransmission, "TRANSMISSION"},
+      {kVolume, "VOLUME"},
+      {kClearcoat, "CLEARCOAT"},
+      {kSheen, "SHEEN"},
+      {kSpecular, "SPECULAR"},
+      {kInstanced, "INSTANCED"},
+      {kGeometricNormals, "GEOMETRIC_NORMALS"},
+      {kDerivedTangents, "DERIVED_TANGENTS"}};
+  for (const auto& [bit, name] : kNamed) {
+    if (features & bit) defines += std::string("#define ") + name + "\n";
+  }
+  return defines;
+}
 
 constexpr const char* kCompositeVertex = R"(#version 300 es
 void main() {
@@ -449,7 +524,10 @@ void main() { fragColor = texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0); }
 
 }  // namespace
 
-PbrProgram::PbrProgram() : program(buildGlProgram("3D shader", kPbrVertex, kPbrFragment)) {
+PbrProgram::PbrProgram(PbrFeatures features)
+    : features(features),
+      program(buildGlProgram("3D shader", (definesFor(features) + kPbrVertex).c_str(),
+                             (definesFor(features) + kPbrFragment).c_str())) {
   const GLuint p = program.get();
   const auto at = [p](const char* name) { return glGetUniformLocation(p, name); };
   viewProjection = at("uViewProjection");
@@ -502,6 +580,17 @@ PbrProgram::PbrProgram() : program(buildGlProgram("3D shader", kPbrVertex, kPbrF
   glUniform1i(at("uEnvironment"), kEnvironmentUnit);
   glUniform1i(at("uSceneColor"), kSceneColorUnit);
   glUniform1i(hasSceneColor, 0);
+}
+
+PbrProgram& PbrPrograms::get(PbrFeatures features) {
+  const auto found = std::find_if(made_.begin(), made_.end(), [features](const auto& made) {
+    return made->features == features;
+  });
+  if (found != made_.end()) return **found;
+  if (made_.size() >= kMostPrograms - 1 && features != pbr_feature::kEverything)
+    return get(pbr_feature::kEverything);
+  made_.push_back(std::make_unique<PbrProgram>(features));
+  return *made_.back();
 }
 
 CompositeProgram::CompositeProgram()

@@ -61,6 +61,30 @@ bool drawnAfterOpaque(const Material& material) {
          material.getFloat("transmissionFactor", 0.0f) > 0.0f;
 }
 
+// The parts of the 3D shader a material drawn with the textures of `mask` needs (each test as
+// the shader makes it on the uniforms bindMaterial sets).
+PbrFeatures featuresOf(const Material& material, int mask) {
+  using namespace pbr_feature;
+  PbrFeatures features = static_cast<PbrFeatures>(mask);
+  if (material.unlit) features |= kUnlit;
+  if (material.alphaMode == MaterialAlphaMode::Mask) features |= kAlphaMask;
+  if (material.alphaMode == MaterialAlphaMode::Blend) features |= kAlphaBlend;
+  if (material.getFloat("transmissionFactor", 0.0f) > 0.0f) features |= kTransmission;
+  const float attenuation = material.getFloat("attenuationDistance", 0.0f);
+  if (std::isfinite(attenuation) && attenuation > 0.0f) features |= kVolume;
+  if (material.getFloat("clearcoatFactor", 0.0f) > 0.0f) features |= kClearcoat;
+  const glm::vec4 sheen = material.getColor("sheenColorFactor", glm::vec4(0.0f));
+  if (std::max(sheen.r, std::max(sheen.g, sheen.b)) > 0.0f) features |= kSheen;
+  const glm::vec3 specularColor =
+      glm::vec3(material.getColor("specularColorFactor", glm::vec4(1.0f)));
+  const int specularSlots = 1 << static_cast<int>(MaterialSlot::Specular) |
+                            1 << static_cast<int>(MaterialSlot::SpecularColor);
+  if (material.getFloat("specularFactor", 1.0f) != 1.0f || specularColor != glm::vec3(1.0f) ||
+      (mask & specularSlots) != 0)
+    features |= kSpecular;
+  return features;
+}
+
 // A camera's render texture on the GPU: the picture it ends up in and the multisampled buffers
 // it is drawn in first.
 class GpuRenderTexture : public GpuResource {
@@ -163,8 +187,23 @@ glm::mat4 modelMatrixOf(const Renderer& renderer, const glm::mat4& world) {
 
 }  // namespace
 
+// What every 3D program of a camera is given, kept so that a program first used halfway through
+// the camera gets it too.
+struct CameraUniforms {
+  glm::mat4 viewProjection{1.0f};
+  glm::vec3 eye{0.0f};
+  glm::mat3 studio{1.0f};
+  glm::vec3 light{0.0f};
+  bool hasSceneColor = false;
+  glm::vec4 sceneViewport{0.0f};
+  glm::vec2 sceneSize{0.0f};
+  float sceneMaxLod = 0.0f;
+  std::uint64_t version = 1;  // counted up on every change
+};
+
 struct WorldRenderer::Gpu {
-  PbrProgram pbr;
+  PbrPrograms programs;
+  CameraUniforms camera;
   ContactShadows shadows;
   CompositeProgram composite;
   GlTexture environment = makeGlTexture();
@@ -228,6 +267,10 @@ void WorldRenderer::start() {
 GLuint WorldRenderer::framebufferOf(const RenderTexture& texture) const {
   const auto* gpu = dynamic_cast<const GpuRenderTexture*>(texture.gpu.resource.get());
   return gpu && gpu->ownedBy(garbage_.get()) ? gpu->framebuffer() : 0;
+}
+
+const PbrPrograms* WorldRenderer::programs() const {
+  return gpu_ ? &gpu_->programs : nullptr;
 }
 
 GLuint WorldRenderer::textureOf(const Texture& picture) const {
@@ -537,16 +580,13 @@ void WorldRenderer::drawCamera(const Camera& camera, const Destination& destinat
     shown.insert(item.shadowOwner);
   }
 
-  const PbrProgram& pbr = gpu_->pbr;
-  glUseProgram(pbr.program.get());
-  glUniformMatrix4fv(pbr.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(pbr.cameraPosition, 1, glm::value_ptr(eye));
-  glUniformMatrix3fv(pbr.studioRotation, 1, GL_FALSE, glm::value_ptr(studio));
-  glUniform3fv(pbr.irradianceSh, 9, glm::value_ptr(gpu_->irradianceSh[0]));
-  glUniform1f(pbr.environmentMaxLod, gpu_->environmentMaxLod);
-  const glm::vec3 light = glm::transpose(studio) * gpu_->key.direction;
-  glUniform3fv(pbr.lightDirection, 1, glm::value_ptr(light));
-  glUniform3fv(pbr.lightColor, 1, glm::value_ptr(gpu_->key.color));
+  CameraUniforms& uniforms = gpu_->camera;
+  uniforms.viewProjection = viewProjection;
+  uniforms.eye = eye;
+  uniforms.studio = studio;
+  uniforms.light = glm::transpose(studio) * gpu_->key.direction;
+  uniforms.hasSceneColor = false;
+  ++uniforms.version;
   glActiveTexture(GL_TEXTURE0 + kEnvironmentUnit);
   glBindTexture(GL_TEXTURE_CUBE_MAP, gpu_->environment.get());
 
@@ -560,20 +600,17 @@ void WorldRenderer::drawCamera(const Camera& camera, const Destination& destinat
       const int drawn = gpu_->shadows.draw(level, shown, viewProjection);
       stats_.drawCalls += drawn;
       stats_.shadowDrawCalls += drawn;
-      glUseProgram(pbr.program.get());
     }
     for (; next < byLevel.size() && byLevel[next].first <= level; ++next)
       drawItem(*byLevel[next].second, viewProjection);
   }
 
-  glUseProgram(pbr.program.get());
   const bool transmissive = std::any_of(blended.begin(), blended.end(), [](const Item* item) {
     return std::any_of(item->renderer->sharedMaterials.begin(),
                        item->renderer->sharedMaterials.end(), [](const auto& material) {
                          return material && material->getFloat("transmissionFactor", 0.0f) > 0.0f;
                        });
   });
-  glUniform1i(pbr.hasSceneColor, transmissive ? 1 : 0);
   if (transmissive) copyOpaquePass(destination, area);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -616,13 +653,13 @@ void WorldRenderer::drawItem(const Item& item, const glm::mat4&) {
   const Mesh& mesh = *renderer.mesh;
   const auto* gpuMesh = readyResource<GpuMesh>(mesh.gpu, garbage_.get());
   if (!gpuMesh) return;
-  const PbrProgram& pbr = gpu_->pbr;
   glBindVertexArray(gpuMesh->vertexArray());
-  glUniformMatrix4fv(pbr.model, 1, GL_FALSE, glm::value_ptr(item.model));
   const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
-  glUniformMatrix3fv(pbr.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-  glUniform1i(pbr.attributes, (gpuMesh->hasNormals() ? 1 : 0) | (gpuMesh->hasTangents() ? 2 : 0));
-  glUniform1f(pbr.modelScale, std::cbrt(std::abs(glm::determinant(glm::mat3(item.model)))));
+  const int attributes = (gpuMesh->hasNormals() ? 1 : 0) | (gpuMesh->hasTangents() ? 2 : 0);
+  const float modelScale = std::cbrt(std::abs(glm::determinant(glm::mat3(item.model))));
+  const PbrFeatures geometry = (renderer.instances ? pbr_feature::kInstanced : 0u) |
+                               (gpuMesh->hasNormals() ? 0u : pbr_feature::kGeometricNormals) |
+                               (gpuMesh->hasTangents() ? 0u : pbr_feature::kDerivedTangents);
   // Attributes the mesh lacks read as these constants.
   if (!gpuMesh->hasColors()) glVertexAttrib4f(5, 1.0f, 1.0f, 1.0f, 1.0f);
   if (!gpuMesh->hasTexCoords0()) glVertexAttrib4f(3, 0.0f, 0.0f, 0.0f, 1.0f);
@@ -657,7 +694,11 @@ void WorldRenderer::drawItem(const Item& item, const glm::mat4&) {
     if (drawnAfterOpaque(material) != blendPass) continue;
     const Mesh::SubMesh& sub = mesh.subMeshes[i];
     if (sub.indexCount == 0) continue;
-    bindMaterial(material);
+    const PbrProgram& pbr = bindMaterial(material, geometry);
+    glUniformMatrix4fv(pbr.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    glUniformMatrix3fv(pbr.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform1i(pbr.attributes, attributes);
+    glUniform1f(pbr.modelScale, modelScale);
     if (material.doubleSided) {
       glDisable(GL_CULL_FACE);
     } else {
@@ -736,8 +777,28 @@ void WorldRenderer::drawSubMesh(const GpuMesh& gpuMesh, GLenum primitive, const 
     stats_.triangles += sub.indexCount / 3 * std::max<std::size_t>(instances, 1);
 }
 
-void WorldRenderer::bindMaterial(const Material& material) {
-  const PbrProgram& pbr = gpu_->pbr;
+const PbrProgram& WorldRenderer::useProgram(PbrFeatures features) {
+  if (!settings_.shaderVariants) features = pbr_feature::kEverything;
+  PbrProgram& pbr = gpu_->programs.get(features);
+  glUseProgram(pbr.program.get());
+  const CameraUniforms& camera = gpu_->camera;
+  if (pbr.cameraUniforms == camera.version) return pbr;
+  pbr.cameraUniforms = camera.version;
+  glUniformMatrix4fv(pbr.viewProjection, 1, GL_FALSE, glm::value_ptr(camera.viewProjection));
+  glUniform3fv(pbr.cameraPosition, 1, glm::value_ptr(camera.eye));
+  glUniformMatrix3fv(pbr.studioRotation, 1, GL_FALSE, glm::value_ptr(camera.studio));
+  glUniform3fv(pbr.irradianceSh, 9, glm::value_ptr(gpu_->irradianceSh[0]));
+  glUniform1f(pbr.environmentMaxLod, gpu_->environmentMaxLod);
+  glUniform3fv(pbr.lightDirection, 1, glm::value_ptr(camera.light));
+  glUniform3fv(pbr.lightColor, 1, glm::value_ptr(gpu_->key.color));
+  glUniform1i(pbr.hasSceneColor, camera.hasSceneColor ? 1 : 0);
+  glUniform4fv(pbr.sceneViewport, 1, glm::value_ptr(camera.sceneViewport));
+  glUniform2fv(pbr.sceneSize, 1, glm::value_ptr(camera.sceneSize));
+  glUniform1f(pbr.sceneMaxLod, camera.sceneMaxLod);
+  return pbr;
+}
+
+const PbrProgram& WorldRenderer::bindMaterial(const Material& material, PbrFeatures geometry) {
   int mask = 0;
   glm::mat3 transforms[kMaterialSlots];
   GLint sets[kMaterialSlots];
@@ -758,6 +819,7 @@ void WorldRenderer::bindMaterial(const Material& material) {
       transforms[slot] = glm::mat3(1, 0, 0, 0, -1, 0, 0, 1, 1) * transforms[slot];
     sets[slot] = texture->texCoord == 1 ? 1 : 0;
   }
+  const PbrProgram& pbr = useProgram(featuresOf(material, mask) | geometry);
   glUniform1i(pbr.textureMask, mask);
   glUniformMatrix3fv(pbr.uvTransform, kMaterialSlots, GL_FALSE, glm::value_ptr(transforms[0]));
   glUniform1iv(pbr.uvSet, kMaterialSlots, sets);
@@ -788,6 +850,7 @@ void WorldRenderer::bindMaterial(const Material& material) {
   glUniform1f(pbr.specularFactor, material.getFloat("specularFactor", 1.0f));
   const glm::vec4 specular = material.getColor("specularColorFactor", glm::vec4(1.0f));
   glUniform3fv(pbr.specularColorFactor, 1, glm::value_ptr(specular));
+  return pbr;
 }
 
 void WorldRenderer::copyOpaquePass(const Destination& destination, const Rect& area) {
@@ -818,10 +881,12 @@ void WorldRenderer::copyOpaquePass(const Destination& destination, const Rect& a
   glActiveTexture(GL_TEXTURE0 + kSceneColorUnit);
   glBindTexture(GL_TEXTURE_2D, gpu.sceneColor.get());
   glGenerateMipmap(GL_TEXTURE_2D);
-  const PbrProgram& pbr = gpu.pbr;
-  glUniform4f(pbr.sceneViewport, area.min.x, area.min.y, area.width(), area.height());
-  glUniform2f(pbr.sceneSize, static_cast<float>(width), static_cast<float>(height));
-  glUniform1f(pbr.sceneMaxLod, static_cast<float>(gpu.sceneLevels - 1));
+  CameraUniforms& uniforms = gpu.camera;
+  uniforms.hasSceneColor = true;
+  uniforms.sceneViewport = glm::vec4(area.min.x, area.min.y, area.width(), area.height());
+  uniforms.sceneSize = glm::vec2(static_cast<float>(width), static_cast<float>(height));
+  uniforms.sceneMaxLod = static_cast<float>(gpu.sceneLevels - 1);
+  ++uniforms.version;
 }
 
 void WorldRenderer::finish(const Destination& destination, bool again) {

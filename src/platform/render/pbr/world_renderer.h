@@ -41,6 +41,9 @@ struct WorldRendererSettings {
   // pictures) equals the last one's shows the pictures the last one made instead of drawing them
   // again.
   bool reuseUnchangedFrames = false;
+  // Each material drawn by the 3D shader compiled for what it uses (PbrFeatures); false draws
+  // every one with the shader that has every feature (the same picture, for comparisons).
+  bool shaderVariants = true;
 };
 
 // What one frame of the 3D pass did.
@@ -129,6 +132,8 @@ class WorldRenderer : public RenderPass, public GpuPictures {
   // What cameras drew into the render texture whose stand-in `picture` is (asTexture()).
   GLuint textureOf(const Texture& picture) const override;
   WorldRendererSettings& settings() { return settings_; }
+  // The 3D shader's programs made so far (none before the first frame with a camera).
+  const PbrPrograms* programs() const;
 
  private:
   struct Item {
@@ -158,7 +163,11 @@ class WorldRenderer : public RenderPass, public GpuPictures {
                                             std::vector<Destination>& used);
   void drawCamera(const Camera& camera, const Destination& destination);
   void drawItem(const Item& item, const glm::mat4& viewProjection);
-  void bindMaterial(const Material& material);
+  // Binds the material's textures and uniforms to the program made for it and the mesh's
+  // `geometry` features (instancing, missing normals or tangents), and returns it.
+  const PbrProgram& bindMaterial(const Material& material, PbrFeatures geometry);
+  // The program for `features`, in use and given this camera's uniforms.
+  const PbrProgram& useProgram(PbrFeatures features);
   void bindInstanceMatrices(GLuint buffer, std::size_t first);
   void drawSubMesh(const GpuMesh& gpuMesh, GLenum primitive, const Mesh::SubMesh& sub,
                    std::size_t instances);

@@ -32,7 +32,7 @@ constexpr float kSlabOfWidth = 0.02f;
 // width at the floor, growing by this share of the height of the part over the floor, as under a
 // broad light. Each of the four bands of height is blurred by the width at its middle.
 constexpr float kBlurOfWidth = 0.015f;
-constexpr float kBlurOfHeight = 0.45f;
+constexpr float kBlurOfHeight = 0.15f;
 // The Gaussian's widths the blur's taps span on each side.
 constexpr float kBlurTaps = 2.5f;
 constexpr int kBands = 4;

@@ -1,5 +1,7 @@
 #include "viewer/studio_floor.h"
 
+#include <algorithm>
+
 #include "viewer/vr_object_controller.h"
 
 namespace habitaro {
@@ -10,7 +12,8 @@ void StudioFloor::lateUpdate() {
   if (model.empty) return;  // nothing shown yet: the floor stays where it was
   Transform& transform = gameObject().transform();
   glm::vec3 position = transform.position();
-  position.y = model.min.y;
+  const glm::vec3 size = model.size();
+  position.y = model.min.y - kSinkOfSize * std::max({size.x, size.y, size.z});
   transform.setPosition(position);
 }
 

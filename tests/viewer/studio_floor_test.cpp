@@ -11,6 +11,7 @@
 
 #include "support/sample_models.h"
 #include "support/viewer_stage.h"
+#include "viewer/studio_floor.h"
 
 namespace habitaro {
 namespace {
@@ -26,17 +27,24 @@ void addStool(Scene& scene, GameObject& model, glm::vec3 offset) {
   }
 }
 
-// The lowest world height of any vertex the model draws, from the vertices themselves.
-float lowestDrawnPoint(const GameObject& root) {
-  float lowest = std::numeric_limits<float>::max();
+// The world bounds of every vertex the model draws, from the vertices themselves.
+Bounds drawnBounds(const GameObject& root) {
+  Bounds drawn;
   forEachActiveObject(root, [&](const GameObject& object) {
     for (const Renderer* renderer : object.getComponents<Renderer>()) {
       const glm::mat4 toWorld = object.transform().localToWorld();
       for (const glm::vec3& p : renderer->mesh->positions)
-        lowest = std::min(lowest, (toWorld * glm::vec4(p, 1.0f)).y);
+        drawn.encapsulate(glm::vec3(toWorld * glm::vec4(p, 1.0f)));
     }
   });
-  return lowest;
+  return drawn;
+}
+
+// How far the floor should lie under the model's lowest point: a hair, so that a flat bottom
+// does not share the floor's plane.
+float expectedSink(const Bounds& drawn) {
+  const glm::vec3 size = drawn.size();
+  return StudioFloor::kSinkOfSize * std::max({size.x, size.y, size.z});
 }
 
 struct Shape {
@@ -80,10 +88,14 @@ TEST(StudioFloor, TheModelsLowestPointStaysOnTheFloorWhileADragScalesOrTurnsIt) 
       stage.frames(180);
       ASSERT_FALSE(stage.controller->activateCenteringScaling);
       const GameObject& studio = *stage.controller->studio;
+      // Zero when the floor lies its hair under the model's lowest point.
       const auto floorGap = [&] {
-        return studio.transform().position().y - lowestDrawnPoint(*stage.root);
+        const Bounds drawn = drawnBounds(*stage.root);
+        return studio.transform().position().y - (drawn.min.y - expectedSink(drawn));
       };
       ASSERT_NEAR(floorGap(), 0.0f, tolerance);
+      // Under the model, never through it: a flat bottom would fight the floor for depth.
+      EXPECT_LT(studio.transform().position().y, drawnBounds(*stage.root).min.y - tolerance);
 
       // One finger from the middle of the screen, in equal steps; the floor is checked in
       // every frame, as each is drawn.

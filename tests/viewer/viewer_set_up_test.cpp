@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/world/camera.h"
@@ -67,8 +68,12 @@ TEST_F(ViewerSetUpTest, TheStudioStandsOutsideTheRootUnderTheModelAndShowsOnlyWi
   const Camera& camera = *stage_.controller->camera;
   EXPECT_EQ(camera.cullingMask, 1u << kVrSceneLayer);
   EXPECT_EQ(studio.child(0).layer(), kVrSceneLayer);
-  // The floor is level with the model's lowest point, also after the user scaled it.
-  const auto bottom = [&] { return VRObjectController::modelBoundsOf(*stage_.root).min.y; };
+  // The floor lies its hair under the model's lowest point, also after the user scaled it.
+  const auto bottom = [&] {
+    const Bounds model = VRObjectController::modelBoundsOf(*stage_.root);
+    const glm::vec3 size = model.size();
+    return model.min.y - StudioFloor::kSinkOfSize * std::max({size.x, size.y, size.z});
+  };
   EXPECT_NEAR(studio.transform().position().y, bottom(), 1e-2f);
   drag({540.0f, 600.0f}, {540.0f, 1200.0f});
   stage_.frames(60);

@@ -31,8 +31,8 @@ constexpr float kSlabOfWidth = 0.02f;
 // How far the shadow spreads past what makes it (the Gaussian's width): a share of the model's
 // width at the floor, growing by this share of the height of the part over the floor, as under a
 // broad light. Each of the four bands of height is blurred by the width at its middle.
-constexpr float kBlurOfWidth = 0.015f;
-constexpr float kBlurOfHeight = 0.45f;
+constexpr float kBlurOfWidth = 0.04f;
+constexpr float kBlurOfHeight = 0.15f;
 // The Gaussian's widths the blur's taps span on each side.
 constexpr float kBlurTaps = 2.5f;
 constexpr int kBands = 4;

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExtensionSample{"ClearCoatTest.glb", "extension-clearcoat"},
                       ExtensionSample{"TransmissionRoughnessTest.glb", "extension-transmission"},
                       ExtensionSample{"AttenuationTest.glb", "extension-attenuation"},
-                      ExtensionSample{"SpecularTest.glb", "extension-specular"}),
+                      ExtensionSample{"SpecularTest.glb", "extension-reflectance"}),
     [](const ::testing::TestParamInfo<ExtensionSample>& info) {
       std::string name = info.param.golden;
       std::erase(name, '-');

@@ -44,12 +44,7 @@ TEST_P(GoldenExtensions, SampleInTheViewer) {
 
   std::unique_ptr<HeadlessRenderer> renderer = test_support::makeOffscreenRenderer();
   ASSERT_TRUE(renderer);
-  for (int i = 0; i < 60; ++i) {
-    renderer->render(stage.scene);
-    if (renderer->frame().worldStats().waitingRenderers == 0) break;
-  }
-  ASSERT_EQ(renderer->frame().worldStats().waitingRenderers, 0);
-  std::optional<Texture> pixels = renderer->readPixels();
+  std::optional<Texture> pixels = test_support::renderSettledFrame(*renderer, stage.scene, 60);
   ASSERT_TRUE(pixels);
   EXPECT_TRUE(golden::GoldenStore::fromEnvironment().check(GetParam().golden, *pixels));
 }

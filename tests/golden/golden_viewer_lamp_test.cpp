@@ -14,6 +14,7 @@
 
 #include "golden/golden_image.h"
 #include "platform/render/headless_renderer.h"
+#include "support/floor_shadow.h"
 #include "support/offscreen_renderer.h"
 #include "support/reference_backend.h"
 #include "support/viewer_stage.h"
@@ -66,11 +67,6 @@ ScreenBox footprintOfTheBottom(testing::ViewerStage& stage, float share) {
   return box;
 }
 
-int brightness(const Texture& picture, int x, int y) {
-  const std::size_t i = (static_cast<std::size_t>(y) * picture.width + x) * 4;
-  return picture.rgba[i] + picture.rgba[i + 1] + picture.rgba[i + 2];
-}
-
 TEST(GoldenViewerLamp, AnArcLampsShadowIsDarkestUnderItsBase) {
   testing::ReferenceBackend backend;
   testing::ViewerStage stage(360, 640);
@@ -89,14 +85,7 @@ TEST(GoldenViewerLamp, AnArcLampsShadowIsDarkestUnderItsBase) {
 
   std::unique_ptr<HeadlessRenderer> renderer = test_support::makeOffscreenRenderer();
   ASSERT_TRUE(renderer);
-  const auto draw = [&]() -> std::optional<Texture> {
-    for (int i = 0; i < 60; ++i) {
-      renderer->render(stage.scene);
-      if (renderer->frame().worldStats().waitingRenderers == 0) break;
-    }
-    EXPECT_EQ(renderer->frame().worldStats().waitingRenderers, 0);
-    return renderer->readPixels();
-  };
+  const auto draw = [&] { return test_support::renderSettledFrame(*renderer, stage.scene, 60); };
   const std::optional<Texture> shown = draw();
   ASSERT_TRUE(shown);
   EXPECT_TRUE(golden::GoldenStore::fromEnvironment().check("viewer-lamp", *shown));
@@ -113,18 +102,9 @@ TEST(GoldenViewerLamp, AnArcLampsShadowIsDarkestUnderItsBase) {
   const std::optional<Texture> bare = draw();
   ASSERT_TRUE(unshadowed && bare);
 
-  int darkest = 0;
-  glm::vec2 darkestAt(-1.0f);
-  for (int y = 0; y < shown->height; ++y) {
-    for (int x = 0; x < shown->width; ++x) {
-      const bool floor = std::abs(brightness(*unshadowed, x, y) - brightness(*bare, x, y)) <= 3;
-      const int darker = brightness(*unshadowed, x, y) - brightness(*shown, x, y);
-      if (floor && darker > darkest) {
-        darkest = darker;
-        darkestAt = glm::vec2(x, y);
-      }
-    }
-  }
+  const testing::FloorShadow shadow = testing::darkestFloorShadow(*shown, *unshadowed, *bare);
+  const int darkest = shadow.darkness;
+  const glm::vec2 darkestAt = shadow.at;
   EXPECT_GT(darkest, 60) << "a contact shadow under the lamp";
   EXPECT_TRUE(base.holds(darkestAt, 2.0f))
       << "the darkest floor pixel (" << darkestAt.x << ", " << darkestAt.y

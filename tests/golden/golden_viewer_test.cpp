@@ -19,6 +19,13 @@
 namespace habitaro {
 namespace {
 
+// The viewer's picture once every mesh and picture is on the GPU.
+std::optional<Texture> drawn(testing::ViewerStage& stage) {
+  std::unique_ptr<HeadlessRenderer> renderer = test_support::makeOffscreenRenderer();
+  if (!renderer) return std::nullopt;
+  return test_support::renderSettledFrame(*renderer, stage.scene, 60);
+}
+
 TEST(GoldenViewer, ALoveseatFittedInTheStudio) {
   testing::ReferenceBackend backend;
   testing::ViewerStage stage(360, 640);
@@ -33,28 +40,9 @@ TEST(GoldenViewer, ALoveseatFittedInTheStudio) {
   stage.frames(180);  // fitted and centred
   ASSERT_FALSE(stage.controller->activateCenteringScaling);
 
-  std::unique_ptr<HeadlessRenderer> renderer = test_support::makeOffscreenRenderer();
-  ASSERT_TRUE(renderer);
-  for (int i = 0; i < 60; ++i) {
-    renderer->render(stage.scene);
-    if (renderer->frame().worldStats().waitingRenderers == 0) break;
-  }
-  ASSERT_EQ(renderer->frame().worldStats().waitingRenderers, 0);
-  std::optional<Texture> pixels = renderer->readPixels();
+  std::optional<Texture> pixels = drawn(stage);
   ASSERT_TRUE(pixels);
   EXPECT_TRUE(golden::GoldenStore::fromEnvironment().check("viewer", *pixels));
-}
-
-// The viewer's picture once every mesh and picture is on the GPU.
-std::optional<Texture> drawn(testing::ViewerStage& stage) {
-  std::unique_ptr<HeadlessRenderer> renderer = test_support::makeOffscreenRenderer();
-  if (!renderer) return std::nullopt;
-  for (int i = 0; i < 60; ++i) {
-    renderer->render(stage.scene);
-    if (renderer->frame().worldStats().waitingRenderers == 0) break;
-  }
-  EXPECT_EQ(renderer->frame().worldStats().waitingRenderers, 0);
-  return renderer->readPixels();
 }
 
 // The extension sample of 125 instanced cubes: drawn in one call, fitted around all of them, with

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -13,17 +11,13 @@
 #include "platform/render/headless_renderer.h"
 #include "platform/world/mesh_renderer.h"
 #include "support/app_fixture.h"
+#include "support/floor_shadow.h"
 #include "support/offscreen_renderer.h"
 #include "support/reference_backend.h"
 #include "viewer/vr_object_controller.h"
 
 namespace habitaro {
 namespace {
-
-int brightness(const Texture& picture, int x, int y) {
-  const std::size_t i = (static_cast<std::size_t>(y) * picture.width + x) * 4;
-  return picture.rgba[i] + picture.rgba[i + 1] + picture.rgba[i + 2];
-}
 
 class ViewerContactShadowTest : public testing::AppFixture {};
 
@@ -50,14 +44,7 @@ TEST_F(ViewerContactShadowTest, TheFloorUnderADownloadedModelIsDarkerThanTheBare
       [&] { return root.childCount() == 1 && !controller->activateCenteringScaling; }, 30.0));
   frames(60);  // centred
 
-  const auto draw = [&]() -> std::optional<Texture> {
-    for (int i = 0; i < 60; ++i) {
-      renderer->render(scene());
-      if (renderer->frame().worldStats().waitingRenderers == 0) break;
-    }
-    EXPECT_EQ(renderer->frame().worldStats().waitingRenderers, 0);
-    return renderer->readPixels();
-  };
+  const auto draw = [&] { return test_support::renderSettledFrame(*renderer, scene(), 60); };
   const std::optional<Texture> shown = draw();
   forEachActiveObject(root, [](const GameObject& object) {
     for (Renderer* each : object.getComponents<Renderer>())
@@ -69,15 +56,8 @@ TEST_F(ViewerContactShadowTest, TheFloorUnderADownloadedModelIsDarkerThanTheBare
   const std::optional<Texture> bare = draw();
   ASSERT_TRUE(shown && unshadowed && bare);
 
-  // The floor is where the model does not show; the shadow is how much darker it is there.
-  int darkest = 0;
-  for (int y = 0; y < shown->height; ++y) {
-    for (int x = 0; x < shown->width; ++x) {
-      if (std::abs(brightness(*unshadowed, x, y) - brightness(*bare, x, y)) > 3) continue;
-      darkest = std::max(darkest, brightness(*unshadowed, x, y) - brightness(*shown, x, y));
-    }
-  }
-  EXPECT_GT(darkest, 60) << "a contact shadow under the model";
+  EXPECT_GT(testing::darkestFloorShadow(*shown, *unshadowed, *bare).darkness, 60)
+      << "a contact shadow under the model";
 }
 
 }  // namespace

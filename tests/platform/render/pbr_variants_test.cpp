@@ -67,13 +67,8 @@ class PbrVariantsTest : public ::testing::Test {
   }
   // Frames until everything is on the GPU; the last one's pixels.
   std::vector<std::uint8_t> draw() {
-    for (int i = 0; i < 10; ++i) {
-      renderer->render(*scene);
-      if (renderer->frame().worldStats().waitingRenderers == 0) break;
-    }
-    EXPECT_EQ(renderer->frame().worldStats().waitingRenderers, 0);
+    std::optional<Texture> pixels = test_support::renderSettledFrame(*renderer, *scene, 10);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    std::optional<Texture> pixels = renderer->readPixels();
     EXPECT_TRUE(pixels.has_value());
     return pixels ? pixels->rgba : std::vector<std::uint8_t>{};
   }
